@@ -1,0 +1,79 @@
+#pragma once
+// Small file and text routines shared across the program. They hold no state.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// --- Files and programs -------------------------------------------------------------------
+
+// Copies the file byte for byte to path + ".bak", replacing an older backup. The backup is
+// written through a temporary file, so a failed copy leaves the previous backup intact.
+bool BackupFile(const QString& path);
+
+// The command line as the user knows it from Windows: the program in double quotes and the
+// parameter text glued on without a blank. Shown in messages; StartProgram does not use it.
+QString StartProgramCommandLine(const QString& program, const QString& parameters);
+
+// Starts the program detached, in its own folder. The parameter text is split into
+// arguments the way a shell would, but never handed to one.
+bool StartProgram(const QString& program, const QString& parameters);
+
+// Deletes a file, or a folder with everything in it, without asking. A symbolic link is
+// removed itself, never followed. False when nothing was there or something stayed.
+bool ShellDelete(const QString& path);
+
+// Deletes the files directly inside the folder; subfolders and their contents stay.
+void ClearFolder(const QString& folder);
+
+// Names (without folder) of the entries of the folder that match the wildcard, letter case
+// ignored as on Windows, skipping names that start with "."; sorted ignoring case.
+QStringList ListFiles(const QString& folder, const QString& wildcard);
+
+// Fills the target (created or replaced) with the source's bytes; throws std::runtime_error
+// naming the file that failed.
+void CopyFileData(const QString& source, const QString& target);
+
+// --- Names and text -----------------------------------------------------------------------
+
+// The file name without folder ("/" or "\" separate folders) and without its extension.
+QString NameWithoutExt(const QString& path);
+
+// Every occurrence replaced, left to right; the replacement is not searched again.
+// An empty pattern leaves the text unchanged.
+QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement);
+
+// Every occurrence removed, checking each position from the end towards the start, so a
+// pattern that forms where a removal joins two pieces is removed too ("aabb" less "ab"
+// gives ""). An empty pattern leaves the text unchanged.
+QString RemoveAll(const QString& text, const QString& pattern);
+
+// Every blank (space or tab) removed.
+QString RemoveSpaces(const QString& text);
+
+// Zeros added on the left up to the width; longer texts come back unchanged.
+QString PadZeros(const QString& numberText, int width);
+
+int ClampByte(int value);
+
+// The palette trailer of a PCX image: its last 768 bytes, in file order. Empty when the
+// data is shorter than a palette.
+QByteArray PaletteOfImageStream(const QByteArray& pcxBytes);
+
+// --- Script text ---------------------------------------------------------------------------
+// Engine text files are bytes of unknown code page; these work on bytes and only ever look
+// at ASCII.
+
+// Removes bytes with codes up to 32 at both ends.
+QByteArray TrimText(const QByteArray& text);
+
+// Folds A-Z to a-z; every other byte stays.
+QByteArray LowerAscii(const QByteArray& text);
+
+// The text before the first ";".
+QByteArray CutComment(const QByteArray& text);
+
+// Splits at CR LF, lone LF or lone CR; the terminators are dropped. A last line without a
+// terminator is kept, but a line break at the very end does not start an empty line: a
+// file's lines are the same whether or not its editor added a final newline.
+QList<QByteArray> SplitLines(const QByteArray& text);

@@ -1,0 +1,49 @@
+#include "app/History.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+#include "app/TextCodec.h"
+
+void THistory::AddToHistory(const QString& path) {
+  const int found = Entries_.indexOf(path);
+  if (found >= 0) {
+    Entries_.move(found, 0);
+    return;
+  }
+  if (Entries_.size() >= kMaxEntries) Entries_.removeAt(kMaxEntries - 1);
+  Entries_.prepend(path);
+}
+
+void THistory::Remove(int index) {
+  if (index >= 0 && index < Entries_.size()) Entries_.removeAt(index);
+}
+
+void THistory::Load(const QString& fileName) { Entries_ = ReadTextLines(fileName); }
+
+void THistory::Save(const QString& fileName) const {
+  QSaveFile file(fileName);
+  QByteArray bytes;
+  for (const QString& entry : Entries_) bytes += entry.toUtf8() + "\r\n";
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw std::runtime_error(
+        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()).toStdString());
+}
+
+QStringList ReadTextLines(const QString& fileName) {
+  QFile file(fileName);
+  QStringList lines;
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  const QString text = DecodeSettingsText(file.readAll());
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (!line.isEmpty()) lines << line;
+  }
+  return lines;
+}
+
+QString TemplateCaption(const QString& line) {
+  const int slash = line.indexOf(QLatin1Char('\\'));
+  return slash < 0 ? QString() : line.left(slash);
+}

@@ -1,0 +1,72 @@
+#include "app/Lang.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kStrings = QStringLiteral("Strings");
+
+// Keys the main program keeps as message texts.
+const char* const kMessageKeys[] = {
+    "zSprites",     "zSounds",      "zAnim",          "zPalette",      "zOrgSpr",
+    "zTamBmp",      "zLnkSpr",      "zFrames",        "zDef",          "zUntitled",
+    "zCommands",    "zConstants",   "zDuplErro",      "zNoSprFind",    "zLineError",
+    "zPrev",        "zPropria",     "zDelMsg",        "zDelQuest",     "zOptimizeOK",
+    "zNoOptimize",  "zTotAddSpr",   "zTotAddSons",    "zGroup",        "zImage",
+    "zXAxis",       "zYAxis",       "zSound",         "zFrequency",    "zDuration",
+    "zFind",        "zFindAsk",     "zPalSprLnk",     "zExitMsg",      "zOverMsg",
+    "zNotFindFile", "zStand",       "zCrouch",        "zCAir",         "zReplaceText",
+    "zNotRun",      "zStandingAnim", "zMail",         "zHomePage",     "zOptGlobal",
+    "zOptIndiv",    "zCmdNameTitle", "zCmdNameIns",   "zInvalidFolder", "zTempName",
+    "zImgEdit",     "zSearchFor",   "zReplace",       "zOptions",      "zSearchRplTxt",
+    "zDirection",   "zCaseSensitive", "zWholeWords",  "zForward",      "zBackward",
+    "zOK",          "zCancel",      "zSelectedOnly",  "zRegularExp",   "zFromCursor",
+    "zFindTxt",     "zYes",         "zNo",            "zYesToAll",     "zConfirmReplace",
+    "zAskReplaceText", "zSizeComm", "zCharLet",       "zParOpen",      "zPluginError",
+    "zNotSpace",    "zSprErr",      "zOperation",     "zSFFExt",       "zSNDExt",
+    "zAIRExt",      "zDEFExt",      "zCMDExt",        "zCNSExt",       "zSTExt",
+    "zNotepad",     "zLangAviso"};
+
+QString SuffixOf(const QString& key) {
+  static const QStringList colon = {
+      QStringLiteral("zSprites"), QStringLiteral("zSounds"),  QStringLiteral("zAnim"),
+      QStringLiteral("zPalette"), QStringLiteral("zOrgSpr"),  QStringLiteral("zDef"),
+      QStringLiteral("zCommands"), QStringLiteral("zNotepad"), QStringLiteral("zOptions")};
+  if (colon.contains(key)) return QStringLiteral(":");
+  if (key == QLatin1String("zConstants")) return QStringLiteral(" (CNS/ST):");
+  return {};
+}
+}  // namespace
+
+QString TzLang::Text(const QString& key) const { return Ini_.ReadString(kStrings, key, {}); }
+
+QString TzLang::Info(const QString& key) const {
+  return Ini_.ReadString(QStringLiteral("Info"), key, {});
+}
+
+QString TzLang::Value(const QString& section, const QString& key, const QString& def) const {
+  return Ini_.ReadString(section, key, def);
+}
+
+QString PanelTitle(const TzLang& lang, const QString& key) {
+  return lang.Text(key) + SuffixOf(key);
+}
+
+void TMessages::Fill(const TzLang& lang) {
+  Texts_.clear();
+  for (const char* key : kMessageKeys) {
+    const QString k = QString::fromLatin1(key);
+    Texts_.insert(k, PanelTitle(lang, k));
+  }
+  const QString br = QStringLiteral("\n\r\n\r");
+  SoundInfo_ = lang.Text(QStringLiteral("zSound")) + QStringLiteral(" %1.") + br +
+               lang.Text(QStringLiteral("zFrequency")) + QStringLiteral(": %2 hz.") + br +
+               lang.Text(QStringLiteral("zSound")) + QStringLiteral(": %3 bit(s).") + br +
+               lang.Text(QStringLiteral("zDuration")) + QStringLiteral(": %4 sec.");
+}
+
+QString LanguageFileFor(const QString& programDir, const QString& language) {
+  const QString dir = programDir + QStringLiteral("/Languages/");
+  const QString chosen = dir + language + QStringLiteral(".mvl");
+  if (!language.isEmpty() && QFileInfo::exists(chosen)) return chosen;
+  return dir + QStringLiteral("English-USA.mvl");
+}

@@ -1,0 +1,92 @@
+#include "app/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/Helpers.h"
+
+TDocKind DocKindOfPath(const QString& path) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  if (ext == QLatin1String("sff")) return TDocKind::Sprites;
+  if (ext == QLatin1String("snd")) return TDocKind::Sounds;
+  if (ext == QLatin1String("air")) return TDocKind::Animation;
+  if (ext == QLatin1String("act")) return TDocKind::Palette;
+  if (ext == QLatin1String("def")) return TDocKind::Definition;
+  if (ext == QLatin1String("cmd")) return TDocKind::Commands;
+  if (ext == QLatin1String("cns") || ext == QLatin1String("st")) return TDocKind::Script;
+  return TDocKind::None;
+}
+
+bool TLowMemoryWatch::ShouldWarn(qint64 available) {
+  if (!Pending_ || available < 0 || available > kThreshold) return false;
+  Pending_ = false;
+  return true;
+}
+
+Workspace::Workspace(const QString& programDir, QObject* parent)
+    : QObject(parent),
+      ProgramDir_(programDir),
+      Ini_(std::make_unique<TIniFile>(programDir + QLatin1Char('/') +
+                                      QLatin1String(kConfigFileName))) {
+  Config = ReadConfig(*Ini_, &BadColorKeys);
+  BackupOnOpen = Config.Backup;
+  History.Load(programDir + QLatin1Char('/') + QLatin1String(kHistoryFileName));
+  Templates = ReadTextLines(TemplatesDir() + QStringLiteral("/Templates.mvt"));
+}
+
+void Workspace::ResetDocuments() {
+  CloseAll();
+  TextPages.emplace_back();
+  PalettePages.emplace_back();
+  emit Changed();
+}
+
+void Workspace::CloseAll() {
+  DefFileName.clear();
+  SffFileName.clear();
+  AirFileName.clear();
+  SndFileName.clear();
+  CmdFileName.clear();
+  NotepadFileName.clear();
+  TextPages.clear();
+  PalettePages.clear();
+  FromTemplate = false;
+  emit Changed();
+}
+
+int Workspace::BackupAll() {
+  QStringList files = {DefFileName, SffFileName,  AirFileName,
+                       SndFileName, CmdFileName, NotepadFileName};
+  for (const TTxtFiles& page : TextPages) files << page.FileName;
+  for (const TPalFiles& page : PalettePages) files << page.FileName;
+  int copied = 0;
+  for (const QString& file : files)
+    if (!file.isEmpty() && QFileInfo(file).isFile() && BackupFile(file)) ++copied;
+  return copied;
+}
+
+void Workspace::SaveHistory() const {
+  History.Save(ProgramDir_ + QLatin1Char('/') + QLatin1String(kHistoryFileName));
+}
+
+QStringList Workspace::TestRunFolders() const {
+  QStringList folders;
+  for (const QString& exe : {Config.MugenExe, Config.MugenExeDOS}) {
+    if (exe.isEmpty()) continue;
+    const QString chars = FindEntryIgnoringCase(QFileInfo(exe).absolutePath(), QStringLiteral("chars"));
+    if (chars.isEmpty()) continue;
+    const QString test = FindEntryIgnoringCase(chars, QStringLiteral("mvchartest"));
+    if (!test.isEmpty() && QFileInfo(test).isDir()) folders << test;
+  }
+  return folders;
+}
+
+QString FindEntryIgnoringCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  if (!dir.exists()) return {};
+  if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+  const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QString& entry : entries)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return {};
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The open character and everything the main window keeps around it: the documents' file
+// names, the script and palette pages, the recent files, the templates and the settings.
+// Knows nothing of widgets; the main window and its pages show it and tell it what to do.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/History.h"
+#include "app/IniFile.h"
+
+// One CNS/ST script page.
+struct TTxtFiles {
+  QString FileName;  // empty for an untitled page
+  QByteArray Text;   // lines joined with CR LF, as last stored from the editor
+  qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
+};
+
+// One palette page: 256 colours, red, green, blue each, in image order.
+struct TPalFiles {
+  QString FileName;  // empty for a blank palette
+  QByteArray Colors = QByteArray(768, '\0');
+};
+
+// What a file becomes when opened by name, chosen by its extension.
+enum class TDocKind { None, Sprites, Sounds, Animation, Palette, Definition, Commands, Script };
+TDocKind DocKindOfPath(const QString& path);
+
+// Warns once per run when available memory falls to the threshold or below.
+class TLowMemoryWatch {
+ public:
+  static constexpr qint64 kThreshold = 2'048'576;
+  // True exactly once: the first time it is asked with `available` at or below the
+  // threshold. Unknown amounts (negative) never warn.
+  bool ShouldWarn(qint64 available);
+  bool Pending() const { return Pending_; }
+
+ private:
+  bool Pending_ = true;
+};
+
+class Workspace : public QObject {
+  Q_OBJECT
+ public:
+  // Reads the settings, the recent files and the templates list from `programDir`.
+  explicit Workspace(const QString& programDir, QObject* parent = nullptr);
+
+  const QString& ProgramDir() const { return ProgramDir_; }
+  QString TempDir() const { return ProgramDir_ + QStringLiteral("/Temp"); }
+  QString TemplatesDir() const { return ProgramDir_ + QStringLiteral("/Templates"); }
+  QString LanguagesDir() const { return ProgramDir_ + QStringLiteral("/Languages"); }
+
+  TIniFile& Ini() { return *Ini_; }
+  TConfig Config;
+  // Colour keys whose text could not be read; they kept their defaults.
+  QStringList BadColorKeys;
+  THistory History;
+  QStringList Templates;
+
+  QString LanguageFile;
+  bool BackupOnOpen = true;
+  bool FromTemplate = false;
+  bool StartupDone = false;
+  bool SuppressTabChange = false;
+  int Zoom = 1;
+  TLowMemoryWatch MemoryWatch;
+
+  QString DefFileName;
+  QString SffFileName;
+  QString AirFileName;
+  QString SndFileName;
+  QString CmdFileName;
+  QString NotepadFileName;
+
+  std::vector<TTxtFiles> TextPages;
+  std::vector<TPalFiles> PalettePages;
+
+  // First show: one untitled script page and one blank palette page, nothing bound.
+  void ResetDocuments();
+  // Forgets every file name and page; nothing is asked and nothing is saved.
+  void CloseAll();
+  // Copies every bound file that exists to its path plus ".bak". Returns how many were
+  // copied.
+  int BackupAll();
+
+  // Writes the recent-files list beside the program.
+  void SaveHistory() const;
+  // Folders a test run leaves beside each configured engine ("chars/mvchartest").
+  QStringList TestRunFolders() const;
+
+ signals:
+  // Something about the open character changed (pages added or removed, names bound).
+  void Changed();
+
+ private:
+  QString ProgramDir_;
+  std::unique_ptr<TIniFile> Ini_;
+};
+
+// Finds `name` inside `folder` without regard to letter case; the exact name wins. Empty
+// when nothing matches.
+QString FindEntryIgnoringCase(const QString& folder, const QString& name);

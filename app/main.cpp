@@ -1,0 +1,65 @@
+// Program entry of the editor: language for the early error text, a tool run without
+// the window, the single-instance rule, the splash window, then the main window.
+#include <QApplication>
+#include <QFileInfo>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include "app/IniFile.h"
+#include "app/Lang.h"
+#include "app/Platform.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ToolLaunch.h"
+
+namespace {
+
+QString PluginErrorText(const QString& programDir) {
+  const QString fallback = QStringLiteral("Occurred an error when loading Tool.");
+  const TIniFile config(programDir + QStringLiteral("/Config.mvc"));
+  const QString language = config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {});
+  const QString file = programDir + QStringLiteral("/Languages/") + language + QStringLiteral(".mvl");
+  if (language.isEmpty() || !QFileInfo(file).isFile()) return fallback;
+  return TzLang(file).Value(QStringLiteral("Strings"), QStringLiteral("zPluginError"), fallback);
+}
+
+// For screenshots and start-up checks: MV32_GRAB=<file.png> saves the window once it is up
+// and ends the program without the close question.
+void GrabWhenAskedTo(TMainForm& form) {
+  const QString target = qEnvironmentVariable("MV32_GRAB");
+  if (target.isEmpty()) return;
+  QTimer::singleShot(1200, &form, [&form, target] {
+    form.grab().save(target);
+    QCoreApplication::exit(0);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString programDir = ProgramDir();
+  QStringList arguments = app.arguments();
+  arguments.removeFirst();
+
+  const QString pluginError = PluginErrorText(programDir);
+  QApplication::setApplicationName(QStringLiteral("Morvane"));
+  QApplication::setWindowIcon(AppIcon());
+
+  if (const auto code = RunToolFromCommandLine(arguments, programDir, pluginError)) return *code;
+
+  if (CountProcessesNamed(QStringLiteral("mv32")) >= 2 &&
+      arguments.value(0) != QLatin1String("-anw"))
+    return 0;
+
+  QSplashScreen splash(SplashPixmap());
+  splash.setObjectName(QStringLiteral("SplashForm"));
+  splash.show();
+  app.processEvents();
+
+  TMainForm form(programDir, arguments);
+  form.Start();
+  splash.finish(&form);
+  GrabWhenAskedTo(form);
+  return app.exec();
+}

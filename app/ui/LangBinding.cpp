@@ -1,0 +1,90 @@
+#include "app/ui/LangBinding.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "app/Lang.h"
+
+namespace {
+constexpr char kText[] = "mvTextKey";
+constexpr char kSuffix[] = "mvTextSuffix";
+constexpr char kHint[] = "mvHintKeys";
+constexpr char kHintSuffix[] = "mvHintSuffix";
+constexpr char kColumns[] = "mvColumnKeys";
+constexpr char kItems[] = "mvItemKeys";
+
+void SetCaption(QObject* o, const QString& text) {
+  if (auto* menu = qobject_cast<QMenu*>(o)) {
+    menu->setTitle(text);
+  } else if (auto* action = qobject_cast<QAction*>(o)) {
+    action->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(o)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(o)) {
+    group->setTitle(text);
+  } else if (auto* widget = qobject_cast<QWidget*>(o)) {
+    widget->setWindowTitle(text);
+  }
+}
+
+void SetHint(QObject* o, const QString& text) {
+  if (auto* action = qobject_cast<QAction*>(o))
+    action->setToolTip(text);
+  else if (auto* widget = qobject_cast<QWidget*>(o))
+    widget->setToolTip(text);
+}
+
+void Apply(QObject* o, const TzLang& lang) {
+  const QVariant key = o->property(kText);
+  if (key.isValid())
+    SetCaption(o, lang.Text(key.toString()) + o->property(kSuffix).toString());
+  const QVariant hint = o->property(kHint);
+  if (hint.isValid()) {
+    QStringList texts;
+    for (const QString& k : hint.toStringList()) texts << lang.Text(k);
+    SetHint(o, texts.join(QLatin1Char('\n')) + o->property(kHintSuffix).toString());
+  }
+  const QVariant columns = o->property(kColumns);
+  if (columns.isValid()) {
+    QStringList texts;
+    for (const QString& k : columns.toStringList()) texts << lang.Text(k);
+    if (auto* tree = qobject_cast<QTreeWidget*>(o)) tree->setHeaderLabels(texts);
+    if (auto* table = qobject_cast<QTableWidget*>(o)) table->setHorizontalHeaderLabels(texts);
+  }
+  const QVariant items = o->property(kItems);
+  if (auto* combo = qobject_cast<QComboBox*>(o); combo && items.isValid()) {
+    const QStringList keys = items.toStringList();
+    for (int i = 0; i < keys.size() && i < combo->count(); ++i)
+      combo->setItemText(i, lang.Text(keys[i]));
+  }
+}
+}  // namespace
+
+void BindText(QObject* object, const char* key, const char* suffix) {
+  object->setProperty(kText, QString::fromLatin1(key));
+  object->setProperty(kSuffix, QString::fromLatin1(suffix));
+}
+
+void BindHint(QObject* object, const QStringList& keys, const QString& suffix) {
+  object->setProperty(kHint, keys);
+  object->setProperty(kHintSuffix, suffix);
+}
+
+void BindColumns(QObject* object, const QStringList& keys) { object->setProperty(kColumns, keys); }
+
+void BindItems(QObject* object, const QStringList& keys) { object->setProperty(kItems, keys); }
+
+void ApplyLanguageTo(QObject* root, const TzLang& lang) {
+  Apply(root, lang);
+  const QList<QObject*> children = root->findChildren<QObject*>();
+  for (QObject* child : children) Apply(child, lang);
+}

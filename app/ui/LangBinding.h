@@ -1,0 +1,21 @@
+#pragma once
+// Controls remember the language key of their caption and hint; applying a language walks
+// a window's children and refills every bound text. Windows built later bind the same way,
+// so a language switch reaches every open window at once.
+#include <QObject>
+#include <QStringList>
+
+class TzLang;
+
+// Caption of a control, action, menu or window: the key's text plus `suffix`.
+void BindText(QObject* object, const char* key, const char* suffix = "");
+// Hint (tool tip): the texts of `keys` joined by line breaks, plus `suffix`.
+void BindHint(QObject* object, const QStringList& keys, const QString& suffix = QString());
+// Column captions of a tree or table widget.
+void BindColumns(QObject* object, const QStringList& keys);
+
+// Item texts of a combo box, in item order.
+void BindItems(QObject* object, const QStringList& keys);
+
+// Refills every bound text of `root` and its children.
+void ApplyLanguageTo(QObject* root, const TzLang& lang);

@@ -1,0 +1,747 @@
+#include "app/ui/MainForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/Helpers.h"
+#include "app/Platform.h"
+#include "app/ui/AboutForm.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/DesignArea.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/LangForm.h"
+#include "app/ui/SidePage.h"
+#include "app/ui/YesNoForm.h"
+
+namespace {
+
+enum TWorkPage { kDesignPage, kTextPage, kCmdPage, kNotepadPage };
+
+struct TPageInfo {
+  const char* button;     // toolbar button name
+  const char* sidePage;   // side page name, also shown in the caption
+  TWorkPage work;
+  const char* titleKey;   // panel title (stored with its suffix)
+  TDesignMode mode;
+  QColor tint;
+};
+
+const TPageInfo kPages[kPageButtonCount] = {
+    {"DefBut", "DEF", kDesignPage, "zDef", TDesignMode::None, QColor(90, 90, 110)},
+    {"SprBut", "SFF", kDesignPage, "zSprites", TDesignMode::Sprite, QColor(40, 110, 170)},
+    {"AirBut", "AIR", kDesignPage, "zAnim", TDesignMode::Animation, QColor(170, 70, 40)},
+    {"SndBut", "SND", kDesignPage, "zSounds", TDesignMode::None, QColor(40, 140, 80)},
+    {"OrgBut", "ORG", kDesignPage, "zOrgSpr", TDesignMode::None, QColor(120, 80, 150)},
+    {"TxtBut", "CNS", kTextPage, "zConstants", TDesignMode::None, QColor(150, 120, 30)},
+    {"CmdBut", "CMD", kCmdPage, "zCommands", TDesignMode::None, QColor(30, 120, 130)},
+    {"NotBut", "Notepad", kNotepadPage, "zNotepad", TDesignMode::None, QColor(110, 110, 110)},
+};
+
+// Side pages in the order of the side panel.
+const char* const kSideOrder[kPageButtonCount] = {"SFF", "SND", "AIR", "DEF",
+                                                  "CMD", "ORG", "CNS", "Notepad"};
+
+const QString kTitle = QStringLiteral("Morvane");
+
+const TPageInfo& Info(TPageButton b) { return kPages[static_cast<int>(b)]; }
+
+QWidget* MakeWorkPage(const char* name, QWidget* content) {
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (content) layout->addWidget(content, 1);
+  return page;
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const char* key, const QString& caption) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(QString::fromLatin1(name));
+  BindText(a, key);
+  return a;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent),
+      Ws_(std::make_unique<Workspace>(programDir)),
+      Arguments_(arguments) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(kTitle);
+  setWindowIcon(AppIcon());
+  Ws_->LanguageFile = LanguageFileFor(programDir, Ws_->Config.Language);
+
+  YesNo_ = new TYesNoForm(this);
+  ConfigForm_ = new TConfigForm(this);
+  LangForm_ = new TLangForm(this);
+
+  BuildPages();
+  BuildMenus();
+  BuildToolBar();
+  BuildStatusBar();
+
+  IdleTimer_ = new QTimer(this);
+  IdleTimer_->setObjectName(QStringLiteral("IdleTimer"));
+  IdleTimer_->setInterval(100);
+  connect(IdleTimer_, &QTimer::timeout, this, &TMainForm::IdleRefresh);
+  connect(Ws_.get(), &Workspace::Changed, this, &TMainForm::RefreshPageTabs);
+}
+
+TMainForm::~TMainForm() {
+  try {
+    Ws_->SaveHistory();
+  } catch (const std::exception&) {
+    // The window is already gone; there is nobody left to tell.
+  }
+}
+
+// ---------------------------------------------------------------- construction
+
+void TMainForm::BuildPages() {
+  // Side panel: title bar over the stacked document pages.
+  SidePanel_ = new QWidget;
+  SidePanel_->setObjectName(QStringLiteral("SidePanel"));
+  SidePanel_->setMinimumWidth(220);
+  PanelTitle_ = new QLabel;
+  PanelTitle_->setObjectName(QStringLiteral("PanelTitle"));
+  PanelTitle_->setStyleSheet(QStringLiteral(
+      "QLabel { font-weight: bold; padding: 4px 6px; color: palette(highlighted-text);"
+      " background: palette(highlight); }"));
+  Items_ = new QStackedWidget;
+  Items_->setObjectName(QStringLiteral("Items"));
+  for (const char* name : kSideOrder) {
+    auto* page = new TSidePage;
+    page->setObjectName(QString::fromLatin1(name));
+    Items_->addWidget(page);
+    for (int b = 0; b < kPageButtonCount; ++b)
+      if (qstrcmp(kPages[b].sidePage, name) == 0) SidePages_[b] = page;
+  }
+  auto* sideLayout = new QVBoxLayout(SidePanel_);
+  sideLayout->setContentsMargins(0, 0, 0, 0);
+  sideLayout->setSpacing(0);
+  sideLayout->addWidget(PanelTitle_);
+  sideLayout->addWidget(Items_, 1);
+
+  // Work area.
+  Base_ = new QStackedWidget;
+  Base_->setObjectName(QStringLiteral("Base"));
+  Design_ = new TDesignArea;
+  Base_->addWidget(MakeWorkPage("DesignPage", Design_));
+  Design_->setObjectName(QStringLiteral("Design"));
+  Base_->widget(kDesignPage)->setObjectName(QStringLiteral("Design"));
+  Design_->setObjectName(QStringLiteral("DesignView"));
+
+  TabText_ = new QTabBar;
+  TabText_->setObjectName(QStringLiteral("TabText"));
+  TabText_->setExpanding(false);
+  ScriptEditor_ = new QWidget;
+  ScriptEditor_->setObjectName(QStringLiteral("ScriptEditor"));
+  auto* textPage = MakeWorkPage("Text", nullptr);
+  textPage->layout()->addWidget(TabText_);
+  static_cast<QVBoxLayout*>(textPage->layout())->addWidget(ScriptEditor_, 1);
+  Base_->addWidget(textPage);
+  Base_->addWidget(MakeWorkPage("CMD", nullptr));
+  Notepad_ = new QPlainTextEdit;
+  Notepad_->setObjectName(QStringLiteral("nEdit"));
+  Notepad_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono(QStringLiteral("Monospace"));
+  mono.setStyleHint(QFont::TypeWriter);
+  Notepad_->setFont(mono);
+  Base_->addWidget(MakeWorkPage("Notepad", Notepad_));
+
+  // Palette panel.
+  PalPanel_ = new QWidget;
+  PalPanel_->setObjectName(QStringLiteral("PalPanel"));
+  PalPanel_->setMinimumWidth(180);
+  auto* palTitle = new QLabel(QStringLiteral("Palette:"));
+  palTitle->setObjectName(QStringLiteral("PalTitle"));
+  palTitle->setStyleSheet(PanelTitle_->styleSheet());
+  BindText(palTitle, "zPalette", ":");
+  PalTabs_ = new QTabBar;
+  PalTabs_->setObjectName(QStringLiteral("PalTabs"));
+  PalTabs_->setExpanding(false);
+  auto* palLayout = new QVBoxLayout(PalPanel_);
+  palLayout->setContentsMargins(0, 0, 0, 0);
+  palLayout->setSpacing(0);
+  palLayout->addWidget(palTitle);
+  palLayout->addWidget(PalTabs_);
+  palLayout->addStretch(1);
+
+  auto* splitter = new QSplitter(Qt::Horizontal);
+  splitter->setObjectName(QStringLiteral("MainSplitter"));
+  splitter->addWidget(SidePanel_);
+  splitter->addWidget(Base_);
+  splitter->addWidget(PalPanel_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 0);
+  splitter->setSizes({260, 800, 200});
+  splitter->setChildrenCollapsible(false);
+  setCentralWidget(splitter);
+}
+
+void TMainForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  BindText(file, "zFile");
+  QAction* openChar = AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
+  openChar->setShortcut(QKeySequence::Open);
+  openChar->setEnabled(false);  // becomes available with the character definition page
+  HistoryMenu_ = file->addMenu(QStringLiteral("Reopen"));
+  HistoryMenu_->setObjectName(QStringLiteral("HistoryMenu"));
+  BindText(HistoryMenu_, "zReOpen");
+  HistoryMenu_->addSeparator();
+  ClearHistoryAction_ =
+      AddItem(HistoryMenu_, "ClearHistoryItem", "zClearHistory", QStringLiteral("Clear history"));
+  connect(ClearHistoryAction_, &QAction::triggered, this, [this] {
+    Ws_->History.Clear();
+    RebuildHistoryMenu();
+  });
+  file->addSeparator();
+  QAction* closeAll = AddItem(file, "CloseAllItem", "zCloseAll", QStringLiteral("Close all"));
+  connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAll);
+  QAction* saveAll = AddItem(file, "SaveAllItem", "zSaveAll", QStringLiteral("Save all"));
+  saveAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAll);
+  file->addSeparator();
+  QAction* langs = AddItem(file, "LangItem", "zLangs", QStringLiteral("Languages..."));
+  connect(langs, &QAction::triggered, this, [this] { LangForm_->Execute(); });
+  QAction* options = AddItem(file, "OptionsItem", "zOptions", QStringLiteral("Options..."));
+  options->setShortcut(QKeySequence::Preferences);
+  connect(options, &QAction::triggered, this, [this] { ConfigForm_->Execute(); });
+  file->addSeparator();
+  QAction* tray = AddItem(file, "TrayItem", "zTrayIcon", QStringLiteral("Minimize to tray"));
+  connect(tray, &QAction::triggered, this, &TMainForm::ToTray);
+  QAction* exit = AddItem(file, "ExitItem", "zExit", QStringLiteral("Exit"));
+  exit->setShortcut(QKeySequence::Quit);
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  BindText(view, "zShow");
+  auto toggle = [view](const char* name, const char* key, const QString& caption, bool on) {
+    QAction* a = AddItem(view, name, key, caption);
+    a->setCheckable(true);
+    a->setChecked(on);
+    return a;
+  };
+  PanelAction_ = toggle("MainPanelItem", "zPainelPrinc", QStringLiteral("Main panel"), true);
+  connect(PanelAction_, &QAction::toggled, SidePanel_, &QWidget::setVisible);
+  PalPanelAction_ = toggle("PalPanelItem", "zPainelPalOrg", QStringLiteral("Palette panel"), true);
+  connect(PalPanelAction_, &QAction::toggled, PalPanel_, &QWidget::setVisible);
+  view->addSeparator();
+  SffCrossAction_ = toggle("CrossSFFItem", "zCrossSFF", QStringLiteral("Sprite axis"), true);
+  AirCrossAction_ = toggle("CrossAIRItem", "zCrossAIR", QStringLiteral("Animation axis"), true);
+  connect(SffCrossAction_, &QAction::toggled, this, &TMainForm::RefreshCross);
+  connect(AirCrossAction_, &QAction::toggled, this, &TMainForm::RefreshCross);
+  toggle("Clsn1Item", "zClsn1Attack", QStringLiteral("Clsn1 (attack)"), true);
+  toggle("Clsn2Item", "zClsn2Colision", QStringLiteral("Clsn2 (body)"), true);
+  view->addSeparator();
+  QAction* back = AddItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
+  connect(back, &QAction::triggered, this, [this] {
+    const QColor chosen = QColorDialog::getColor(Design_->Background(), this);
+    if (!chosen.isValid()) return;
+    Ws_->Config.Background = FromQColor(chosen);
+    ApplyColors();
+  });
+  QAction* center = AddItem(view, "CenterImgItem", "zCenterImg", QStringLiteral("Centre image"));
+  connect(center, &QAction::triggered, Design_, &TDesignArea::CenterImage);
+  toggle("GuideLinesItem", "zGuideLines", QStringLiteral("Guide lines"), false);
+  RulersAction_ = toggle("RulersItem", "zRulers", QStringLiteral("Rulers"), true);
+  MiniAction_ = toggle("MiniPanelItem", "zMiniPanel", QStringLiteral("Thumbnail panel"), true);
+
+  // Document menus: opening one shows its page.
+  const std::pair<const char*, TPageButton> docMenus[] = {{"zDef", TPageButton::Def},
+                                                          {"zSprites", TPageButton::Spr},
+                                                          {"zAnim", TPageButton::Air},
+                                                          {"zSounds", TPageButton::Snd}};
+  for (const auto& [key, button] : docMenus) {
+    QMenu* menu = bar->addMenu(QString::fromLatin1(key));
+    menu->setObjectName(QString::fromLatin1(Info(button).sidePage) + QStringLiteral("Menu"));
+    BindText(menu, key);
+    for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
+      AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);
+    const TPageButton b = button;
+    connect(menu, &QMenu::aboutToShow, this, [this, b] {
+      if (Current_ != b) ShowPage(b);
+    });
+  }
+
+  TemplatesMenu_ = bar->addMenu(QStringLiteral("Templates"));
+  TemplatesMenu_->setObjectName(QStringLiteral("TemplatesMenu"));
+  BindText(TemplatesMenu_, "zTemplates");
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  BindText(help, "zHelp");
+  UpdateAction_ = AddItem(help, "UpdateItem", "zUpdates", QStringLiteral("Check for updates..."));
+  connect(UpdateAction_, &QAction::triggered, this, &TMainForm::StartUpdater);
+  help->addSeparator();
+  QAction* about = AddItem(help, "AboutItem", "zAbout", QStringLiteral("About..."));
+  connect(about, &QAction::triggered, this, &TMainForm::ShowAbout);
+}
+
+void TMainForm::BuildToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("Main"));
+  bar->setObjectName(QStringLiteral("ToolBar"));
+  bar->setMovable(false);
+  bar->setIconSize(QSize(40, 24));
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  for (int i = 0; i < kPageButtonCount; ++i) {
+    const TPageInfo& page = kPages[i];
+    const QString shortName = i == static_cast<int>(TPageButton::Not) ? QStringLiteral("TXT")
+                                                                      : QString::fromLatin1(page.sidePage);
+    QAction* a = bar->addAction(PageIcon(shortName, page.tint), shortName);
+    a->setObjectName(QString::fromLatin1(page.button));
+    a->setCheckable(true);
+    a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    BindHint(a, {QString::fromLatin1(page.titleKey)});
+    group->addAction(a);
+    PageActions_[i] = a;
+    const auto button = static_cast<TPageButton>(i);
+    connect(a, &QAction::triggered, this, [this, button] { ShowPage(button); });
+  }
+  bar->addSeparator();
+  auto tool = [this, bar](const char* name, QStyle::StandardPixmap icon, const char* hintKey) {
+    QAction* a = bar->addAction(style()->standardIcon(icon), QString::fromLatin1(name));
+    a->setObjectName(QString::fromLatin1(name));
+    BindHint(a, {QString::fromLatin1(hintKey)});
+    return a;
+  };
+  connect(tool("CloseAllBut", QStyle::SP_DialogCloseButton, "zCloseAll"), &QAction::triggered,
+          this, &TMainForm::CloseAll);
+  connect(tool("SaveAllBut", QStyle::SP_DialogSaveButton, "zSaveAll"), &QAction::triggered, this,
+          &TMainForm::SaveAll);
+  connect(tool("BackupBut", QStyle::SP_DriveHDIcon, "zAutoBackup"), &QAction::triggered, this,
+          &TMainForm::BackupAll);
+  connect(tool("OptionsBut", QStyle::SP_FileDialogDetailedView, "zOptions"), &QAction::triggered,
+          this, [this] { ConfigForm_->Execute(); });
+  bar->addSeparator();
+  // The test runs start the engine with the open character; they need the definition page.
+  tool("WinExecBut", QStyle::SP_MediaPlay, "zWinExec")->setEnabled(false);
+  tool("DosExecBut", QStyle::SP_MediaSeekForward, "zDosExec")->setEnabled(false);
+  bar->addSeparator();
+  ExtApp1Action_ = tool("ExtApp1But", QStyle::SP_ComputerIcon, "zExtApp");
+  BindHint(ExtApp1Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 1"));
+  connect(ExtApp1Action_, &QAction::triggered, this, [this] { StartExternal(Ws_->Config.ExtApp1); });
+  ExtApp2Action_ = tool("ExtApp2But", QStyle::SP_ComputerIcon, "zExtApp");
+  BindHint(ExtApp2Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 2"));
+  connect(ExtApp2Action_, &QAction::triggered, this, [this] { StartExternal(Ws_->Config.ExtApp2); });
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  const int widths[3] = {200, 220, 0};
+  for (int i = 0; i < 3; ++i) {
+    StatusPanels_[i] = new QLabel;
+    StatusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    StatusPanels_[i]->setMinimumWidth(widths[i]);
+    StatusPanels_[i]->setFrameShape(QFrame::StyledPanel);
+    bar->addWidget(StatusPanels_[i], i == 2 ? 1 : 0);
+  }
+  Progress_ = new QProgressBar;
+  Progress_->setObjectName(QStringLiteral("ProgressBar"));
+  Progress_->setMaximumWidth(240);
+  Progress_->hide();
+  bar->addPermanentWidget(Progress_);
+}
+
+void TMainForm::BuildTemplatesMenu() {
+  TemplatesMenu_->clear();
+  for (int i = 0; i < Ws_->Templates.size(); ++i) {
+    QAction* a = TemplatesMenu_->addAction(TemplateCaption(Ws_->Templates[i]));
+    a->setObjectName(QStringLiteral("Template%1").arg(i));
+  }
+  TemplatesMenu_->menuAction()->setVisible(!Ws_->Templates.isEmpty());
+}
+
+// ---------------------------------------------------------------- start and pages
+
+void TMainForm::Start() {
+  ApplyLanguage(Ws_->LanguageFile);
+  RebuildHistoryMenu();
+  Ws_->ResetDocuments();
+  Notepad_->clear();
+  ApplySettings();
+  BuildTemplatesMenu();
+
+  const QString first = Arguments_.value(0);
+  if (!first.isEmpty() && QFileInfo(first).isFile()) OpenByName(first, TOpenSource::CommandLine);
+
+  ShowPage(TPageButton::Def);
+  Design_->CenterImage();
+  IdleTimer_->start();
+  if (Ws_->Config.WindowState)
+    showMaximized();
+  else
+    show();
+  Started_ = true;
+  IdleRefresh();
+
+  if (first.toLower() == QLatin1String("/i")) {
+    LangForm_->Execute();
+    ConfigForm_->Execute();
+  }
+  WriteInstallPath(Ws_->ProgramDir());
+  Ws_->StartupDone = true;
+}
+
+void TMainForm::ApplySettings() {
+  const TConfig& c = Ws_->Config;
+  SetPanelsVisible(c.DefaultPanel, c.PalPanel);
+  if (!c.WindowState) setGeometry(c.Left, c.Top, c.Width, c.Height);
+  ConfigForm_->LoadFrom(c);
+  Design_->SetCrossPicture(c.CruzSFF);
+  RulersAction_->setChecked(c.Ruler);
+  MiniAction_->setChecked(c.Mini);
+  ApplyColors();
+  if (!Ws_->BadColorKeys.isEmpty())
+    statusBar()->showMessage(
+        QStringLiteral("Unreadable colours in %1 (%2): defaults used.")
+            .arg(QLatin1String(kConfigFileName), Ws_->BadColorKeys.join(QStringLiteral(", "))),
+        10000);
+}
+
+void TMainForm::SetPanelsVisible(bool sidePanel, bool palettePanel) {
+  PanelAction_->setChecked(sidePanel);
+  PalPanelAction_->setChecked(palettePanel);
+  SidePanel_->setVisible(sidePanel);
+  PalPanel_->setVisible(palettePanel);
+}
+
+void TMainForm::ApplyColors() {
+  const TConfig& c = Ws_->Config;
+  Design_->SetBackground(ToQColor(c.Background, palette()));
+  QPalette p = Notepad_->palette();
+  const QColor base = ToQColor(c.EditorColors[ecBackground], palette());
+  const QColor text = ToQColor(c.EditorColors[ecNone], palette());
+  p.setColor(QPalette::Base, base.isValid() ? base : palette().color(QPalette::Base));
+  p.setColor(QPalette::Text, text.isValid() ? text : palette().color(QPalette::Text));
+  Notepad_->setPalette(p);
+  Notepad_->viewport()->update();
+}
+
+void TMainForm::ApplyCrossPicture() { Design_->SetCrossPicture(Ws_->Config.CruzSFF); }
+
+QString TMainForm::PanelTitle() const { return PanelTitle_->text(); }
+
+void TMainForm::ShowPage(TPageButton button) {
+  SidePages_[static_cast<int>(Current_)]->CommitPendingEdits();
+  const TPageInfo& page = Info(button);
+  Current_ = button;
+  DesignMode_ = page.mode;
+  Base_->setCurrentIndex(page.work);
+  Items_->setCurrentWidget(SidePages_[static_cast<int>(button)]);
+  PanelTitle_->setText(Msg_[QString::fromLatin1(page.titleKey)]);
+  PageAction(button)->setChecked(true);
+  RefreshCross();
+  SidePages_[static_cast<int>(button)]->Activated();
+}
+
+void TMainForm::RefreshCross() {
+  Design_->SetShowCross((DesignMode_ == TDesignMode::Sprite && SffCrossAction_->isChecked()) ||
+                        (DesignMode_ == TDesignMode::Animation && AirCrossAction_->isChecked()));
+}
+
+void TMainForm::UpdateCaption(const QString& fileName) {
+  const bool named = Current_ != TPageButton::Org && Current_ != TPageButton::Not;
+  const QString page = named ? QString::fromLatin1(Info(Current_).sidePage) : QString();
+  setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kTitle, NameWithoutExt(fileName), page));
+}
+
+void TMainForm::IdleRefresh() {
+  const QString untitled = Msg_[QStringLiteral("zUntitled")];
+  auto orUntitled = [&untitled](const QString& s) { return s.isEmpty() ? untitled : s; };
+  switch (Current_) {
+    case TPageButton::Spr: UpdateCaption(orUntitled(Ws_->SffFileName)); break;
+    case TPageButton::Snd: UpdateCaption(orUntitled(Ws_->SndFileName)); break;
+    case TPageButton::Air: UpdateCaption(orUntitled(Ws_->AirFileName)); break;
+    case TPageButton::Def: UpdateCaption(orUntitled(Ws_->DefFileName)); break;
+    case TPageButton::Cmd: UpdateCaption(orUntitled(Ws_->CmdFileName)); break;
+    case TPageButton::Txt: UpdateCaption(QString()); break;
+    default: break;
+  }
+  ScriptEditor_->setVisible(!Ws_->TextPages.empty());
+  PalTabs_->setVisible(!Ws_->PalettePages.empty());
+  if (Current_ == TPageButton::Not)
+    StatusPanels_[2]->setText(QStringLiteral("%1 %2").arg(Notepad_->document()->characterCount() - 1)
+                                  .arg(Msg_[QStringLiteral("zCharLet")]));
+  else if (Current_ != TPageButton::Txt && Current_ != TPageButton::Cmd)
+    StatusPanels_[2]->clear();
+  ExtApp1Action_->setVisible(!Ws_->Config.ExtApp1.isEmpty());
+  ExtApp2Action_->setVisible(!Ws_->Config.ExtApp2.isEmpty());
+  UpdateAction_->setEnabled(QFileInfo::exists(Ws_->ProgramDir() + QStringLiteral("/Patchrunner")));
+  LowMemoryCheck();
+}
+
+void TMainForm::LowMemoryCheck() {
+  if (!Ws_->StartupDone || !Ws_->MemoryWatch.Pending()) return;
+  if (!Ws_->MemoryWatch.ShouldWarn(AvailablePhysicalMemory())) return;
+  QMessageBox::warning(
+      this, QStringLiteral("Urgente!"),
+      QStringLiteral("Insufficient space in memory to carry through future operations.\n"
+                     "It is extremely recommendable that saves its work now and restarts the "
+                     "Morvane.\nIf the problem to persist, restarts the computer."));
+}
+
+void TMainForm::RefreshPageTabs() {
+  while (TabText_->count() > 0) TabText_->removeTab(0);
+  for (size_t i = 0; i < Ws_->TextPages.size(); ++i) {
+    const QString& name = Ws_->TextPages[i].FileName;
+    TabText_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
+  }
+  while (PalTabs_->count() > 0) PalTabs_->removeTab(0);
+  for (size_t i = 0; i < Ws_->PalettePages.size(); ++i) {
+    const QString& name = Ws_->PalettePages[i].FileName;
+    PalTabs_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
+  }
+}
+
+// ---------------------------------------------------------------- language
+
+void TMainForm::ApplyLanguage(const QString& languageFile) {
+  Ws_->LanguageFile = languageFile;
+  const TzLang lang(languageFile);
+  Msg_.Fill(lang);
+  ApplyLanguageTo(this, lang);
+  for (QWidget* dialog : {static_cast<QWidget*>(YesNo_), static_cast<QWidget*>(ConfigForm_),
+                          static_cast<QWidget*>(LangForm_)})
+    ApplyLanguageTo(dialog, lang);
+  PanelTitle_->setText(Msg_[QString::fromLatin1(Info(Current_).titleKey)]);
+  RebuildHistoryMenu();
+}
+
+// ---------------------------------------------------------------- files
+
+void TMainForm::OpenByName(const QString& path, TOpenSource source) {
+  const TDocKind kind = DocKindOfPath(path);
+  if (kind == TDocKind::None) return;
+  if (source == TOpenSource::CommandLine && kind == TDocKind::Definition) AddToHistory(path);
+  // Each document page handles its own kind; the pages arrive one by one.
+  if (auto opener = Openers.find(kind); opener != Openers.end()) opener->second(path, source);
+}
+
+void TMainForm::OpenRecent(int index) {
+  const QString path = Ws_->History.Entries().value(index);
+  if (path.isEmpty()) return;
+  if (!QFileInfo(path).isFile()) {
+    Ask(kTitle, Msg_[QStringLiteral("zNotFindFile")], TYesNoForm::kOK);
+    Ws_->History.Remove(index);
+    RebuildHistoryMenu();
+    return;
+  }
+  OpenByName(path, TOpenSource::Recent);
+}
+
+void TMainForm::AddToHistory(const QString& path) {
+  Ws_->History.AddToHistory(path);
+  RebuildHistoryMenu();
+}
+
+void TMainForm::RebuildHistoryMenu() {
+  // Everything before the closing separator and the clear entry is rebuilt.
+  const QList<QAction*> actions = HistoryMenu_->actions();
+  for (QAction* a : actions) {
+    if (a->isSeparator()) break;
+    HistoryMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  QAction* before = actions.isEmpty() ? nullptr : HistoryMenu_->actions().value(0);
+  const QStringList& entries = Ws_->History.Entries();
+  if (entries.isEmpty()) {
+    auto* none = new QAction(QStringLiteral(" ---------- "), HistoryMenu_);
+    none->setEnabled(false);
+    HistoryMenu_->insertAction(before, none);
+    return;
+  }
+  for (int i = 0; i < entries.size(); ++i) {
+    auto* a = new QAction(QFileInfo(entries[i]).fileName(), HistoryMenu_);
+    a->setObjectName(QStringLiteral("History%1").arg(i));
+    a->setToolTip(entries[i]);
+    connect(a, &QAction::triggered, this, [this, i] { OpenRecent(i); });
+    HistoryMenu_->insertAction(before, a);
+  }
+}
+
+void TMainForm::OpenInNotepad(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    return;
+  }
+  if (Ws_->BackupOnOpen) BackupFile(path);
+  // The editor shows every byte as one character so that saving writes the same bytes.
+  Notepad_->setPlainText(QString::fromLatin1(file.readAll()));
+  Ws_->NotepadFileName = path;
+  ShowPage(TPageButton::Not);
+}
+
+// ---------------------------------------------------------------- workspace commands
+
+void TMainForm::CloseAll() {
+  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  Ws_->CloseAll();
+  Notepad_->clear();
+}
+
+void TMainForm::SaveAll() {
+  const int steps = static_cast<int>(Ws_->TextPages.size()) + 5;
+  Progress_->setRange(0, steps);
+  Progress_->setValue(0);
+  Progress_->show();
+  auto advance = [this] {
+    Progress_->setValue(Progress_->value() + 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  for (const auto& step : {Savers.Sprites, Savers.Sounds, Savers.Animation, Savers.Commands}) {
+    if (step) step();
+    advance();
+  }
+  for (TTxtFiles& page : Ws_->TextPages) {
+    QString target = page.FileName;
+    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+      const QString filter = Msg_[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
+                             Msg_[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)");
+      target = QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+      if (!target.isEmpty() && QFileInfo::exists(target) &&
+          !Ask(kTitle, Msg_[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+        target.clear();
+    }
+    if (!target.isEmpty()) {
+      QSaveFile out(target);
+      if (out.open(QIODevice::WriteOnly) && out.write(page.Text) == page.Text.size() && out.commit())
+        page.FileName = target;
+      else
+        QMessageBox::critical(this, kTitle,
+                              QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+    }
+    advance();
+  }
+  if (Savers.Definition) Savers.Definition();
+  advance();
+  Progress_->hide();
+  RefreshPageTabs();
+}
+
+void TMainForm::BackupAll() {
+  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  const int copied = Ws_->BackupAll();
+  statusBar()->showMessage(QStringLiteral("%1 .bak").arg(copied), 4000);
+}
+
+bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
+  return YesNo_->Ask(title, text, kind);
+}
+
+void TMainForm::StartExternal(const QString& path) {
+  if (path.isEmpty()) return;
+  if (!StartProgram(path, QString()))
+    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(path));
+}
+
+void TMainForm::StartUpdater() {
+  const QString updater = Ws_->ProgramDir() + QStringLiteral("/Patchrunner");
+  if (!StartProgram(updater, QString())) {
+    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(updater));
+    return;
+  }
+  close();
+}
+
+void TMainForm::ShowAbout() {
+  TAboutForm about(Ws_->LanguageFile, this);
+  about.exec();
+}
+
+// ---------------------------------------------------------------- tray and shutdown
+
+void TMainForm::ToTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without a tray the window would be unreachable once hidden.
+    showMinimized();
+    return;
+  }
+  if (!Tray_) {
+    Tray_ = new QSystemTrayIcon(windowIcon(), this);
+    Tray_->setObjectName(QStringLiteral("TrayIcon"));
+    connect(Tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::DoubleClick && r != QSystemTrayIcon::Trigger) return;
+      Tray_->hide();
+      show();
+      activateWindow();
+    });
+  }
+  Tray_->setToolTip(windowTitle());
+  Tray_->show();
+  hide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!ClosingAccepted_ && !Ask(kTitle, Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)) {
+    event->ignore();
+    return;
+  }
+  ClosingAccepted_ = true;
+  IdleTimer_->stop();
+  ShutDown();
+  event->accept();
+}
+
+void TMainForm::StoreSettings() {
+  TConfig& c = Ws_->Config;
+  c.DefaultPanel = PanelAction_->isChecked();
+  c.PalPanel = PalPanelAction_->isChecked();
+  c.WindowState = isMaximized();
+  const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+  c.Left = bounds.x();
+  c.Top = bounds.y();
+  c.Width = bounds.width();
+  c.Height = bounds.height();
+  c.CruzSFF = ConfigForm_->CrossChoice();
+  c.RunParameters = ConfigForm_->RunParameters();
+  c.Ruler = RulersAction_->isChecked();
+  c.Mini = MiniAction_->isChecked();
+  c.Backup = Ws_->BackupOnOpen;
+}
+
+void TMainForm::ShutDown() {
+  StoreSettings();
+  try {
+    WriteOnClose(Ws_->Ini(), Ws_->Config);
+  } catch (const std::exception& e) {
+    // Report it, but never keep the user from leaving.
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+  }
+  ClearFolder(Ws_->TempDir());
+  for (const QString& folder : Ws_->TestRunFolders()) ShellDelete(folder);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The main window: menus, toolbar, status bar, the side panel and the work area. It owns
+// the workspace and one page object per side page; the documents' own editing lives in
+// those pages, not here.
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/Lang.h"
+#include "app/Workspace.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTabBar;
+class QTimer;
+class TConfigForm;
+class TDesignArea;
+class TLangForm;
+class TSidePage;
+class TYesNoForm;
+
+// The toolbar's page buttons, in toolbar order.
+enum class TPageButton { Def, Spr, Air, Snd, Org, Txt, Cmd, Not };
+inline constexpr int kPageButtonCount = 8;
+
+// What the design view draws for the shown page.
+enum class TDesignMode { None, Sprite, Animation };
+
+// Where a file to open by name came from; the two differ in what they bind and show.
+enum class TOpenSource { CommandLine, Recent };
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  Workspace& Ws() { return *Ws_; }
+  const TMessages& Msg() const { return Msg_; }
+
+  // The first show: language, empty documents, saved settings, menus, the file named on
+  // the command line, the idle timer, then the window itself and the first-run dialogs.
+  void Start();
+
+  void ShowPage(TPageButton button);
+  TPageButton CurrentPage() const { return Current_; }
+  TDesignMode DesignMode() const { return DesignMode_; }
+  QString PanelTitle() const;
+
+  void UpdateCaption(const QString& fileName);
+  void IdleRefresh();
+  void ApplyLanguage(const QString& languageFile);
+
+  void OpenByName(const QString& path, TOpenSource source);
+  void OpenRecent(int index);
+  void RebuildHistoryMenu();
+  void AddToHistory(const QString& path);
+
+  void CloseAll();
+  void SaveAll();
+  void BackupAll();
+
+  // The shared question box, kind 0 OK, 1 Yes/No, 2 OK/Cancel; true for OK or Yes.
+  bool Ask(const QString& title, const QString& text, int kind);
+
+  TConfigForm* ConfigForm() const { return ConfigForm_; }
+  TLangForm* LangForm() const { return LangForm_; }
+  TYesNoForm* YesNoForm() const { return YesNo_; }
+
+  // Loads a file into the notepad page and shows it.
+  void OpenInNotepad(const QString& path);
+  // Puts the configured cross picture into the design view.
+  void ApplyCrossPicture();
+  // Repaints everything that uses the editor and design-view colours.
+  void ApplyColors();
+  // Shows or hides the side panel and the palette panel.
+  void SetPanelsVisible(bool sidePanel, bool palettePanel);
+
+  // Each document page registers how it opens its kind of file by name...
+  std::map<TDocKind, std::function<void(const QString&, TOpenSource)>> Openers;
+  // ...and how Save all saves it (a missing step is skipped).
+  struct TSavers {
+    std::function<void()> Sprites, Sounds, Animation, Commands, Definition;
+  } Savers;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildPages();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildTemplatesMenu();
+  void ApplySettings();
+  void StoreSettings();
+  void ShutDown();
+  void LowMemoryCheck();
+  void ToTray();
+  void ShowAbout();
+  void StartUpdater();
+  void StartExternal(const QString& path);
+  void RefreshPageTabs();
+  void RefreshCross();
+  QAction* PageAction(TPageButton b) const { return PageActions_[static_cast<int>(b)]; }
+
+  std::unique_ptr<Workspace> Ws_;
+  QStringList Arguments_;
+  TMessages Msg_;
+  TPageButton Current_ = TPageButton::Def;
+  TDesignMode DesignMode_ = TDesignMode::None;
+  bool Started_ = false;
+  bool ClosingAccepted_ = false;
+
+  QWidget* SidePanel_ = nullptr;
+  QLabel* PanelTitle_ = nullptr;
+  QStackedWidget* Items_ = nullptr;
+  QStackedWidget* Base_ = nullptr;
+  QWidget* PalPanel_ = nullptr;
+  QTabBar* PalTabs_ = nullptr;
+  QTabBar* TabText_ = nullptr;
+  QWidget* ScriptEditor_ = nullptr;
+  TDesignArea* Design_ = nullptr;
+  QPlainTextEdit* Notepad_ = nullptr;
+  std::array<TSidePage*, kPageButtonCount> SidePages_{};
+  std::array<QAction*, kPageButtonCount> PageActions_{};
+
+  QMenu* HistoryMenu_ = nullptr;
+  QAction* ClearHistoryAction_ = nullptr;
+  QMenu* TemplatesMenu_ = nullptr;
+  QAction* PanelAction_ = nullptr;
+  QAction* PalPanelAction_ = nullptr;
+  QAction* SffCrossAction_ = nullptr;
+  QAction* AirCrossAction_ = nullptr;
+  QAction* RulersAction_ = nullptr;
+  QAction* MiniAction_ = nullptr;
+  QAction* ExtApp1Action_ = nullptr;
+  QAction* ExtApp2Action_ = nullptr;
+  QAction* UpdateAction_ = nullptr;
+
+  std::array<QLabel*, 3> StatusPanels_{};
+  QProgressBar* Progress_ = nullptr;
+  QTimer* IdleTimer_ = nullptr;
+  QSystemTrayIcon* Tray_ = nullptr;
+
+  TYesNoForm* YesNo_ = nullptr;
+  TConfigForm* ConfigForm_ = nullptr;
+  TLangForm* LangForm_ = nullptr;
+};

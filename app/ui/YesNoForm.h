@@ -1,0 +1,24 @@
+#pragma once
+// The shared question box: a title, a word-wrapped text and one of three button sets.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TYesNoForm : public QDialog {
+  Q_OBJECT
+ public:
+  enum TKind { kOK = 0, kYesNo = 1, kOKCancel = 2 };
+
+  explicit TYesNoForm(QWidget* parent = nullptr);
+
+  // Modal; true for OK or Yes.
+  bool Ask(const QString& title, const QString& text, int kind);
+
+ private:
+  QLabel* Text_;
+  QPushButton* Yes_;
+  QPushButton* No_;
+  QPushButton* OK_;
+  QPushButton* Cancel_;
+};
