@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/IniFile.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/DesignArea.h"
+#include "app/ui/LangForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+#include "support/TestSupport.h"
+#include "support/UiSupport.h"
+
+namespace {
+
+const QString kLanguages = QStringLiteral(MV_TEST_DATA "/../../data/Languages");
+
+// Clicks the visible button whose text is `caption` in the modal dialog.
+void Click(QWidget* dialog, const QString& objectName) {
+  auto* button = dialog->findChild<QAbstractButton*>(objectName);
+  ASSERT_NE(button, nullptr) << objectName.toStdString();
+  button->click();
+}
+
+struct MainFormTest : ::testing::Test {
+  QTemporaryDir dir;
+  std::unique_ptr<TMainForm> form;
+
+  void SetUp() override {
+    QDir().mkpath(dir.filePath("Languages"));
+    QDir().mkpath(dir.filePath("Temp"));
+    for (const QString& f : QDir(kLanguages).entryList({"*.mvl"}))
+      QFile::copy(kLanguages + '/' + f, dir.filePath("Languages/" + f));
+  }
+  void Start(const QStringList& args = {}) {
+    form = std::make_unique<TMainForm>(dir.path(), args);
+    form->Start();
+  }
+  template <class T>
+  T* Find(const QString& name) const {
+    return form->findChild<T*>(name);
+  }
+  QString StackPage(const char* stack) const {
+    return Find<QStackedWidget>(stack)->currentWidget()->objectName();
+  }
+  void CloseAnswering(bool yes) {
+    mvtest::WhenModal([yes](QWidget* w) { Click(w, yes ? "YesBut" : "NoBut"); });
+    form->close();
+  }
+};
+
+TEST_F(MainFormTest, FreshInstallationStartsWithTheDefaults) {
+  Start();
+  EXPECT_TRUE(form->isMaximized());
+  EXPECT_TRUE(Find<QWidget>("SidePanel")->isVisible());
+  EXPECT_TRUE(Find<QWidget>("PalPanel")->isVisible());
+  EXPECT_TRUE(Find<QAction>("RulersItem")->isChecked());
+  EXPECT_TRUE(Find<QAction>("MiniPanelItem")->isChecked());
+  EXPECT_TRUE(form->Ws().BackupOnOpen);
+  EXPECT_EQ(form->ConfigForm()->RunParameters(), "%1 %1");
+  EXPECT_EQ(form->ConfigForm()->CrossChoice(), 1);
+  EXPECT_EQ(Find<TDesignArea>("DesignView")->Background(), QColor(128, 128, 128));
+  EXPECT_EQ(form->CurrentPage(), TPageButton::Def);
+  EXPECT_EQ(form->PanelTitle(), "Definition:");
+  EXPECT_EQ(form->windowTitle(), "Morvane - Untitled (DEF)");
+  EXPECT_EQ(form->Ws().TextPages.size(), 1u);
+  EXPECT_EQ(form->Ws().PalettePages.size(), 1u);
+  EXPECT_TRUE(form->Ws().StartupDone);
+  // Languages and templates menus exist; without a templates list the menu stays hidden.
+  EXPECT_FALSE(Find<QMenu>("TemplatesMenu")->menuAction()->isVisible());
+}
+
+TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
+  Start();
+  form->Ws().SffFileName = "/chars/kfm/kfm.sff";
+  form->Ws().CmdFileName = "/chars/kfm/KFM.CMD";
+  struct Case {
+    const char* button;
+    TPageButton page;
+    const char* work;
+    const char* side;
+    const char* title;
+    const char* caption;
+    TDesignMode mode;
+  };
+  const Case cases[] = {
+      {"SprBut", TPageButton::Spr, "Design", "SFF", "Sprites:", "Morvane - kfm (SFF)", TDesignMode::Sprite},
+      {"AirBut", TPageButton::Air, "Design", "AIR", "Animation:", "Morvane - Untitled (AIR)",
+       TDesignMode::Animation},
+      {"SndBut", TPageButton::Snd, "Design", "SND", "Sounds:", "Morvane - Untitled (SND)", TDesignMode::None},
+      {"DefBut", TPageButton::Def, "Design", "DEF", "Definition:", "Morvane - Untitled (DEF)", TDesignMode::None},
+      // Pages without a document of their own keep the previous caption.
+      {"OrgBut", TPageButton::Org, "Design", "ORG", "Organizer:", "Morvane - Untitled (DEF)", TDesignMode::None},
+      {"TxtBut", TPageButton::Txt, "Text", "CNS", "Constants (CNS/ST):", "Morvane -  (CNS)", TDesignMode::None},
+      {"CmdBut", TPageButton::Cmd, "CMD", "CMD", "Commands:", "Morvane - KFM (CMD)", TDesignMode::None},
+      {"NotBut", TPageButton::Not, "Notepad", "Notepad", "Notepad:", "Morvane - KFM (CMD)", TDesignMode::None},
+  };
+  for (const Case& c : cases) {
+    Find<QAction>(c.button)->trigger();
+    form->IdleRefresh();
+    EXPECT_EQ(form->CurrentPage(), c.page) << c.button;
+    EXPECT_EQ(StackPage("Base"), c.work) << c.button;
+    EXPECT_EQ(StackPage("Items"), c.side) << c.button;
+    EXPECT_EQ(form->PanelTitle(), c.title) << c.button;
+    EXPECT_EQ(form->windowTitle(), c.caption) << c.button;
+    EXPECT_EQ(form->DesignMode(), c.mode) << c.button;
+    EXPECT_TRUE(Find<QAction>(c.button)->isChecked()) << c.button;
+  }
+  // Opening a document menu shows its page.
+  emit Find<QMenu>("AIRMenu")->aboutToShow();
+  EXPECT_EQ(form->CurrentPage(), TPageButton::Air);
+  EXPECT_TRUE(Find<QAction>("AirBut")->isChecked());
+}
+
+TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
+  Start();
+  form->ShowPage(TPageButton::Snd);
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "File");
+  form->ApplyLanguage(dir.filePath("Languages/Portugues-Brasil.mvl"));
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "Arquivo");
+  EXPECT_EQ(form->PanelTitle(), "Sons:");
+  EXPECT_EQ(form->Msg()["zNotepad"], "Bloco de notas:");
+  EXPECT_EQ(form->YesNoForm()->findChild<QPushButton*>("NoBut")->text(), QString::fromUtf8("Não"));
+  EXPECT_EQ(form->ConfigForm()->findChild<QPushButton*>("CancelBut")->text(), "Cancelar");
+  form->IdleRefresh();
+  EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Morvane - Sem título (SND)"));
+}
+
+TEST_F(MainFormTest, TheLanguageDialogListsFilesAndApplies) {
+  mvtest::WriteAll(dir.filePath("Languages/Default.mvl"), "[Strings]\r\nzFile=Fichier\r\n");
+  Start();
+  TLangForm* dialog = form->LangForm();
+  mvtest::WhenModal([](QWidget* w) {
+    auto* list = w->findChild<QTreeWidget*>("LangList");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    // Sorted by file name; a file without a display name shows dashes; "Default" is chosen
+    // while the settings name no language.
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Default.mvl");
+    EXPECT_EQ(list->topLevelItem(0)->text(0), " ----- ");
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(w->findChild<QLabel*>("Author")->text(), " ----- ");
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_EQ(list->topLevelItem(2)->text(1), "Portugues-Brasil.mvl");
+    mvtest::WhenModal([](QWidget* notice) { Click(notice, "OKBut"); }, w);
+    Click(w, "ApplyBut");
+  });
+  dialog->Execute();
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "Arquivo");
+  EXPECT_EQ(TIniFile(dir.filePath("Config.mvc")).ReadString("Main", "Language", {}),
+            "Portugues-Brasil");
+}
+
+TEST_F(MainFormTest, EditInTheLanguageDialogOpensTheFileInTheNotepad) {
+  Start();
+  mvtest::WhenModal([](QWidget* w) {
+    auto* list = w->findChild<QTreeWidget*>("LangList");
+    list->setCurrentItem(list->topLevelItem(0));
+    Click(w, "EditBut");
+  });
+  form->LangForm()->Execute();
+  EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
+  EXPECT_EQ(form->Ws().NotepadFileName, dir.filePath("Languages/English-USA.mvl"));
+  EXPECT_TRUE(Find<QWidget>("nEdit")->property("plainText").toString().contains("zExitMsg="));
+}
+
+TEST_F(MainFormTest, SavedSettingsAreRestored) {
+  mvtest::WriteAll(dir.filePath("Config.mvc"),
+                   "[Main]\r\nWindowState=0\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=600\r\n"
+                   "DefaultPanel=0\r\nPalPanel=1\r\nRuler=0\r\nCruzSFF=3\r\nRunParameters=%1 kfm\r\n"
+                   "ExtApp1=/usr/bin/true\r\n");
+  Start();
+  EXPECT_FALSE(form->isMaximized());
+  EXPECT_EQ(form->size(), QSize(900, 600));
+  EXPECT_FALSE(Find<QWidget>("SidePanel")->isVisible());
+  EXPECT_TRUE(Find<QWidget>("PalPanel")->isVisible());
+  EXPECT_FALSE(Find<QAction>("RulersItem")->isChecked());
+  EXPECT_EQ(form->ConfigForm()->CrossChoice(), 3);
+  EXPECT_EQ(form->ConfigForm()->RunParameters(), "%1 kfm");
+  form->IdleRefresh();
+  EXPECT_TRUE(Find<QAction>("ExtApp1But")->isVisible());
+  EXPECT_FALSE(Find<QAction>("ExtApp2But")->isVisible());
+}
+
+TEST_F(MainFormTest, CloseAsksAndShutsDownInOrder) {
+  QDir().mkpath(dir.filePath("Temp/keep"));
+  mvtest::WriteAll(dir.filePath("Temp/MV.txt"), "x");
+  mvtest::WriteAll(dir.filePath("engine/mugen.exe"), "");
+  mvtest::WriteAll(dir.filePath("engine/chars/mvchartest/mvchartest.def"), "");
+  mvtest::WriteAll(dir.filePath("Config.mvc"),
+                   "; my settings\r\n[Main]\r\nMugenExe=" + dir.filePath("engine/mugen.exe").toUtf8() +
+                       "\r\n");
+  Start();
+  form->AddToHistory("/chars/kfm/kfm.def");
+
+  CloseAnswering(false);
+  EXPECT_TRUE(form->isVisible()) << "No keeps the window open";
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Temp/MV.txt")));
+
+  Find<QAction>("MainPanelItem")->setChecked(false);
+  CloseAnswering(true);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("Temp/MV.txt"))) << "Temp files deleted";
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Temp/keep"))) << "subfolders stay";
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("engine/chars/mvchartest"))) << "test run removed";
+  const TIniFile ini(dir.filePath("Config.mvc"));
+  EXPECT_FALSE(ini.ReadBool("Main", "DefaultPanel", true));
+  EXPECT_EQ(ini.ReadString("Main", "RunParameters", {}), "%1 %1");
+  EXPECT_EQ(ini.ReadString("Colors", "Background", {}), "clGray");
+  EXPECT_TRUE(mvtest::ReadAll(dir.filePath("Config.mvc")).startsWith("; my settings\r\n[Main]\r\nMugenExe="));
+
+  form.reset();
+  EXPECT_EQ(mvtest::ReadAll(dir.filePath("History.mvc")), QByteArray("/chars/kfm/kfm.def\r\n"));
+}
+
+TEST_F(MainFormTest, RecentFilesMenuFollowsTheList) {
+  Start();
+  QMenu* menu = Find<QMenu>("HistoryMenu");
+  ASSERT_EQ(menu->actions().size(), 3);
+  EXPECT_EQ(menu->actions()[0]->text(), " ---------- ");
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+
+  const QString present = dir.filePath("kfm.CMD");
+  mvtest::WriteAll(present, "[Command]");
+  form->AddToHistory(dir.filePath("missing.sff"));
+  form->AddToHistory(present);
+  ASSERT_EQ(menu->actions().size(), 4);
+  EXPECT_EQ(menu->actions()[0]->text(), "kfm.CMD");
+  EXPECT_EQ(menu->actions()[1]->text(), "missing.sff");
+
+  // A recent entry whose file is gone: message, then it leaves the list.
+  QString told;
+  mvtest::WhenModal([&told](QWidget* w) {
+    told = w->findChild<QLabel*>("Texto")->text();
+    Click(w, "OKBut");
+  });
+  Find<QAction>("History1")->trigger();
+  EXPECT_EQ(told, form->Msg()["zNotFindFile"]);
+  EXPECT_EQ(form->Ws().History.Entries(), QStringList{present});
+  EXPECT_EQ(menu->actions().size(), 3);
+
+  // The entry with an upper-case extension is routed as a command file.
+  QString routed;
+  form->Openers[TDocKind::Commands] = [&routed](const QString& path, TOpenSource source) {
+    if (source == TOpenSource::Recent) routed = path;
+  };
+  Find<QAction>("History0")->trigger();
+  EXPECT_EQ(routed, present);
+
+  Find<QAction>("ClearHistoryItem")->trigger();
+  EXPECT_TRUE(form->Ws().History.Entries().isEmpty());
+  EXPECT_EQ(menu->actions()[0]->text(), " ---------- ");
+}
+
+TEST_F(MainFormTest, CommandLineFileIsRoutedByExtensionAndDefGoesToHistory) {
+  const QString def = dir.filePath("kfm.def");
+  mvtest::WriteAll(def, "[Info]");
+  TOpenSource seen = TOpenSource::Recent;
+  form = std::make_unique<TMainForm>(dir.path(), QStringList{def});
+  form->Openers[TDocKind::Definition] = [&seen](const QString&, TOpenSource s) { seen = s; };
+  form->Start();
+  EXPECT_EQ(seen, TOpenSource::CommandLine);
+  EXPECT_EQ(form->Ws().History.Entries(), QStringList{def});
+}
+
+TEST_F(MainFormTest, OptionsCancelKeepsAChosenSwatchColourAndOKWritesOptions) {
+  Start();
+  TConfigForm* options = form->ConfigForm();
+  mvtest::WhenModal([options](QWidget* w) {
+    ASSERT_EQ(w, options);
+    mvtest::WhenModal([](QWidget* colors) {
+      auto* dialog = qobject_cast<QColorDialog*>(colors);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setCurrentColor(QColor(10, 20, 30));
+      dialog->accept();
+    }, w);
+    w->findChild<QToolButton*>("Swatch_clComment")->click();
+    w->findChild<QLineEdit*>("MugenExe")->setText("/never/saved.exe");
+    Click(w, "CancelBut");
+  });
+  options->Execute();
+  EXPECT_EQ(form->Ws().Config.EditorColors[ecComment], RGBToColor(10, 20, 30));
+  EXPECT_TRUE(form->Ws().Config.MugenExe.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("Config.mvc"))) << "Cancel writes nothing";
+
+  mvtest::WhenModal([](QWidget* w) {
+    w->findChild<QLineEdit*>("MugenExe")->setText("/games/mugen/mugen.exe");
+    w->findChild<QRadioButton*>("Cross4")->setChecked(true);
+    w->findChild<QAbstractButton*>("Backup")->click();
+    Click(w, "OKBut");
+  });
+  options->Execute();
+  const TIniFile ini(dir.filePath("Config.mvc"));
+  EXPECT_EQ(ini.ReadString("Main", "MugenExe", {}), "/games/mugen/mugen.exe");
+  EXPECT_FALSE(ini.ValueExists("Main", "CruzSFF")) << "the cross is saved at close";
+  EXPECT_FALSE(form->Ws().BackupOnOpen);
+
+  CloseAnswering(true);
+  const TIniFile closed(dir.filePath("Config.mvc"));
+  EXPECT_EQ(closed.ReadString("Colors", "clComment", {}), "$001E140A");
+  EXPECT_EQ(closed.ReadInteger("Main", "CruzSFF", 0), 4);
+  EXPECT_FALSE(closed.ReadBool("Main", "Backup", true));
+}
+
+TEST(YesNoForm, KindsShowTheirButtonsAndAnswer) {
+  TYesNoForm form;
+  struct Case {
+    int kind;
+    const char* press;
+    bool answer;
+    std::vector<const char*> visible;
+  };
+  const Case cases[] = {{0, "OKBut", true, {"OKBut"}},
+                        {1, "YesBut", true, {"YesBut", "NoBut"}},
+                        {1, "NoBut", false, {"YesBut", "NoBut"}},
+                        {2, "CancelBut", false, {"OKBut", "CancelBut"}},
+                        {2, "OKBut", true, {"OKBut", "CancelBut"}}};
+  for (const Case& c : cases) {
+    std::vector<QString> shown;
+    mvtest::WhenModal([&shown, &c](QWidget* w) {
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->isVisible()) shown.push_back(b->objectName());
+      EXPECT_EQ(w->windowTitle(), "Morvane");
+      Click(w, c.press);
+    });
+    EXPECT_EQ(form.Ask("Morvane", "Question?", c.kind), c.answer) << c.kind << c.press;
+    std::vector<QString> expected(c.visible.begin(), c.visible.end());
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << c.kind;
+  }
+}
+
+}  // namespace
