@@ -13,7 +13,7 @@ cmake --build build-asan -j "$jobs"
 CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/fuzz_*; do
-  [[ -x $target ]] || continue
+  [[ -f $target && -x $target ]] || continue
   corpus="fuzz/corpus/$(basename "$target")"
   mkdir -p "build-fuzz/work/$(basename "$target")"
   echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-10}s"
