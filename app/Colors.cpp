@@ -71,18 +71,39 @@ const NamedColor kNames[] = {
 // The palette role that best stands for each system colour index (-1: a fixed colour).
 QColor SystemColor(int index, const QPalette& p) {
   switch (index) {
-    case 5: return p.color(QPalette::Base);
-    case 7: case 8: case 18: return p.color(QPalette::Text);
-    case 9: case 14: return p.color(QPalette::HighlightedText);
-    case 13: case 29: case 2: case 27: return p.color(QPalette::Highlight);
-    case 16: case 6: return p.color(QPalette::Dark);
-    case 17: case 19: return p.color(QPalette::PlaceholderText);
-    case 20: case 22: return p.color(QPalette::Light);
-    case 21: return p.color(QPalette::Shadow);
-    case 23: return p.color(QPalette::ToolTipText);
-    case 24: return p.color(QPalette::ToolTipBase);
-    case 26: return p.color(QPalette::Link);
-    default: return p.color(QPalette::Window);
+    case 5:
+      return p.color(QPalette::Base);
+    case 7:
+    case 8:
+    case 18:
+      return p.color(QPalette::Text);
+    case 9:
+    case 14:
+      return p.color(QPalette::HighlightedText);
+    case 13:
+    case 29:
+    case 2:
+    case 27:
+      return p.color(QPalette::Highlight);
+    case 16:
+    case 6:
+      return p.color(QPalette::Dark);
+    case 17:
+    case 19:
+      return p.color(QPalette::PlaceholderText);
+    case 20:
+    case 22:
+      return p.color(QPalette::Light);
+    case 21:
+      return p.color(QPalette::Shadow);
+    case 23:
+      return p.color(QPalette::ToolTipText);
+    case 24:
+      return p.color(QPalette::ToolTipBase);
+    case 26:
+      return p.color(QPalette::Link);
+    default:
+      return p.color(QPalette::Window);
   }
 }
 

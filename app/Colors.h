@@ -16,7 +16,9 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clGray = 0x808080;
 constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr TColor RGBToColor(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr TColor RGBToColor(int r, int g, int b) {
+  return r | (g << 8) | (b << 16);
+}
 
 // Name or "$00BBGGRR".
 QString ColorToString(TColor color);

@@ -8,11 +8,13 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kColors = QStringLiteral("Colors");
 
-const char* const kEditorColorKeys[kEditorColorCount] = {
-    "clBackground", "clNone", "clComment", "clBrace", "clKeys",
-    "clNumber",     "clKode", "clStr",     "clString"};
+const char* const kEditorColorKeys[kEditorColorCount] = {"clBackground", "clNone", "clComment",
+                                                         "clBrace",      "clKeys", "clNumber",
+                                                         "clKode",       "clStr",  "clString"};
 
-int InRange(int value, int lo, int hi, int def) { return value < lo || value > hi ? def : value; }
+int InRange(int value, int lo, int hi, int def) {
+  return value < lo || value > hi ? def : value;
+}
 
 TColor ReadColor(const TIniFile& ini, const QString& key, TColor def, QStringList* bad) {
   const QString text = ini.ReadString(kColors, key, QString());
@@ -26,7 +28,9 @@ TColor ReadColor(const TIniFile& ini, const QString& key, TColor def, QStringLis
 }
 }  // namespace
 
-const char* EditorColorKey(int index) { return kEditorColorKeys[index]; }
+const char* EditorColorKey(int index) {
+  return kEditorColorKeys[index];
+}
 
 TConfig ReadConfig(const TIniFile& ini, QStringList* badColorKeys) {
   TConfig c;
@@ -51,8 +55,8 @@ TConfig ReadConfig(const TIniFile& ini, QStringList* badColorKeys) {
   c.Width = ini.ReadInteger(kMain, QStringLiteral("Width"), c.Width);
   c.Height = ini.ReadInteger(kMain, QStringLiteral("Height"), c.Height);
   for (int i = 0; i < kEditorColorCount; ++i)
-    c.EditorColors[i] = ReadColor(ini, QString::fromLatin1(kEditorColorKeys[i]),
-                                  c.EditorColors[i], badColorKeys);
+    c.EditorColors[i] =
+        ReadColor(ini, QString::fromLatin1(kEditorColorKeys[i]), c.EditorColors[i], badColorKeys);
   c.Background = ReadColor(ini, QStringLiteral("Background"), c.Background, badColorKeys);
   return c;
 }

@@ -54,7 +54,7 @@ struct TConfig {
   int Height = 550;
   // Section Colors
   std::array<TColor, kEditorColorCount> EditorColors{clNone, clNone, clNone, clNone, clNone,
-                                                      clNone, clNone, clNone, clNone};
+                                                     clNone, clNone, clNone, clNone};
   TColor Background = clGray;
 };
 

@@ -20,7 +20,9 @@ void THistory::Remove(int index) {
   if (index >= 0 && index < Entries_.size()) Entries_.removeAt(index);
 }
 
-void THistory::Load(const QString& fileName) { Entries_ = ReadTextLines(fileName); }
+void THistory::Load(const QString& fileName) {
+  Entries_ = ReadTextLines(fileName);
+}
 
 void THistory::Save(const QString& fileName) const {
   QSaveFile file(fileName);

@@ -101,8 +101,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   return keys;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& key,
-                             const QString& def) const {
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
   const Found f = Find(section, key);
   if (f.keyLine < 0) return def;
   QByteArray k, v;

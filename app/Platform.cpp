@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
-QString ProgramDir() { return QCoreApplication::applicationDirPath(); }
+QString ProgramDir() {
+  return QCoreApplication::applicationDirPath();
+}
 
 int CountProcessesNamed(const QString& exeName) {
   const QString wanted = exeName.toLower();
@@ -45,7 +47,9 @@ qint64 AvailablePhysicalMemory() {
   return ReadKilobyteField(QStringLiteral("/proc/meminfo"), "MemAvailable");
 }
 
-qint64 WorkingSetBytes() { return ReadKilobyteField(QStringLiteral("/proc/self/status"), "VmRSS"); }
+qint64 WorkingSetBytes() {
+  return ReadKilobyteField(QStringLiteral("/proc/self/status"), "VmRSS");
+}
 
 void WriteInstallPath(const QString& folder) {
   QSettings settings(QStringLiteral("Kaldrin"), QStringLiteral("Morvane"));

@@ -55,7 +55,7 @@ void Workspace::CloseAll() {
 }
 
 int Workspace::BackupAll() {
-  QStringList files = {DefFileName, SffFileName,  AirFileName,
+  QStringList files = {DefFileName, SffFileName, AirFileName,
                        SndFileName, CmdFileName, NotepadFileName};
   for (const TTxtFiles& page : TextPages) files << page.FileName;
   for (const TPalFiles& page : PalettePages) files << page.FileName;
@@ -73,7 +73,8 @@ QStringList Workspace::TestRunFolders() const {
   QStringList folders;
   for (const QString& exe : {Config.MugenExe, Config.MugenExeDOS}) {
     if (exe.isEmpty()) continue;
-    const QString chars = FindEntryIgnoringCase(QFileInfo(exe).absolutePath(), QStringLiteral("chars"));
+    const QString chars =
+        FindEntryIgnoringCase(QFileInfo(exe).absolutePath(), QStringLiteral("chars"));
     if (chars.isEmpty()) continue;
     const QString test = FindEntryIgnoringCase(chars, QStringLiteral("mvchartest"));
     if (!test.isEmpty() && QFileInfo(test).isDir()) folders << test;

@@ -15,8 +15,8 @@
 
 // One CNS/ST script page.
 struct TTxtFiles {
-  QString FileName;  // empty for an untitled page
-  QByteArray Text;   // lines joined with CR LF, as last stored from the editor
+  QString FileName;      // empty for an untitled page
+  QByteArray Text;       // lines joined with CR LF, as last stored from the editor
   qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
 };
 

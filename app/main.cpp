@@ -17,8 +17,10 @@ namespace {
 QString PluginErrorText(const QString& programDir) {
   const QString fallback = QStringLiteral("Occurred an error when loading Tool.");
   const TIniFile config(programDir + QStringLiteral("/Config.mvc"));
-  const QString language = config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {});
-  const QString file = programDir + QStringLiteral("/Languages/") + language + QStringLiteral(".mvl");
+  const QString language =
+      config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {});
+  const QString file =
+      programDir + QStringLiteral("/Languages/") + language + QStringLiteral(".mvl");
   if (language.isEmpty() || !QFileInfo(file).isFile()) return fallback;
   return TzLang(file).Value(QStringLiteral("Strings"), QStringLiteral("zPluginError"), fallback);
 }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   messages.Fill(lang);
   // Rewriting a key never drops lines.
   const qsizetype before = ini.ToBytes().count('\n');
-  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Language"), config.Language + QLatin1Char('x'));
+  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Language"),
+                  config.Language + QLatin1Char('x'));
   if (ini.ToBytes().count('\n') < before) abort();
   return 0;
 }

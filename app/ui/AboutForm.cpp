@@ -21,6 +21,9 @@ TAboutForm::TAboutForm(const QString& languageFile, QWidget* parent) : QDialog(p
   logo->setAlignment(Qt::AlignTop);
   auto* name = new QLabel(QStringLiteral("<b style='font-size:16pt'>Morvane</b><br>%1")
                               .arg(QStringLiteral(MORVANE_VERSION)));
+  auto* developed = new QLabel;
+  developed->setObjectName(QStringLiteral("DevAt"));
+  BindText(developed, "zDevAt");
   auto* message = new QLabel;
   message->setObjectName(QStringLiteral("AboutMsg"));
   message->setWordWrap(true);
@@ -39,8 +42,9 @@ TAboutForm::TAboutForm(const QString& languageFile, QWidget* parent) : QDialog(p
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* text = new QVBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(message),
-                     static_cast<QWidget*>(thanks), static_cast<QWidget*>(Memory_)})
+  for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(developed),
+                     static_cast<QWidget*>(message), static_cast<QWidget*>(thanks),
+                     static_cast<QWidget*>(Memory_)})
     text->addWidget(w);
   auto* top = new QHBoxLayout;
   top->addWidget(logo);
@@ -62,4 +66,6 @@ QString TAboutForm::MemoryText(qint64 bytes) {
   return QString::number(bytes < 0 ? 0 : bytes / 1048576) + QStringLiteral(" Mb");
 }
 
-void TAboutForm::ShowMemory() { Memory_->setText(MemoryText(WorkingSetBytes())); }
+void TAboutForm::ShowMemory() {
+  Memory_->setText(MemoryText(WorkingSetBytes()));
+}

@@ -28,11 +28,11 @@
 namespace {
 // Swatch captions, in the order of the editor colours, then the design background.
 const char* const kSwatchKeys[kEditorColorCount + 1] = {
-    "zBack", "znonText", "zComm", "zBrace", "zSyntax", "zNums",
-    "zTrigger", "zStates", "zText", "zBackColor"};
+    "zBack", "znonText", "zComm",   "zBrace", "zSyntax",
+    "zNums", "zTrigger", "zStates", "zText",  "zBackColor"};
 const char* const kSwatchCaptions[kEditorColorCount + 1] = {
-    "Background", "Plain text", "Comments", "Sections", "Keywords", "Numbers",
-    "Triggers",   "States",     "Strings",  "Design background"};
+    "Background", "Plain text", "Comments", "Sections", "Keywords",
+    "Numbers",    "Triggers",   "States",   "Strings",  "Design background"};
 
 QIcon SwatchIcon(const QColor& color) {
   QPixmap pm(36, 16);
@@ -93,9 +93,9 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
   auto* colorGrid = new QGridLayout(colors);
   for (int i = 0; i <= kEditorColorCount; ++i) {
     auto* swatch = new QToolButton;
-    swatch->setObjectName(QStringLiteral("Swatch_") +
-                          (i < kEditorColorCount ? QString::fromLatin1(EditorColorKey(i))
-                                                 : QStringLiteral("Background")));
+    swatch->setObjectName(QStringLiteral("Swatch_") + (i < kEditorColorCount
+                                                           ? QString::fromLatin1(EditorColorKey(i))
+                                                           : QStringLiteral("Background")));
     swatch->setIconSize(QSize(36, 16));
     swatch->setAutoRaise(false);
     connect(swatch, &QToolButton::clicked, this, [this, i] { SwatchClick(i); });
@@ -114,8 +114,8 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
   FakeEff_->setObjectName(QStringLiteral("FakeEff"));
   FakeEff_->addItems({QStringLiteral("None"), QStringLiteral("Lighten"), QStringLiteral("Darken"),
                       QStringLiteral("Monochrome")});
-  BindItems(FakeEff_, {QStringLiteral("zNothing"), QStringLiteral("zLight"), QStringLiteral("zBright"),
-                       QStringLiteral("zMono")});
+  BindItems(FakeEff_, {QStringLiteral("zNothing"), QStringLiteral("zLight"),
+                       QStringLiteral("zBright"), QStringLiteral("zMono")});
   effLayout->addWidget(FakeEff_);
   effLayout->addStretch();
 
@@ -197,9 +197,13 @@ void TConfigForm::Execute() {
   exec();
 }
 
-int TConfigForm::CrossChoice() const { return qBound(1, Cross_->checkedId(), 4); }
+int TConfigForm::CrossChoice() const {
+  return qBound(1, Cross_->checkedId(), 4);
+}
 
-QString TConfigForm::RunParameters() const { return RunParams_->text(); }
+QString TConfigForm::RunParameters() const {
+  return RunParams_->text();
+}
 
 TColor& TConfigForm::SwatchColor(int index) {
   TConfig& c = Main_->Ws().Config;
@@ -221,9 +225,9 @@ void TConfigForm::SwatchClick(int index) {
 }
 
 void TConfigForm::Browse(QLineEdit* edit) {
-  const QString chosen = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(edit->text()).absolutePath(),
-      QStringLiteral("Mugen (*.exe *.EXE mugen*);;* (*)"));
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, QString(), QFileInfo(edit->text()).absolutePath(),
+                                   QStringLiteral("Mugen (*.exe *.EXE mugen*);;* (*)"));
   if (!chosen.isEmpty()) edit->setText(chosen);
 }
 

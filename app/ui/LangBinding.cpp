@@ -45,8 +45,7 @@ void SetHint(QObject* o, const QString& text) {
 
 void Apply(QObject* o, const TzLang& lang) {
   const QVariant key = o->property(kText);
-  if (key.isValid())
-    SetCaption(o, lang.Text(key.toString()) + o->property(kSuffix).toString());
+  if (key.isValid()) SetCaption(o, lang.Text(key.toString()) + o->property(kSuffix).toString());
   const QVariant hint = o->property(kHint);
   if (hint.isValid()) {
     QStringList texts;
@@ -79,9 +78,13 @@ void BindHint(QObject* object, const QStringList& keys, const QString& suffix) {
   object->setProperty(kHintSuffix, suffix);
 }
 
-void BindColumns(QObject* object, const QStringList& keys) { object->setProperty(kColumns, keys); }
+void BindColumns(QObject* object, const QStringList& keys) {
+  object->setProperty(kColumns, keys);
+}
 
-void BindItems(QObject* object, const QStringList& keys) { object->setProperty(kItems, keys); }
+void BindItems(QObject* object, const QStringList& keys) {
+  object->setProperty(kItems, keys);
+}
 
 void ApplyLanguageTo(QObject* root, const TzLang& lang) {
   Apply(root, lang);

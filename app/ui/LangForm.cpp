@@ -20,7 +20,9 @@
 
 namespace {
 const QString kNone = QStringLiteral(" ----- ");
-QString OrNone(const QString& s) { return s.isEmpty() ? kNone : s; }
+QString OrNone(const QString& s) {
+  return s.isEmpty() ? kNone : s;
+}
 }  // namespace
 
 TLangForm::TLangForm(TMainForm* main) : QDialog(main), Main_(main) {
@@ -48,9 +50,9 @@ TLangForm::TLangForm(TMainForm* main) : QDialog(main), Main_(main) {
   Contact_->setObjectName(QStringLiteral("Contact"));
   Contact_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* authorLabel = new QLabel(QStringLiteral("Author"));
-  BindText(authorLabel, "zAuthor", ":");
+  BindText(authorLabel, "zAuthor");
   auto* contactLabel = new QLabel(QStringLiteral("Contact"));
-  BindText(contactLabel, "zContact", ":");
+  BindText(contactLabel, "zContact");
   form->addRow(authorLabel, Author_);
   form->addRow(contactLabel, Contact_);
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -41,10 +42,10 @@ namespace {
 enum TWorkPage { kDesignPage, kTextPage, kCmdPage, kNotepadPage };
 
 struct TPageInfo {
-  const char* button;     // toolbar button name
-  const char* sidePage;   // side page name, also shown in the caption
+  const char* button;    // toolbar button name
+  const char* sidePage;  // side page name, also shown in the caption
   TWorkPage work;
-  const char* titleKey;   // panel title (stored with its suffix)
+  const char* titleKey;  // panel title (stored with its suffix)
   TDesignMode mode;
   QColor tint;
 };
@@ -66,7 +67,9 @@ const char* const kSideOrder[kPageButtonCount] = {"SFF", "SND", "AIR", "DEF",
 
 const QString kTitle = QStringLiteral("Morvane");
 
-const TPageInfo& Info(TPageButton b) { return kPages[static_cast<int>(b)]; }
+const TPageInfo& Info(TPageButton b) {
+  return kPages[static_cast<int>(b)];
+}
 
 QWidget* MakeWorkPage(const char* name, QWidget* content) {
   auto* page = new QWidget;
@@ -88,9 +91,7 @@ QAction* AddItem(QMenu* menu, const char* name, const char* key, const QString& 
 }  // namespace
 
 TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent),
-      Ws_(std::make_unique<Workspace>(programDir)),
-      Arguments_(arguments) {
+    : QMainWindow(parent), Ws_(std::make_unique<Workspace>(programDir)), Arguments_(arguments) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(kTitle);
   setWindowIcon(AppIcon());
@@ -211,7 +212,8 @@ void TMainForm::BuildMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("FileMenu"));
   BindText(file, "zFile");
-  QAction* openChar = AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
+  QAction* openChar =
+      AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
   openChar->setShortcut(QKeySequence::Open);
   openChar->setEnabled(false);  // becomes available with the character definition page
   HistoryMenu_ = file->addMenu(QStringLiteral("Reopen"));
@@ -234,7 +236,7 @@ void TMainForm::BuildMenus() {
   QAction* langs = AddItem(file, "LangItem", "zLangs", QStringLiteral("Languages..."));
   connect(langs, &QAction::triggered, this, [this] { LangForm_->Execute(); });
   QAction* options = AddItem(file, "OptionsItem", "zOptions", QStringLiteral("Options..."));
-  options->setShortcut(QKeySequence::Preferences);
+  options->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
   connect(options, &QAction::triggered, this, [this] { ConfigForm_->Execute(); });
   file->addSeparator();
   QAction* tray = AddItem(file, "TrayItem", "zTrayIcon", QStringLiteral("Minimize to tray"));
@@ -264,7 +266,8 @@ void TMainForm::BuildMenus() {
   toggle("Clsn1Item", "zClsn1Attack", QStringLiteral("Clsn1 (attack)"), true);
   toggle("Clsn2Item", "zClsn2Colision", QStringLiteral("Clsn2 (body)"), true);
   view->addSeparator();
-  QAction* back = AddItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
+  QAction* back =
+      AddItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
   connect(back, &QAction::triggered, this, [this] {
     const QColor chosen = QColorDialog::getColor(Design_->Background(), this);
     if (!chosen.isValid()) return;
@@ -317,8 +320,9 @@ void TMainForm::BuildToolBar() {
   group->setExclusive(true);
   for (int i = 0; i < kPageButtonCount; ++i) {
     const TPageInfo& page = kPages[i];
-    const QString shortName = i == static_cast<int>(TPageButton::Not) ? QStringLiteral("TXT")
-                                                                      : QString::fromLatin1(page.sidePage);
+    const QString shortName = i == static_cast<int>(TPageButton::Not)
+                                  ? QStringLiteral("TXT")
+                                  : QString::fromLatin1(page.sidePage);
     QAction* a = bar->addAction(PageIcon(shortName, page.tint), shortName);
     a->setObjectName(QString::fromLatin1(page.button));
     a->setCheckable(true);
@@ -336,8 +340,8 @@ void TMainForm::BuildToolBar() {
     BindHint(a, {QString::fromLatin1(hintKey)});
     return a;
   };
-  connect(tool("CloseAllBut", QStyle::SP_DialogCloseButton, "zCloseAll"), &QAction::triggered,
-          this, &TMainForm::CloseAll);
+  connect(tool("CloseAllBut", QStyle::SP_DialogCloseButton, "zCloseAll"), &QAction::triggered, this,
+          &TMainForm::CloseAll);
   connect(tool("SaveAllBut", QStyle::SP_DialogSaveButton, "zSaveAll"), &QAction::triggered, this,
           &TMainForm::SaveAll);
   connect(tool("BackupBut", QStyle::SP_DriveHDIcon, "zAutoBackup"), &QAction::triggered, this,
@@ -351,10 +355,12 @@ void TMainForm::BuildToolBar() {
   bar->addSeparator();
   ExtApp1Action_ = tool("ExtApp1But", QStyle::SP_ComputerIcon, "zExtApp");
   BindHint(ExtApp1Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 1"));
-  connect(ExtApp1Action_, &QAction::triggered, this, [this] { StartExternal(Ws_->Config.ExtApp1); });
+  connect(ExtApp1Action_, &QAction::triggered, this,
+          [this] { StartExternal(Ws_->Config.ExtApp1); });
   ExtApp2Action_ = tool("ExtApp2But", QStyle::SP_ComputerIcon, "zExtApp");
   BindHint(ExtApp2Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 2"));
-  connect(ExtApp2Action_, &QAction::triggered, this, [this] { StartExternal(Ws_->Config.ExtApp2); });
+  connect(ExtApp2Action_, &QAction::triggered, this,
+          [this] { StartExternal(Ws_->Config.ExtApp2); });
 }
 
 void TMainForm::BuildStatusBar() {
@@ -380,6 +386,7 @@ void TMainForm::BuildTemplatesMenu() {
   for (int i = 0; i < Ws_->Templates.size(); ++i) {
     QAction* a = TemplatesMenu_->addAction(TemplateCaption(Ws_->Templates[i]));
     a->setObjectName(QStringLiteral("Template%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { OpenTemplate(i); });
   }
   TemplatesMenu_->menuAction()->setVisible(!Ws_->Templates.isEmpty());
 }
@@ -400,9 +407,12 @@ void TMainForm::Start() {
   ShowPage(TPageButton::Def);
   Design_->CenterImage();
   IdleTimer_->start();
-  if (Ws_->Config.WindowState)
+  if (Ws_->Config.WindowState) {
+    // Without a window manager "maximized" means nothing; fill the screen ourselves.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(screen->availableGeometry());
     showMaximized();
-  else
+  } else
     show();
   Started_ = true;
   IdleRefresh();
@@ -450,9 +460,13 @@ void TMainForm::ApplyColors() {
   Notepad_->viewport()->update();
 }
 
-void TMainForm::ApplyCrossPicture() { Design_->SetCrossPicture(Ws_->Config.CruzSFF); }
+void TMainForm::ApplyCrossPicture() {
+  Design_->SetCrossPicture(Ws_->Config.CruzSFF);
+}
 
-QString TMainForm::PanelTitle() const { return PanelTitle_->text(); }
+QString TMainForm::PanelTitle() const {
+  return PanelTitle_->text();
+}
 
 void TMainForm::ShowPage(TPageButton button) {
   SidePages_[static_cast<int>(Current_)]->CommitPendingEdits();
@@ -482,18 +496,32 @@ void TMainForm::IdleRefresh() {
   const QString untitled = Msg_[QStringLiteral("zUntitled")];
   auto orUntitled = [&untitled](const QString& s) { return s.isEmpty() ? untitled : s; };
   switch (Current_) {
-    case TPageButton::Spr: UpdateCaption(orUntitled(Ws_->SffFileName)); break;
-    case TPageButton::Snd: UpdateCaption(orUntitled(Ws_->SndFileName)); break;
-    case TPageButton::Air: UpdateCaption(orUntitled(Ws_->AirFileName)); break;
-    case TPageButton::Def: UpdateCaption(orUntitled(Ws_->DefFileName)); break;
-    case TPageButton::Cmd: UpdateCaption(orUntitled(Ws_->CmdFileName)); break;
-    case TPageButton::Txt: UpdateCaption(QString()); break;
-    default: break;
+    case TPageButton::Spr:
+      UpdateCaption(orUntitled(Ws_->SffFileName));
+      break;
+    case TPageButton::Snd:
+      UpdateCaption(orUntitled(Ws_->SndFileName));
+      break;
+    case TPageButton::Air:
+      UpdateCaption(orUntitled(Ws_->AirFileName));
+      break;
+    case TPageButton::Def:
+      UpdateCaption(orUntitled(Ws_->DefFileName));
+      break;
+    case TPageButton::Cmd:
+      UpdateCaption(orUntitled(Ws_->CmdFileName));
+      break;
+    case TPageButton::Txt:
+      UpdateCaption(QString());
+      break;
+    default:
+      break;
   }
   ScriptEditor_->setVisible(!Ws_->TextPages.empty());
   PalTabs_->setVisible(!Ws_->PalettePages.empty());
   if (Current_ == TPageButton::Not)
-    StatusPanels_[2]->setText(QStringLiteral("%1 %2").arg(Notepad_->document()->characterCount() - 1)
+    StatusPanels_[2]->setText(QStringLiteral("%1 %2")
+                                  .arg(Notepad_->document()->characterCount() - 1)
                                   .arg(Msg_[QStringLiteral("zCharLet")]));
   else if (Current_ != TPageButton::Txt && Current_ != TPageButton::Cmd)
     StatusPanels_[2]->clear();
@@ -524,6 +552,9 @@ void TMainForm::RefreshPageTabs() {
     const QString& name = Ws_->PalettePages[i].FileName;
     PalTabs_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
   }
+  // A tab bar that is not on screen yet does not report its new size by itself.
+  TabText_->updateGeometry();
+  PalTabs_->updateGeometry();
 }
 
 // ---------------------------------------------------------------- language
@@ -537,6 +568,9 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
                           static_cast<QWidget*>(LangForm_)})
     ApplyLanguageTo(dialog, lang);
   PanelTitle_->setText(Msg_[QString::fromLatin1(Info(Current_).titleKey)]);
+  // Language files carry no accelerators; the menu bar gets Alt+first letter.
+  for (QAction* top : menuBar()->actions())
+    if (!top->text().contains(QLatin1Char('&'))) top->setText(QLatin1Char('&') + top->text());
   RebuildHistoryMenu();
 }
 
@@ -548,6 +582,20 @@ void TMainForm::OpenByName(const QString& path, TOpenSource source) {
   if (source == TOpenSource::CommandLine && kind == TDocKind::Definition) AddToHistory(path);
   // Each document page handles its own kind; the pages arrive one by one.
   if (auto opener = Openers.find(kind); opener != Openers.end()) opener->second(path, source);
+}
+
+void TMainForm::OpenTemplate(int index) {
+  QString line = Ws_->Templates.value(index);
+  if (line.isEmpty()) return;
+  line.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const auto opener = Openers.find(TDocKind::Definition);
+  if (opener == Openers.end()) return;
+  // A broken template must not disturb the session: whatever fails is left as it is.
+  try {
+    opener->second(Ws_->TemplatesDir() + QLatin1Char('/') + line, TOpenSource::Template);
+    Ws_->FromTemplate = true;
+  } catch (const std::exception&) {
+  }
 }
 
 void TMainForm::OpenRecent(int index) {
@@ -595,7 +643,8 @@ void TMainForm::RebuildHistoryMenu() {
 void TMainForm::OpenInNotepad(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    QMessageBox::critical(this, kTitle,
+                          QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
     return;
   }
   if (Ws_->BackupOnOpen) BackupFile(path);
@@ -639,11 +688,12 @@ void TMainForm::SaveAll() {
     }
     if (!target.isEmpty()) {
       QSaveFile out(target);
-      if (out.open(QIODevice::WriteOnly) && out.write(page.Text) == page.Text.size() && out.commit())
+      if (out.open(QIODevice::WriteOnly) && out.write(page.Text) == page.Text.size() &&
+          out.commit())
         page.FileName = target;
       else
-        QMessageBox::critical(this, kTitle,
-                              QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+        QMessageBox::critical(
+            this, kTitle, QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
     }
     advance();
   }

@@ -36,7 +36,7 @@ inline constexpr int kPageButtonCount = 8;
 enum class TDesignMode { None, Sprite, Animation };
 
 // Where a file to open by name came from; the two differ in what they bind and show.
-enum class TOpenSource { CommandLine, Recent };
+enum class TOpenSource { CommandLine, Recent, Template };
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -61,6 +61,8 @@ class TMainForm : public QMainWindow {
   void ApplyLanguage(const QString& languageFile);
 
   void OpenByName(const QString& path, TOpenSource source);
+  // Opens line `index` of the templates list as a new, untitled character.
+  void OpenTemplate(int index);
   void OpenRecent(int index);
   void RebuildHistoryMenu();
   void AddToHistory(const QString& path);

@@ -63,8 +63,8 @@ TEST_F(IniFixture, WritesInPlaceAppendToTheirSectionAndKeepEveryOtherByte) {
       {"missing section appended at the end", "[Main]\r\nA=1", "Colors", "Background", "clGray",
        "[Main]\r\nA=1\r\n\r\n[Colors]\r\nBackground=clGray\r\n"},
       {"LF files stay LF", "[Main]\nA=1\n", "Main", "A", "2", "[Main]\nA=2\n"},
-      {"only the first of two equal sections is used", "[Main]\r\nA=1\r\n[Main]\r\nA=5\r\n",
-       "Main", "A", "2", "[Main]\r\nA=2\r\n[Main]\r\nA=5\r\n"},
+      {"only the first of two equal sections is used", "[Main]\r\nA=1\r\n[Main]\r\nA=5\r\n", "Main",
+       "A", "2", "[Main]\r\nA=2\r\n[Main]\r\nA=5\r\n"},
       {"non-ASCII bytes elsewhere survive", "[Info]\r\nLang=Portugu\xEAs\r\n[Main]\r\n", "Main",
        "Language", "x", "[Info]\r\nLang=Portugu\xEAs\r\n[Main]\r\nLanguage=x\r\n"},
   };

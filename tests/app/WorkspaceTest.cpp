@@ -58,10 +58,11 @@ TEST(Templates, CaptionIsTheTextBeforeTheFirstBackslash) {
 TEST(Lang, TextsInfoSuffixesAndFallback) {
   QTemporaryDir dir;
   QDir().mkpath(dir.filePath("Languages"));
-  mvtest::WriteAll(dir.filePath("Languages/Test.mvl"),
-                   "[Info]\r\nLang=Test\r\n[Strings]\r\nzSprites=Sprites\r\nzConstants=Constants\r\n"
-                   "zExitMsg=Leave now?\r\nzSound=Sound\r\nzFrequency=Rate\r\nzDuration=Length\r\n"
-                   "zUntitled=Untitled\r\n");
+  mvtest::WriteAll(
+      dir.filePath("Languages/Test.mvl"),
+      "[Info]\r\nLang=Test\r\n[Strings]\r\nzSprites=Sprites\r\nzConstants=Constants\r\n"
+      "zExitMsg=Leave now?\r\nzSound=Sound\r\nzFrequency=Rate\r\nzDuration=Length\r\n"
+      "zUntitled=Untitled\r\n");
   const TzLang lang(dir.filePath("Languages/Test.mvl"));
   EXPECT_EQ(lang.Info("Lang"), "Test");
   EXPECT_EQ(lang.Info("Author"), "");

@@ -14,3 +14,16 @@ void WriteAll(const QString& path, const QByteArray& bytes);
 QString CorpusDir();
 
 }  // namespace mvtest
+
+#include <QStringList>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '{';
+  for (const QString& s : list) *os << " \"" << s.toStdString() << '"';
+  *os << " }";
+}

@@ -1,8 +1,9 @@
 // Widget tests need a QApplication; they run offscreen, no display required. The user
 // settings store points into a throw-away folder so tests never touch the real one.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -100,16 +100,23 @@ TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
     TDesignMode mode;
   };
   const Case cases[] = {
-      {"SprBut", TPageButton::Spr, "Design", "SFF", "Sprites:", "Morvane - kfm (SFF)", TDesignMode::Sprite},
+      {"SprBut", TPageButton::Spr, "Design", "SFF", "Sprites:", "Morvane - kfm (SFF)",
+       TDesignMode::Sprite},
       {"AirBut", TPageButton::Air, "Design", "AIR", "Animation:", "Morvane - Untitled (AIR)",
        TDesignMode::Animation},
-      {"SndBut", TPageButton::Snd, "Design", "SND", "Sounds:", "Morvane - Untitled (SND)", TDesignMode::None},
-      {"DefBut", TPageButton::Def, "Design", "DEF", "Definition:", "Morvane - Untitled (DEF)", TDesignMode::None},
+      {"SndBut", TPageButton::Snd, "Design", "SND", "Sounds:", "Morvane - Untitled (SND)",
+       TDesignMode::None},
+      {"DefBut", TPageButton::Def, "Design", "DEF", "Definition:", "Morvane - Untitled (DEF)",
+       TDesignMode::None},
       // Pages without a document of their own keep the previous caption.
-      {"OrgBut", TPageButton::Org, "Design", "ORG", "Organizer:", "Morvane - Untitled (DEF)", TDesignMode::None},
-      {"TxtBut", TPageButton::Txt, "Text", "CNS", "Constants (CNS/ST):", "Morvane -  (CNS)", TDesignMode::None},
-      {"CmdBut", TPageButton::Cmd, "CMD", "CMD", "Commands:", "Morvane - KFM (CMD)", TDesignMode::None},
-      {"NotBut", TPageButton::Not, "Notepad", "Notepad", "Notepad:", "Morvane - KFM (CMD)", TDesignMode::None},
+      {"OrgBut", TPageButton::Org, "Design", "ORG", "Organizer:", "Morvane - Untitled (DEF)",
+       TDesignMode::None},
+      {"TxtBut", TPageButton::Txt, "Text", "CNS", "Constants (CNS/ST):", "Morvane -  (CNS)",
+       TDesignMode::None},
+      {"CmdBut", TPageButton::Cmd, "CMD", "CMD", "Commands:", "Morvane - KFM (CMD)",
+       TDesignMode::None},
+      {"NotBut", TPageButton::Not, "Notepad", "Notepad", "Notepad:", "Morvane - KFM (CMD)",
+       TDesignMode::None},
   };
   for (const Case& c : cases) {
     Find<QAction>(c.button)->trigger();
@@ -131,9 +138,9 @@ TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
 TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
   Start();
   form->ShowPage(TPageButton::Snd);
-  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "File");
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "&File");
   form->ApplyLanguage(dir.filePath("Languages/Portugues-Brasil.mvl"));
-  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "Arquivo");
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "&Arquivo");
   EXPECT_EQ(form->PanelTitle(), "Sons:");
   EXPECT_EQ(form->Msg()["zNotepad"], "Bloco de notas:");
   EXPECT_EQ(form->YesNoForm()->findChild<QPushButton*>("NoBut")->text(), QString::fromUtf8("Não"));
@@ -161,7 +168,7 @@ TEST_F(MainFormTest, TheLanguageDialogListsFilesAndApplies) {
     Click(w, "ApplyBut");
   });
   dialog->Execute();
-  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "Arquivo");
+  EXPECT_EQ(Find<QMenu>("FileMenu")->title(), "&Arquivo");
   EXPECT_EQ(TIniFile(dir.filePath("Config.mvc")).ReadString("Main", "Language", {}),
             "Portugues-Brasil");
 }
@@ -180,10 +187,11 @@ TEST_F(MainFormTest, EditInTheLanguageDialogOpensTheFileInTheNotepad) {
 }
 
 TEST_F(MainFormTest, SavedSettingsAreRestored) {
-  mvtest::WriteAll(dir.filePath("Config.mvc"),
-                   "[Main]\r\nWindowState=0\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=600\r\n"
-                   "DefaultPanel=0\r\nPalPanel=1\r\nRuler=0\r\nCruzSFF=3\r\nRunParameters=%1 kfm\r\n"
-                   "ExtApp1=/usr/bin/true\r\n");
+  mvtest::WriteAll(
+      dir.filePath("Config.mvc"),
+      "[Main]\r\nWindowState=0\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=600\r\n"
+      "DefaultPanel=0\r\nPalPanel=1\r\nRuler=0\r\nCruzSFF=3\r\nRunParameters=%1 kfm\r\n"
+      "ExtApp1=/usr/bin/true\r\n");
   Start();
   EXPECT_FALSE(form->isMaximized());
   EXPECT_EQ(form->size(), QSize(900, 600));
@@ -202,9 +210,9 @@ TEST_F(MainFormTest, CloseAsksAndShutsDownInOrder) {
   mvtest::WriteAll(dir.filePath("Temp/MV.txt"), "x");
   mvtest::WriteAll(dir.filePath("engine/mugen.exe"), "");
   mvtest::WriteAll(dir.filePath("engine/chars/mvchartest/mvchartest.def"), "");
-  mvtest::WriteAll(dir.filePath("Config.mvc"),
-                   "; my settings\r\n[Main]\r\nMugenExe=" + dir.filePath("engine/mugen.exe").toUtf8() +
-                       "\r\n");
+  mvtest::WriteAll(
+      dir.filePath("Config.mvc"),
+      "; my settings\r\n[Main]\r\nMugenExe=" + dir.filePath("engine/mugen.exe").toUtf8() + "\r\n");
   Start();
   form->AddToHistory("/chars/kfm/kfm.def");
 
@@ -222,7 +230,8 @@ TEST_F(MainFormTest, CloseAsksAndShutsDownInOrder) {
   EXPECT_FALSE(ini.ReadBool("Main", "DefaultPanel", true));
   EXPECT_EQ(ini.ReadString("Main", "RunParameters", {}), "%1 %1");
   EXPECT_EQ(ini.ReadString("Colors", "Background", {}), "clGray");
-  EXPECT_TRUE(mvtest::ReadAll(dir.filePath("Config.mvc")).startsWith("; my settings\r\n[Main]\r\nMugenExe="));
+  EXPECT_TRUE(mvtest::ReadAll(dir.filePath("Config.mvc"))
+                  .startsWith("; my settings\r\n[Main]\r\nMugenExe="));
 
   form.reset();
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("History.mvc")), QByteArray("/chars/kfm/kfm.def\r\n"));
@@ -283,12 +292,14 @@ TEST_F(MainFormTest, OptionsCancelKeepsAChosenSwatchColourAndOKWritesOptions) {
   TConfigForm* options = form->ConfigForm();
   mvtest::WhenModal([options](QWidget* w) {
     ASSERT_EQ(w, options);
-    mvtest::WhenModal([](QWidget* colors) {
-      auto* dialog = qobject_cast<QColorDialog*>(colors);
-      ASSERT_NE(dialog, nullptr);
-      dialog->setCurrentColor(QColor(10, 20, 30));
-      dialog->accept();
-    }, w);
+    mvtest::WhenModal(
+        [](QWidget* colors) {
+          auto* dialog = qobject_cast<QColorDialog*>(colors);
+          ASSERT_NE(dialog, nullptr);
+          dialog->setCurrentColor(QColor(10, 20, 30));
+          dialog->accept();
+        },
+        w);
     w->findChild<QToolButton*>("Swatch_clComment")->click();
     w->findChild<QLineEdit*>("MugenExe")->setText("/never/saved.exe");
     Click(w, "CancelBut");
@@ -315,6 +326,47 @@ TEST_F(MainFormTest, OptionsCancelKeepsAChosenSwatchColourAndOKWritesOptions) {
   EXPECT_EQ(closed.ReadString("Colors", "clComment", {}), "$001E140A");
   EXPECT_EQ(closed.ReadInteger("Main", "CruzSFF", 0), 4);
   EXPECT_FALSE(closed.ReadBool("Main", "Backup", true));
+}
+
+TEST_F(MainFormTest, TemplatesMenuOpensTemplatesAsNewCharacters) {
+  mvtest::WriteAll(dir.filePath("Templates/Templates.mvt"),
+                   "Basic\\basic.def\r\nKung Fu Man\\kfm\\kfm.def\r\n");
+  Start();
+  QMenu* menu = Find<QMenu>("TemplatesMenu");
+  EXPECT_TRUE(menu->menuAction()->isVisible());
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[1]->text(), "Kung Fu Man");
+
+  QString opened;
+  form->Openers[TDocKind::Definition] = [&opened](const QString& path, TOpenSource source) {
+    if (source == TOpenSource::Template) opened = path;
+  };
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(opened, dir.filePath("Templates/Kung Fu Man/kfm/kfm.def"));
+  EXPECT_TRUE(form->Ws().FromTemplate);
+
+  form->Ws().FromTemplate = false;
+  form->Openers[TDocKind::Definition] = [](const QString&, TOpenSource) {
+    throw std::runtime_error("broken template");
+  };
+  menu->actions()[0]->trigger();  // swallowed
+  EXPECT_FALSE(form->Ws().FromTemplate);
+}
+
+TEST_F(MainFormTest, FirstRunShowsTheLanguageAndThenTheOptionsDialog) {
+  QStringList seen;
+  mvtest::WhenModal([&seen](QWidget* first) {
+    seen << first->objectName();
+    mvtest::WhenModal(
+        [&seen](QWidget* second) {
+          seen << second->objectName();
+          Click(second, "CancelBut");
+        },
+        first);
+    Click(first, "CancelBut");
+  });
+  Start({"/I"});
+  EXPECT_EQ(seen, (QStringList{"LangForm", "ConfigForm"}));
 }
 
 TEST(YesNoForm, KindsShowTheirButtonsAndAnswer) {
