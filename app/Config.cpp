@@ -1,6 +1,8 @@
 #include "app/Config.h"
 
 #include <QStringList>
+#include <type_traits>
+#include <variant>
 
 #include "app/IniFile.h"
 
@@ -25,6 +27,79 @@ TColor ReadColor(const TIniFile& ini, const QString& key, TColor def, QStringLis
     return def;
   }
   return color;
+}  // Every plain key of section Main with the member it fills, in the order of the file.
+struct TField {
+  const char* key;
+  std::variant<QString TConfig::*, int TConfig::*, bool TConfig::*> member;
+};
+const TField kFields[] = {
+    {"Language", &TConfig::Language},
+    {"MugenExe", &TConfig::MugenExe},
+    {"MugenExeDOS", &TConfig::MugenExeDOS},
+    {"RunParameters", &TConfig::RunParameters},
+    {"ExtApp1", &TConfig::ExtApp1},
+    {"ExtApp2", &TConfig::ExtApp2},
+    {"FakeEff", &TConfig::FakeEff},
+    {"Convert24", &TConfig::Convert24},
+    {"AddEnd", &TConfig::AddEnd},
+    {"Backup", &TConfig::Backup},
+    {"CruzSFF", &TConfig::CruzSFF},
+    {"Ruler", &TConfig::Ruler},
+    {"Mini", &TConfig::Mini},
+    {"DefaultPanel", &TConfig::DefaultPanel},
+    {"PalPanel", &TConfig::PalPanel},
+    {"WindowState", &TConfig::WindowState},
+    {"Left", &TConfig::Left},
+    {"Top", &TConfig::Top},
+    {"Width", &TConfig::Width},
+    {"Height", &TConfig::Height},
+};
+
+const TField& Field(const char* key) {
+  for (const TField& f : kFields)
+    if (qstrcmp(f.key, key) == 0) return f;
+  Q_UNREACHABLE();
+}
+
+void ReadField(const TIniFile& ini, const TField& f, TConfig& c) {
+  const QString key = QString::fromLatin1(f.key);
+  std::visit(
+      [&](auto member) {
+        auto& value = c.*member;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, QString>)
+          value = ini.ReadString(kMain, key, value);
+        else if constexpr (std::is_same_v<T, bool>)
+          value = ini.ReadBool(kMain, key, value);
+        else
+          value = ini.ReadInteger(kMain, key, value);
+      },
+      f.member);
+}
+
+void WriteFields(TIniFile& ini, const TConfig& c, std::initializer_list<const char*> keys) {
+  for (const char* name : keys) {
+    const QString key = QString::fromLatin1(name);
+    std::visit(
+        [&](auto member) {
+          const auto& value = c.*member;
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, QString>)
+            ini.WriteString(kMain, key, value);
+          else if constexpr (std::is_same_v<T, bool>)
+            ini.WriteBool(kMain, key, value);
+          else
+            ini.WriteInteger(kMain, key, value);
+        },
+        Field(name).member);
+  }
+}
+
+void WriteColors(TIniFile& ini, const TConfig& c) {
+  for (int i = 0; i < kEditorColorCount; ++i)
+    ini.WriteString(kColors, QString::fromLatin1(kEditorColorKeys[i]),
+                    ColorToString(c.EditorColors[i]));
+  ini.WriteString(kColors, QStringLiteral("Background"), ColorToString(c.Background));
 }
 }  // namespace
 
@@ -34,26 +109,9 @@ const char* EditorColorKey(int index) {
 
 TConfig ReadConfig(const TIniFile& ini, QStringList* badColorKeys) {
   TConfig c;
-  c.Language = ini.ReadString(kMain, QStringLiteral("Language"), c.Language);
-  c.MugenExe = ini.ReadString(kMain, QStringLiteral("MugenExe"), c.MugenExe);
-  c.MugenExeDOS = ini.ReadString(kMain, QStringLiteral("MugenExeDOS"), c.MugenExeDOS);
-  c.RunParameters = ini.ReadString(kMain, QStringLiteral("RunParameters"), c.RunParameters);
-  c.ExtApp1 = ini.ReadString(kMain, QStringLiteral("ExtApp1"), c.ExtApp1);
-  c.ExtApp2 = ini.ReadString(kMain, QStringLiteral("ExtApp2"), c.ExtApp2);
-  c.FakeEff = InRange(ini.ReadInteger(kMain, QStringLiteral("FakeEff"), c.FakeEff), 0, 3, 0);
-  c.Convert24 = ini.ReadBool(kMain, QStringLiteral("Convert24"), c.Convert24);
-  c.AddEnd = ini.ReadBool(kMain, QStringLiteral("AddEnd"), c.AddEnd);
-  c.Backup = ini.ReadBool(kMain, QStringLiteral("Backup"), c.Backup);
-  c.CruzSFF = InRange(ini.ReadInteger(kMain, QStringLiteral("CruzSFF"), c.CruzSFF), 1, 4, 1);
-  c.Ruler = ini.ReadBool(kMain, QStringLiteral("Ruler"), c.Ruler);
-  c.Mini = ini.ReadBool(kMain, QStringLiteral("Mini"), c.Mini);
-  c.DefaultPanel = ini.ReadBool(kMain, QStringLiteral("DefaultPanel"), c.DefaultPanel);
-  c.PalPanel = ini.ReadBool(kMain, QStringLiteral("PalPanel"), c.PalPanel);
-  c.WindowState = ini.ReadBool(kMain, QStringLiteral("WindowState"), c.WindowState);
-  c.Left = ini.ReadInteger(kMain, QStringLiteral("Left"), c.Left);
-  c.Top = ini.ReadInteger(kMain, QStringLiteral("Top"), c.Top);
-  c.Width = ini.ReadInteger(kMain, QStringLiteral("Width"), c.Width);
-  c.Height = ini.ReadInteger(kMain, QStringLiteral("Height"), c.Height);
+  for (const TField& f : kFields) ReadField(ini, f, c);
+  c.FakeEff = InRange(c.FakeEff, 0, 3, 0);
+  c.CruzSFF = InRange(c.CruzSFF, 1, 4, 1);
   for (int i = 0; i < kEditorColorCount; ++i)
     c.EditorColors[i] =
         ReadColor(ini, QString::fromLatin1(kEditorColorKeys[i]), c.EditorColors[i], badColorKeys);
@@ -63,37 +121,23 @@ TConfig ReadConfig(const TIniFile& ini, QStringList* badColorKeys) {
 
 void WriteOptions(TIniFile& ini, const TConfig& c) {
   ini.BeginUpdate();
-  ini.WriteString(kMain, QStringLiteral("MugenExe"), c.MugenExe);
-  ini.WriteString(kMain, QStringLiteral("MugenExeDOS"), c.MugenExeDOS);
-  ini.WriteInteger(kMain, QStringLiteral("FakeEff"), c.FakeEff);
-  ini.WriteBool(kMain, QStringLiteral("Convert24"), c.Convert24);
-  ini.WriteBool(kMain, QStringLiteral("AddEnd"), c.AddEnd);
-  ini.WriteString(kMain, QStringLiteral("ExtApp1"), c.ExtApp1);
-  ini.WriteString(kMain, QStringLiteral("ExtApp2"), c.ExtApp2);
+  WriteFields(ini, c,
+              {"MugenExe", "MugenExeDOS", "FakeEff", "Convert24", "AddEnd", "ExtApp1", "ExtApp2"});
   ini.EndUpdate();
 }
 
 void WriteOnClose(TIniFile& ini, const TConfig& c) {
   ini.BeginUpdate();
-  ini.WriteBool(kMain, QStringLiteral("DefaultPanel"), c.DefaultPanel);
-  ini.WriteBool(kMain, QStringLiteral("PalPanel"), c.PalPanel);
-  ini.WriteBool(kMain, QStringLiteral("WindowState"), c.WindowState);
-  ini.WriteInteger(kMain, QStringLiteral("Left"), c.Left);
-  ini.WriteInteger(kMain, QStringLiteral("Top"), c.Top);
-  ini.WriteInteger(kMain, QStringLiteral("Width"), c.Width);
-  ini.WriteInteger(kMain, QStringLiteral("Height"), c.Height);
-  ini.WriteInteger(kMain, QStringLiteral("CruzSFF"), c.CruzSFF);
-  ini.WriteString(kMain, QStringLiteral("RunParameters"), c.RunParameters);
-  for (int i = 0; i < kEditorColorCount; ++i)
-    ini.WriteString(kColors, QString::fromLatin1(kEditorColorKeys[i]),
-                    ColorToString(c.EditorColors[i]));
-  ini.WriteString(kColors, QStringLiteral("Background"), ColorToString(c.Background));
-  ini.WriteBool(kMain, QStringLiteral("Ruler"), c.Ruler);
-  ini.WriteBool(kMain, QStringLiteral("Mini"), c.Mini);
-  ini.WriteBool(kMain, QStringLiteral("Backup"), c.Backup);
+  WriteFields(ini, c,
+              {"DefaultPanel", "PalPanel", "WindowState", "Left", "Top", "Width", "Height",
+               "CruzSFF", "RunParameters"});
+  WriteColors(ini, c);
+  WriteFields(ini, c, {"Ruler", "Mini", "Backup"});
   ini.EndUpdate();
 }
 
 void WriteLanguage(TIniFile& ini, const QString& language) {
-  ini.WriteString(kMain, QStringLiteral("Language"), language);
+  TConfig c;
+  c.Language = language;
+  WriteFields(ini, c, {"Language"});
 }

@@ -21,25 +21,17 @@ TAboutForm::TAboutForm(const QString& languageFile, QWidget* parent) : QDialog(p
   logo->setAlignment(Qt::AlignTop);
   auto* name = new QLabel(QStringLiteral("<b style='font-size:16pt'>Morvane</b><br>%1")
                               .arg(QStringLiteral(MORVANE_VERSION)));
-  auto* developed = new QLabel;
-  developed->setObjectName(QStringLiteral("DevAt"));
-  BindText(developed, "zDevAt");
-  auto* message = new QLabel;
-  message->setObjectName(QStringLiteral("AboutMsg"));
+  auto* developed = Named(new QLabel, "DevAt", "zDevAt");
+  auto* message = Named(new QLabel, "AboutMsg", "zAboutMsg");
   message->setWordWrap(true);
-  BindText(message, "zAboutMsg");
-  auto* thanks = new QLabel;
-  thanks->setObjectName(QStringLiteral("SpecialThx"));
+  auto* thanks = Named(new QLabel, "SpecialThx", "zSpecialThx");
   thanks->setWordWrap(true);
-  BindText(thanks, "zSpecialThx");
   Memory_ = new QLabel;
   Memory_->setObjectName(QStringLiteral("Memory"));
 
   auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("OKBut"));
-  BindText(ok, "zOK");
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole), &QPushButton::clicked,
+          this, &QDialog::accept);
 
   auto* text = new QVBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(developed),

@@ -137,10 +137,7 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
   cross->setStyleSheet(QStringLiteral("QRadioButton { background: #808080; padding: 2px; }"));
 
   auto check = [](const char* name, const char* key, const char* caption) {
-    auto* c = new QCheckBox(QString::fromLatin1(caption));
-    c->setObjectName(QString::fromLatin1(name));
-    BindText(c, key);
-    return c;
+    return Named(new QCheckBox(QString::fromLatin1(caption)), name, key);
   };
   Convert24_ = check("Convert24", "zConvert24Bit", "Convert 24-bit images when adding sprites");
   AddEnd_ = check("AddEnd", "zAddEndSpr", "Always add sprites at the end");
@@ -150,15 +147,11 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
   checks->addStretch();
 
   auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("OKBut"));
+  QPushButton* ok = AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
-  BindText(ok, "zOK");
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("CancelBut"));
-  BindText(cancel, "zCancel");
   connect(ok, &QPushButton::clicked, this, &TConfigForm::OKClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
+          &QPushButton::clicked, this, &QDialog::reject);
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(effects);

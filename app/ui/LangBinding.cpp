@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -90,4 +91,9 @@ void ApplyLanguageTo(QObject* root, const TzLang& lang) {
   Apply(root, lang);
   const QList<QObject*> children = root->findChildren<QObject*>();
   for (QObject* child : children) Apply(child, lang);
+}
+
+QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,
+                       QDialogButtonBox::ButtonRole role) {
+  return Named(box->addButton(QString::fromLatin1(name), role), name, key);
 }

@@ -2,9 +2,11 @@
 // Controls remember the language key of their caption and hint; applying a language walks
 // a window's children and refills every bound text. Windows built later bind the same way,
 // so a language switch reaches every open window at once.
+#include <QDialogButtonBox>
 #include <QObject>
 #include <QStringList>
 
+class QPushButton;
 class TzLang;
 
 // Caption of a control, action, menu or window: the key's text plus `suffix`.
@@ -19,3 +21,15 @@ void BindItems(QObject* object, const QStringList& keys);
 
 // Refills every bound text of `root` and its children.
 void ApplyLanguageTo(QObject* root, const TzLang& lang);
+
+// Names a control and binds its caption in one step.
+template <class T>
+T* Named(T* control, const char* name, const char* key, const char* suffix = "") {
+  control->setObjectName(QString::fromLatin1(name));
+  BindText(control, key, suffix);
+  return control;
+}
+
+// A dialog button with a bound caption.
+QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,
+                       QDialogButtonBox::ButtonRole role);

@@ -57,16 +57,10 @@ TLangForm::TLangForm(TMainForm* main) : QDialog(main), Main_(main) {
   form->addRow(contactLabel, Contact_);
 
   auto* buttons = new QDialogButtonBox;
-  auto add = [buttons](const char* name, const char* key, QDialogButtonBox::ButtonRole role) {
-    QPushButton* b = buttons->addButton(QString::fromLatin1(name), role);
-    b->setObjectName(QString::fromLatin1(name));
-    BindText(b, key);
-    return b;
-  };
-  QPushButton* apply = add("ApplyBut", "zApply", QDialogButtonBox::AcceptRole);
+  QPushButton* apply = AddButton(buttons, "ApplyBut", "zApply", QDialogButtonBox::AcceptRole);
   apply->setDefault(true);
-  QPushButton* edit = add("EditBut", "zEdit", QDialogButtonBox::ActionRole);
-  QPushButton* cancel = add("CancelBut", "zCancel", QDialogButtonBox::RejectRole);
+  QPushButton* edit = AddButton(buttons, "EditBut", "zEdit", QDialogButtonBox::ActionRole);
+  QPushButton* cancel = AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole);
   connect(apply, &QPushButton::clicked, this, &TLangForm::ApplyClick);
   connect(edit, &QPushButton::clicked, this, &TLangForm::EditClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -713,19 +713,15 @@ bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
   return YesNo_->Ask(title, text, kind);
 }
 
-void TMainForm::StartExternal(const QString& path) {
-  if (path.isEmpty()) return;
-  if (!StartProgram(path, QString()))
-    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(path));
+bool TMainForm::StartExternal(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (StartProgram(path, QString())) return true;
+  QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(path));
+  return false;
 }
 
 void TMainForm::StartUpdater() {
-  const QString updater = Ws_->ProgramDir() + QStringLiteral("/Patchrunner");
-  if (!StartProgram(updater, QString())) {
-    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(updater));
-    return;
-  }
-  close();
+  if (StartExternal(Ws_->ProgramDir() + QStringLiteral("/Patchrunner"))) close();
 }
 
 void TMainForm::ShowAbout() {

@@ -110,7 +110,8 @@ class TMainForm : public QMainWindow {
   void ToTray();
   void ShowAbout();
   void StartUpdater();
-  void StartExternal(const QString& path);
+  // Starts a program without parameters; false (after telling the user) when it failed.
+  bool StartExternal(const QString& path);
   void RefreshPageTabs();
   void RefreshCross();
   QAction* PageAction(TPageButton b) const { return PageActions_[static_cast<int>(b)]; }

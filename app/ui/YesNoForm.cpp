@@ -22,10 +22,7 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   Text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto make = [this](const char* name, const char* key, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    BindText(b, key);
-    return b;
+    return Named(new QPushButton(QString::fromLatin1(caption), this), name, key);
   };
   Yes_ = make("YesBut", "zYes", "&Yes");
   No_ = make("NoBut", "zNo", "&No");
