@@ -26,4 +26,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 cd build-asan
-ctest --output-on-failure -j "$jobs" --timeout 300
+ctest --output-on-failure -j "$jobs" --timeout 120

@@ -145,9 +145,9 @@ struct Shipped {
 
 QList<Shipped> ShippedFiles() {
   return {
-      {"English-USA", QStringLiteral(MV_TEST_DATA "/../../data/Languages/English-USA.mvl")},
+      {"English-USA", QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl")},
       {"Portugues-Brasil",
-       QStringLiteral(MV_TEST_DATA "/../../data/Languages/Portugues-Brasil.mvl")},
+       QStringLiteral(MV_SOURCE_DIR "/data/Languages/Portugues-Brasil.mvl")},
   };
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for driving real windows in widget tests.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,7 +11,9 @@
 namespace mvtest {
 
 // Runs `act` on the next modal dialog that opens (checked every few milliseconds for up to
-// ten seconds), so a test can answer a question that a command asks.
+// ten seconds), so a test can answer a question that a command asks. A dialog that `act`
+// leaves open (say, after a failed assertion) is rejected a little later, so a broken test
+// fails instead of hanging.
 inline void WhenModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
   auto* timer = new QTimer;
   auto* clock = new QElapsedTimer;
@@ -20,7 +24,13 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* notThis = null
     timer->stop();
     timer->deleteLater();
     delete clock;
-    if (modal && modal != notThis) act(modal);
+    if (!modal || modal == notThis) return;
+    QPointer<QWidget> guard(modal);
+    act(modal);
+    QTimer::singleShot(3000, [guard] {
+      if (auto* dialog = qobject_cast<QDialog*>(guard.data()); dialog && dialog->isVisible())
+        dialog->reject();
+    });
   });
   timer->start(10);
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kLanguages = QStringLiteral(MV_TEST_DATA "/../../data/Languages");
+const QString kLanguages = QStringLiteral(MV_SOURCE_DIR "/data/Languages");
 
 // Clicks the visible button whose text is `caption` in the modal dialog.
 void Click(QWidget* dialog, const QString& objectName) {
