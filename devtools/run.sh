@@ -11,7 +11,7 @@ sample=build/bin/Templates/Sample/sample.def
 [[ ${#args[@]} -eq 0 && -f $sample ]] && args=("$sample")
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-  exec build/bin/mv32 -anw "${args[@]}"
+  exec build/bin/mv32 "${args[@]}"
 fi
 echo "No display available."
 if ! command -v xvfb-run >/dev/null; then
@@ -21,7 +21,7 @@ fi
 shot="$PWD/build/mv32-screenshot.png"
 echo "Running the window under Xvfb to take a screenshot..."
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  build/bin/mv32 -anw "$@" & pid=$!
+  build/bin/mv32 "$@" & pid=$!
   sleep 5
   import -window root "'"$shot"'"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "${args[@]}"
