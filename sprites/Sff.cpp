@@ -1,0 +1,345 @@
+#include "sprites/Sff.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "sprites/gfx_pcx.h"
+
+namespace {
+
+constexpr char kSignature[] = "ElecbyteSpr";
+constexpr char kComment[] = "Made in Kaldrin Morvane";
+
+quint32 ReadU32(const quint8* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<quint32>(p[3]) << 24);
+}
+
+void WriteU32(quint8* p, quint32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+// A palette of exactly 768 bytes: shorter ones are filled with black.
+QByteArray Full(const QByteArray& palette) {
+  if (palette.size() == kPaletteSize) return palette;
+  QByteArray out = palette.left(kPaletteSize);
+  out.append(QByteArray(kPaletteSize - out.size(), '\0'));
+  return out;
+}
+
+bool SignatureMatches(const quint8* header) {
+  // The characters up to the first zero byte within the first 12 must be the signature.
+  const char* text = reinterpret_cast<const char*>(header);
+  const int length = static_cast<int>(strnlen(text, 12));
+  return length == 11 && std::memcmp(text, kSignature, 11) == 0;
+}
+
+}  // namespace
+
+QByteArray TSFFSprite::Comment() const {
+  const int length = std::min<int>(Header[19], 12);
+  return QByteArray(reinterpret_cast<const char*>(Header.data() + 20), length);
+}
+
+void TSFFSprite::SetComment(const QByteArray& text) {
+  const QByteArray kept = text.left(12);
+  Header[19] = static_cast<quint8>(kept.size());
+  std::memcpy(Header.data() + 20, kept.constData(), kept.size());
+}
+
+// ---------------------------------------------------------------- reading and writing
+
+bool TSFF::LoadFromFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ESFFError(
+        QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
+  return LoadFromBytes(file.readAll());
+}
+
+bool TSFF::LoadFromBytes(const QByteArray& bytes) {
+  Sprites.clear();
+  GroupCount = 0;
+  Header.fill(0);
+  const auto* data = reinterpret_cast<const quint8*>(bytes.constData());
+  const qint64 size = bytes.size();
+  std::memcpy(Header.data(), data, std::min<qint64>(size, kSffHeaderSize));
+  if (!SignatureMatches(Header.data())) {
+    Header.fill(0);
+    return false;
+  }
+  if (size < kSffHeaderSize) throw ESFFError("The archive ends inside its 512-byte header.");
+  if (Header[15] >= 2)
+    throw ESFFError(QStringLiteral("This is a version %1 sprite archive; only version 1 archives "
+                                   "can be opened.")
+                        .arg(Header[15])
+                        .toStdString());
+  GroupCount = static_cast<qint32>(ReadU32(Header.data() + 16));
+  const quint32 count = ReadU32(Header.data() + 20);
+  Sprites.reserve(std::min<qint64>(count, size / kSubfileHeaderSize));
+
+  // Subfiles follow one another from the end of the header; the payload runs up to the
+  // next subfile's offset (the length field is not trusted: some tools count the removed
+  // palette in it).
+  qint64 pos = kSffHeaderSize;
+  for (quint32 i = 0; i < count; ++i) {
+    if (pos + kSubfileHeaderSize > size)
+      throw ESFFError(QStringLiteral("Sprite %1 of %2: the file ends inside its header.")
+                          .arg(i)
+                          .arg(count)
+                          .toStdString());
+    TSFFSprite sprite;
+    std::memcpy(sprite.Header.data(), data + pos, kSubfileHeaderSize);
+    pos += kSubfileHeaderSize;
+    if (sprite.DataLength() != 0) {
+      const qint64 next = sprite.NextOffset();
+      if (next <= pos || next > size)
+        throw ESFFError(QStringLiteral("Sprite %1 (%2,%3): its picture should end at offset %4, "
+                                       "but the file has %5 bytes.")
+                            .arg(i)
+                            .arg(sprite.Group())
+                            .arg(sprite.Image())
+                            .arg(next)
+                            .arg(size)
+                            .toStdString());
+      sprite.Payload = bytes.mid(pos, next - pos);
+      pos = next;
+    }
+    Sprites.push_back(std::move(sprite));
+  }
+  return true;
+}
+
+QByteArray TSFF::SaveToBytes() const {
+  std::array<quint8, kSffHeaderSize> header = Header;
+  std::memset(header.data(), 0, 12);
+  std::memcpy(header.data(), kSignature, 11);
+  const quint8 version[4] = {0, 1, 0, 1};
+  std::memcpy(header.data() + 12, version, 4);
+  WriteU32(header.data() + 16, static_cast<quint32>(GroupCount));
+  WriteU32(header.data() + 20, static_cast<quint32>(Sprites.size()));
+  WriteU32(header.data() + 24, kSffHeaderSize);
+  WriteU32(header.data() + 28, kSubfileHeaderSize);
+  std::memset(header.data() + 36, 0, kSffHeaderSize - 36);
+  std::memcpy(header.data() + 36, kComment, sizeof(kComment) - 1);
+
+  qint64 total = kSffHeaderSize;
+  for (const TSFFSprite& s : Sprites) total += kSubfileHeaderSize + s.Payload.size();
+  if (total > 0xFFFFFFFFll) throw ESFFError("The archive would be larger than 4 GB.");
+  QByteArray out;
+  out.reserve(total);
+  out.append(reinterpret_cast<const char*>(header.data()), kSffHeaderSize);
+  for (const TSFFSprite& s : Sprites) {
+    std::array<quint8, kSubfileHeaderSize> sub = s.Header;
+    const quint32 length = static_cast<quint32>(s.Payload.size());
+    WriteU32(sub.data(), static_cast<quint32>(out.size()) + kSubfileHeaderSize + length);
+    WriteU32(sub.data() + 4, length);
+    out.append(reinterpret_cast<const char*>(sub.data()), kSubfileHeaderSize);
+    out.append(s.Payload);
+  }
+  return out;
+}
+
+void TSFF::SaveToFile(const QString& path) const {
+  const QByteArray bytes = SaveToBytes();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw ESFFError(
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
+
+void TSFF::Reset() {
+  Header.fill(0);
+  GroupCount = 0;
+  Sprites.assign(1, TSFFSprite());
+}
+
+// ---------------------------------------------------------------- lookups and palettes
+
+int TSFF::Find(int group, int image) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Sprites[i].Is(group, image)) return i;
+  return -1;
+}
+
+int TSFF::ResolveLink(int position) const {
+  if (position < 0 || position >= Count()) return position;
+  // Bounded by the sprite count: links that go round in a circle end somewhere.
+  for (int steps = 0; steps <= Count(); ++steps) {
+    if (Sprites[position].HasPayload() || position == 0) return position;
+    const int next = Sprites[position].LinkIndex();
+    if (next >= Count()) return position;
+    position = next;
+  }
+  return position;
+}
+
+QByteArray TSFF::LastPaletteBytes(int position) const {
+  const QByteArray& payload = Sprites[position].Payload;
+  if (payload.size() < kPaletteSize) return QByteArray(kPaletteSize, '\0');
+  return payload.right(kPaletteSize);
+}
+
+QByteArray TSFF::DecodedPalette(int position) const {
+  // As the decoder sees it: the trailer only counts behind its marker byte.
+  const QByteArray& payload = Sprites[position].Payload;
+  const qsizetype size = payload.size();
+  if (size >= 770 && static_cast<quint8>(payload[size - 769]) == 0x0C)
+    return payload.right(kPaletteSize);
+  return QByteArray(kPaletteSize, '\0');
+}
+
+QByteArray TSFF::PaletteBefore(int position, const QByteArray& currentPalette) const {
+  const QByteArray current = Full(currentPalette);
+  int a = position;
+  for (int steps = 0; steps <= Count() + 1; ++steps) {
+    if (a < 1 || a >= Count()) return current;
+    const int p = a - 1;
+    const TSFFSprite& before = Sprites[p];
+    if (before.UsesCurrentPalette()) return current;
+    if (before.SamePalette()) {
+      a = p;
+      continue;
+    }
+    if (before.HasPayload()) return LastPaletteBytes(p);
+    const int rp = ResolveLink(p);
+    const TSFFSprite& holder = Sprites[rp];
+    if (holder.UsesCurrentPalette()) return current;
+    if (!holder.SamePalette()) return LastPaletteBytes(rp);
+    a = rp;
+  }
+  return QByteArray(kPaletteSize, '\0');
+}
+
+QByteArray TSFF::DisplayPalette(int position, const QByteArray& currentPalette) const {
+  if (position < 0 || position >= Count()) return Full(currentPalette);
+  const int rp = ResolveLink(position);
+  const TSFFSprite& sprite = Sprites[position];
+  if (Sprites[rp].UsesCurrentPalette()) return Full(currentPalette);
+  if (sprite.SamePalette()) return PaletteBefore(position, currentPalette);
+  if (sprite.HasPayload()) return DecodedPalette(position);
+  if (Sprites[rp].SamePalette()) return PaletteBefore(rp, currentPalette);
+  return DecodedPalette(rp);
+}
+
+QImage TSFF::DisplayImage(int position, const QByteArray& currentPalette) const {
+  if (position < 0 || position >= Count()) return {};
+  const int rp = ResolveLink(position);
+  if (!Sprites[rp].HasPayload()) return {};
+  TPCX pcx;
+  if (!pcx.LoadFromBytes(Sprites[rp].Payload)) return {};
+  QImage image = pcx.ToImage();
+  if (pcx.Bits() == 8) {
+    const QByteArray palette = DisplayPalette(position, currentPalette);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+      table[i] = qRgb(static_cast<quint8>(palette[i * 3]), static_cast<quint8>(palette[i * 3 + 1]),
+                      static_cast<quint8>(palette[i * 3 + 2]));
+    image.setColorTable(table);
+  }
+  return image;
+}
+
+void TSFF::SetSamePalette(int position, bool on, const QByteArray& currentPalette) {
+  if (position < 0 || position >= Count()) return;
+  TSFFSprite& sprite = Sprites[position];
+  const bool was = sprite.SamePalette();
+  sprite.SetSamePaletteFlag(on);
+  if (was == on || !sprite.HasPayload() || currentPalette.size() != kPaletteSize) return;
+  if (on) {
+    if (sprite.Payload.size() > kPaletteSize) sprite.Payload.chop(kPaletteSize);
+  } else {
+    sprite.Payload.append(currentPalette);
+  }
+}
+
+bool TSFF::StripPalettes(qint32* saved) {
+  *saved = 0;
+  const bool global = GlobalPalette();
+  for (TSFFSprite& s : Sprites) {
+    if (!s.HasPayload() || s.Group() == 9000 || s.SamePalette()) continue;
+    if (!global && s.Image() == 0) continue;
+    if (s.Payload.size() <= kPaletteSize) continue;
+    s.Payload.chop(kPaletteSize);
+    s.SetSamePaletteFlag(true);
+    *saved += kPaletteSize;
+  }
+  return !Sprites.empty();
+}
+
+// ---------------------------------------------------------------- link maintenance
+// Only sprites without a picture are links; the link field of the others is left as the
+// file had it.
+
+void TSFF::ShiftLinks(int position, int delta) {
+  for (TSFFSprite& s : Sprites) {
+    if (s.HasPayload()) continue;
+    const int link = s.LinkIndex();
+    if (delta > 0 && link >= position) s.SetLinkIndex(link + delta);
+    if (delta < 0 && link > position) s.SetLinkIndex(link + delta);
+  }
+}
+
+namespace {
+// A sprite that takes over a picture also takes its palette state, so that a payload
+// without palette bytes is always flagged as such.
+void TakePicture(TSFFSprite& heir, const TSFFSprite& holder) {
+  heir.Payload = holder.Payload;
+  if (holder.SamePalette()) heir.SetSamePaletteFlag(true);
+  heir.SetLinkIndex(0);
+}
+}  // namespace
+
+void TSFF::RehomeLinks(int position) {
+  if (position < 0 || position >= Count() || !Sprites[position].HasPayload()) return;
+  int heir = -1;
+  for (int i = 0; i < Count(); ++i) {
+    TSFFSprite& s = Sprites[i];
+    if (i == position || s.HasPayload() || s.LinkIndex() != position) continue;
+    if (heir < 0) {
+      heir = i;
+      TakePicture(s, Sprites[position]);
+    } else {
+      s.SetLinkIndex(heir);
+    }
+  }
+}
+
+QStringList TSFF::SaveLinks() const {
+  QStringList lines;
+  lines.reserve(Count());
+  for (const TSFFSprite& s : Sprites) {
+    QString line = QStringLiteral("%1,%2,").arg(s.Group()).arg(s.Image());
+    const int link = s.LinkIndex();
+    if (s.HasPayload() || link >= Count())
+      line += QStringLiteral("-1,-1");
+    else
+      line += QStringLiteral("%1,%2").arg(Sprites[link].Group()).arg(Sprites[link].Image());
+    lines << line;
+  }
+  return lines;
+}
+
+void TSFF::RestoreLinks(const QStringList& saved) {
+  for (const QString& line : saved) {
+    const QStringList f = line.split(QLatin1Char(','));
+    if (f.size() != 4 || f[2] == QLatin1String("-1")) continue;
+    const int target = std::max(0, Find(f[2].toInt(), f[3].toInt()));
+    const int group = f[0].toInt(), image = f[1].toInt();
+    for (TSFFSprite& s : Sprites)
+      if (!s.HasPayload() && s.Is(group, image)) s.SetLinkIndex(target);
+  }
+}
+
+void TSFF::MaterializeForwardLinks() {
+  for (int i = 0; i < Count(); ++i) {
+    TSFFSprite& s = Sprites[i];
+    if (s.HasPayload() || s.LinkIndex() <= i) continue;
+    const int rp = ResolveLink(i);
+    if (rp != i && Sprites[rp].HasPayload())
+      TakePicture(s, Sprites[rp]);
+    else
+      s.SetLinkIndex(0);
+  }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The sprite archive (SFF, format version 1) and its sprite records.
+//
+// File header (512 bytes, little-endian):
+//   0   12  "ElecbyteSpr" and a zero byte
+//   12  4   version bytes 0, 1, 0, 1
+//   16  4   group count
+//   20  4   number of sprites
+//   24  4   offset of the first subfile (512)
+//   28  4   size of a subfile header (32)
+//   32  1   palette mode: 1 shared ("global"), 0 individual
+//   33  3   kept as read
+//   36  476 comment area
+// Each subfile: a 32-byte header followed by its payload (a PCX file):
+//   0  4  offset of the next subfile     4  4  payload length (0 = linked sprite)
+//   8  2  x axis (signed)               10  2  y axis (signed)
+//   12 2  group                         14  2  image
+//   16 2  link: position of the sprite whose picture a linked sprite shows
+//   18 1  same palette: 1 = the payload's 768 palette bytes were removed
+//   19 13 comment: a length byte (0-12) and up to 12 characters
+//
+// Headers are kept as read; writing recomputes only the offsets, the lengths, the counts
+// and the header's comment area, so an archive made by any tool comes back byte for byte.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+// Reading stopped because the file is damaged or not a version 1 archive. The sprites
+// read before the damage stay in the archive.
+class ESFFError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kSffHeaderSize = 512;
+inline constexpr int kSubfileHeaderSize = 32;
+
+struct TSFFSprite {
+  std::array<quint8, kSubfileHeaderSize> Header{};
+  // The PCX file of the picture; empty for a linked sprite. With SamePalette set it lacks
+  // its trailing 768 palette bytes (the 0x0C marker is still there).
+  QByteArray Payload;
+
+  bool HasPayload() const { return !Payload.isEmpty(); }
+
+  quint32 NextOffset() const { return U32(0); }
+  quint32 DataLength() const { return U32(4); }
+  qint16 XAxis() const { return static_cast<qint16>(U16(8)); }
+  qint16 YAxis() const { return static_cast<qint16>(U16(10)); }
+  quint16 Group() const { return U16(12); }
+  quint16 Image() const { return U16(14); }
+  quint16 LinkIndex() const { return U16(16); }
+  bool SamePalette() const { return Header[18] == 1; }
+  quint8 SamePaletteByte() const { return Header[18]; }
+  // The comment's characters (at most 12).
+  QByteArray Comment() const;
+
+  void SetXAxis(int v) { SetU16(8, static_cast<quint16>(v)); }
+  void SetYAxis(int v) { SetU16(10, static_cast<quint16>(v)); }
+  void SetGroup(int v) { SetU16(12, static_cast<quint16>(v)); }
+  void SetImage(int v) { SetU16(14, static_cast<quint16>(v)); }
+  void SetLinkIndex(int v) { SetU16(16, static_cast<quint16>(v)); }
+  void SetSamePaletteFlag(bool on) { Header[18] = on ? 1 : 0; }
+  // Longer comments keep their first 12 characters; the bytes after them are kept.
+  void SetComment(const QByteArray& text);
+
+  bool Is(int group, int image) const { return Group() == group && Image() == image; }
+  // 9000,0 (the small portrait) and 0,0 are always shown with the current palette.
+  bool UsesCurrentPalette() const { return Is(9000, 0) || Is(0, 0); }
+
+  quint32 U32(int at) const {
+    return Header[at] | (Header[at + 1] << 8) | (Header[at + 2] << 16) |
+           (static_cast<quint32>(Header[at + 3]) << 24);
+  }
+  quint16 U16(int at) const { return static_cast<quint16>(Header[at] | (Header[at + 1] << 8)); }
+  void SetU16(int at, quint16 v) {
+    Header[at] = v & 0xFF;
+    Header[at + 1] = v >> 8;
+  }
+  void SetU32(int at, quint32 v) {
+    for (int i = 0; i < 4; ++i) Header[at + i] = (v >> (8 * i)) & 0xFF;
+  }
+};
+
+class TSFF {
+ public:
+  std::array<quint8, kSffHeaderSize> Header{};
+  std::vector<TSFFSprite> Sprites;
+  qint32 GroupCount = 0;
+
+  int Count() const { return static_cast<int>(Sprites.size()); }
+  quint8 PaletteMode() const { return Header[32]; }
+  void SetPaletteMode(quint8 mode) { Header[32] = mode; }
+  bool GlobalPalette() const { return Header[32] == 1; }
+
+  // Replaces the sprites with the file's. A file without the signature leaves the
+  // archive empty (false). Throws ESFFError for damaged or version 2 files, keeping the
+  // sprites read so far.
+  bool LoadFromFile(const QString& path);
+  bool LoadFromBytes(const QByteArray& bytes);
+  QByteArray SaveToBytes() const;
+  // Through a temporary file: a failed save leaves the previous file intact. Throws
+  // ESFFError.
+  void SaveToFile(const QString& path) const;
+
+  // Position of the first sprite with these numbers, or -1.
+  int Find(int group, int image) const;
+
+  // The sprite holding the picture that `position` shows: itself when it has a payload,
+  // otherwise its link followed until a payload or position 0 is reached.
+  int ResolveLink(int position) const;
+
+  // The palette in effect before `position` (768 bytes, image order).
+  QByteArray PaletteBefore(int position, const QByteArray& currentPalette) const;
+  // The palette an 8-bit sprite is shown with.
+  QByteArray DisplayPalette(int position, const QByteArray& currentPalette) const;
+  // The picture a sprite shows (following its link), 8-bit pictures with the palette they
+  // are shown with. A null image when there is nothing to show.
+  QImage DisplayImage(int position, const QByteArray& currentPalette) const;
+
+  // The previous-palette switch of a sprite: cuts or restores the payload's palette.
+  void SetSamePalette(int position, bool on, const QByteArray& currentPalette);
+
+  // Optimise: drops the palettes that the shared palette makes redundant.
+  bool StripPalettes(qint32* saved);
+
+  // Link maintenance: links are positions, so every change of the list keeps them
+  // designating the same sprites.
+  void ShiftLinks(int position, int delta);
+  void RehomeLinks(int position);
+  QStringList SaveLinks() const;
+  void RestoreLinks(const QStringList& saved);
+  void MaterializeForwardLinks();
+
+  // A new archive: individual palettes, one blank sprite.
+  void Reset();
+
+ private:
+  QByteArray LastPaletteBytes(int position) const;
+  QByteArray DecodedPalette(int position) const;
+};

@@ -1,0 +1,528 @@
+#include "sprites/gfx_pcx.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+quint16 U16(const char* p) {
+  return static_cast<quint16>(static_cast<quint8>(p[0]) | (static_cast<quint8>(p[1]) << 8));
+}
+
+void PutU16(QByteArray& out, int offset, int value) {
+  out[offset] = static_cast<char>(value & 0xFF);
+  out[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// The first sixteen colours of the system's default palette, for 16-colour files whose
+// header carries no colour map.
+constexpr quint8 kDefault16[16][3] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+    {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+    {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+    {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0}};
+
+qint64 RowBytes(int width, int bits) {
+  return (static_cast<qint64>(width) * bits + 31) / 32 * 4;
+}
+
+QByteArray ReadWholeFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+    return {};
+  }
+  return file.readAll();
+}
+
+// A palette image as 8-bit with a full 256-entry table; anything else as RGB888.
+QImage Normalised(const QImage& image) {
+  if (image.isNull()) return image;
+  QImage out;
+  if (image.format() == QImage::Format_Indexed8)
+    out = image;
+  else if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+    out = image.convertToFormat(QImage::Format_Indexed8);
+  else
+    return image.convertToFormat(QImage::Format_RGB888);
+  QVector<QRgb> table = out.colorTable();
+  table.resize(256, qRgb(0, 0, 0));
+  out.setColorTable(table);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TImage
+
+void TImage::Clear() {
+  Width_ = Height_ = Bits_ = RowSize_ = 0;
+  Pixels_.clear();
+  Colors_.clear();
+}
+
+void TImage::Allocate(int width, int height, int bits) {
+  Width_ = width;
+  Height_ = height;
+  Bits_ = bits;
+  RowSize_ = static_cast<int>(RowBytes(width, bits));
+  Pixels_.assign(static_cast<size_t>(RowSize_) * height, 0);
+  Colors_.assign(static_cast<size_t>(ColorCount()) * 4, 0);
+}
+
+void TImage::SetColor(int index, quint8 r, quint8 g, quint8 b) {
+  quint8* c = Colors_.data() + index * 4;
+  c[0] = b;
+  c[1] = g;
+  c[2] = r;
+  c[3] = 0;
+}
+
+QByteArray TImage::Palette() const {
+  if (Empty() || Bits_ > 8) return {};
+  QByteArray palette(kPaletteSize, '\0');
+  for (int i = 0; i < ColorCount(); ++i) {
+    palette[i * 3] = static_cast<char>(Colors_[i * 4 + 2]);
+    palette[i * 3 + 1] = static_cast<char>(Colors_[i * 4 + 1]);
+    palette[i * 3 + 2] = static_cast<char>(Colors_[i * 4]);
+  }
+  return palette;
+}
+
+QImage TImage::ToImage() const {
+  if (Empty()) return {};
+  if (Bits_ == 24) {
+    QImage image(Width_, Height_, QImage::Format_RGB888);
+    for (int y = 0; y < Height_; ++y) {
+      const quint8* src = ScanLine(y);
+      quint8* dst = image.scanLine(y);
+      for (int x = 0; x < Width_; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+      }
+    }
+    return image;
+  }
+  QImage image(Width_, Height_, QImage::Format_Indexed8);
+  QVector<QRgb> table(256, qRgb(0, 0, 0));
+  for (int i = 0; i < ColorCount(); ++i)
+    table[i] = qRgb(Colors_[i * 4 + 2], Colors_[i * 4 + 1], Colors_[i * 4]);
+  image.setColorTable(table);
+  for (int y = 0; y < Height_; ++y) {
+    const quint8* src = ScanLine(y);
+    quint8* dst = image.scanLine(y);
+    if (Bits_ == 8) {
+      std::memcpy(dst, src, Width_);
+    } else if (Bits_ == 4) {
+      for (int x = 0; x < Width_; ++x) dst[x] = (x & 1) ? src[x / 2] & 0x0F : src[x / 2] >> 4;
+    } else {
+      for (int x = 0; x < Width_; ++x) dst[x] = (src[x / 8] >> (7 - (x & 7))) & 1;
+    }
+  }
+  return image;
+}
+
+// ---------------------------------------------------------------- TPCX
+
+bool TPCX::LoadFromBytes(const QByteArray& bytes) {
+  Bytes_ = bytes;
+  Decode();
+  return !Empty();
+}
+
+bool TPCX::LoadFromFile(const QString& path) {
+  QString error;
+  const QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) {
+    Bytes_.clear();
+    Clear();
+    Error_ = error;
+    return false;
+  }
+  return LoadFromBytes(bytes);
+}
+
+bool TPCX::IsPCXFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = file.read(kPcxHeaderSize);
+  return header.size() == kPcxHeaderSize && static_cast<quint8>(header[0]) == 10;
+}
+
+bool TPCX::Assign(const QImage& image) {
+  return LoadFromBytes(TPCXEncoder::Encode(image));
+}
+
+void TPCX::Decode() {
+  Clear();
+  Error_.clear();
+  const qsizetype size = Bytes_.size();
+  const char* p = Bytes_.constData();
+  if (size < kPcxHeaderSize || static_cast<quint8>(p[0]) != 10) {
+    Error_ = QStringLiteral("Not a PCX image");
+    return;
+  }
+  const int bpp = static_cast<quint8>(p[3]);
+  const int planes = static_cast<quint8>(p[65]);
+  const int width = static_cast<quint16>(U16(p + 8) - U16(p + 4)) + 1;
+  const int height = static_cast<quint16>(U16(p + 10) - U16(p + 6)) + 1;
+  const int bytesPerLine = U16(p + 66);
+  const bool supported = (bpp == 1 && planes == 1) || (bpp == 4 && planes == 1) ||
+                         (bpp == 1 && planes == 4) || (bpp == 8 && planes == 1) ||
+                         (bpp == 8 && planes == 3);
+  if (!supported) {
+    Error_ = QStringLiteral("Unsupported PCX kind (%1 bits x %2 planes)").arg(bpp).arg(planes);
+    return;
+  }
+  if (static_cast<qint64>(width) * height > kMaxPcxPixels) {
+    Error_ = QStringLiteral("PCX image too large (%1 x %2)").arg(width).arg(height);
+    return;
+  }
+  if (bytesPerLine == 0) {
+    Error_ = QStringLiteral("PCX header gives no bytes per line");
+    return;
+  }
+  const int bits = bpp * planes;
+  Allocate(width, height, bits);
+
+  // Colours.
+  if (bits == 8) {
+    if (size >= 770 && static_cast<quint8>(p[size - 769]) == 0x0C) {
+      const quint8* pal = reinterpret_cast<const quint8*>(p + size - 768);
+      for (int i = 0; i < 256; ++i) SetColor(i, pal[i * 3], pal[i * 3 + 1], pal[i * 3 + 2]);
+    }
+  } else if (bits <= 4) {
+    const quint8* map = reinterpret_cast<const quint8*>(p + 16);
+    const bool emptyMap = std::all_of(map, map + 48, [](quint8 b) { return b == 0; });
+    if (Version() != 3 && !emptyMap) {
+      for (int i = 0; i < ColorCount(); ++i)
+        SetColor(i, map[i * 3], map[i * 3 + 1], map[i * 3 + 2]);
+    } else if (bits == 1) {
+      SetColor(1, 255, 255, 255);
+    } else {
+      for (int i = 0; i < 16; ++i)
+        SetColor(i, kDefault16[i][0], kDefault16[i][1], kDefault16[i][2]);
+    }
+  }
+
+  // Runs flow on across plane and row ends: first expand the whole run-length stream,
+  // then place each line. Bytes that end early leave the remaining rows as they are.
+  const qint64 lineBytes = static_cast<qint64>(bytesPerLine) * planes;
+  std::vector<quint8> raw(static_cast<size_t>(lineBytes * height));
+  {
+    const quint8* src = reinterpret_cast<const quint8*>(p) + kPcxHeaderSize;
+    const quint8* end = reinterpret_cast<const quint8*>(p) + size;
+    quint8* out = raw.data();
+    quint8* const outEnd = out + raw.size();
+    while (src < end && out < outEnd) {
+      const quint8 b = *src++;
+      if (b < 0xC0) {
+        *out++ = b;
+        continue;
+      }
+      if (src >= end) break;
+      const quint8 value = *src++;
+      const size_t n = std::min<size_t>(b & 0x3F, outEnd - out);
+      std::memset(out, value, n);
+      out += n;
+    }
+  }
+
+  for (int line = 0; line < height; ++line) {
+    quint8* row = Row(height - 1 - line);
+    const quint8* in = raw.data() + line * lineBytes;
+    if (planes == 1) {
+      // 8-bit stores one byte per pixel; packed 1- and 4-bit rows are copied as bytes.
+      const int n =
+          bits == 8 ? std::min(width, bytesPerLine) : std::min({width, bytesPerLine, RowSize_});
+      std::memcpy(row, in, n);
+    } else if (bits == 24) {
+      const int n = std::min(width, bytesPerLine);
+      for (int plane = 0; plane < 3; ++plane) {
+        const quint8* src = in + plane * bytesPerLine;
+        quint8* dst = row + (2 - plane);
+        for (int x = 0; x < n; ++x) dst[x * 3] = src[x];
+      }
+    } else {
+      // 1 bit x 4 planes: plane k supplies bit k of each 4-bit colour index.
+      for (int plane = 0; plane < 4; ++plane) {
+        const quint8* src = in + plane * bytesPerLine;
+        for (int j = 0; j < bytesPerLine && j * 8 < width; ++j) {
+          for (int b = 0; b < 8; ++b) {
+            const int x = j * 8 + b;
+            if (x >= width) break;
+            if (!(src[j] & (0x80 >> b))) continue;
+            row[x / 2] |= static_cast<quint8>((1 << plane) << ((x & 1) ? 0 : 4));
+          }
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- TPCXFile
+
+void TPCXFile::LoadFromFile(const QString& path) {
+  QString error;
+  const QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) throw EGraphicFormat(error.toStdString());
+  LoadFromBytes(bytes);
+}
+
+void TPCXFile::LoadFromBytes(const QByteArray& bytes) {
+  if (bytes.size() < kPcxHeaderSize) throw EGraphicFormat("PCX Error");
+  const char* p = bytes.constData();
+  const int bpp = static_cast<quint8>(p[3]);
+  const int planes = static_cast<quint8>(p[65]);
+  const int width = static_cast<quint16>(U16(p + 8) - U16(p + 4)) + 1;
+  const int height = static_cast<quint16>(U16(p + 10) - U16(p + 6)) + 1;
+  const int bytesPerLine = U16(p + 66);
+  if (bpp == 8 && planes == 3)
+    Kind_ = k24Bit;
+  else if (bpp == 1 && planes == 4)
+    Kind_ = k16Colors;
+  else if (bpp == 8 && planes == 1)
+    Kind_ = k8Bit;
+  else
+    throw EGraphicFormat("PCX Error");
+  if (static_cast<quint8>(p[1]) != 5) throw EGraphicFormat("Invalid PCX Version (Ver.5 needed)");
+  if (static_cast<qint64>(width) * height > kMaxPcxPixels)
+    throw EGraphicFormat("PCX image too large");
+
+  if (Kind_ == k16Colors) {
+    // Sized but not decoded: only 8-bit and 24-bit pictures are stored by this program.
+    Bitmap_ = QImage(width, height, QImage::Format_Indexed8);
+    Bitmap_.setColorTable(QVector<QRgb>(256, qRgb(0, 0, 0)));
+    Bitmap_.fill(0);
+    return;
+  }
+  const int bufferSize = planes * bytesPerLine;
+  if (bufferSize > 65536 || bytesPerLine == 0) throw EGraphicFormat("PCX Error");
+
+  if (Kind_ == k8Bit) {
+    Bitmap_ = QImage(width, height, QImage::Format_Indexed8);
+    QVector<QRgb> table(256, qRgb(0, 0, 0));
+    const qsizetype size = bytes.size();
+    if (size >= 769 + kPcxHeaderSize && static_cast<quint8>(p[size - 769]) == 0x0C) {
+      const quint8* pal = reinterpret_cast<const quint8*>(p + size - 768);
+      for (int i = 0; i < 256; ++i) table[i] = qRgb(pal[i * 3], pal[i * 3 + 1], pal[i * 3 + 2]);
+    }
+    Bitmap_.setColorTable(table);
+  } else {
+    Bitmap_ = QImage(width, height, QImage::Format_RGB888);
+  }
+  if (Bitmap_.isNull()) throw EGraphicFormat("PCX Error");
+
+  const quint8* src = reinterpret_cast<const quint8*>(p) + kPcxHeaderSize;
+  const quint8* end = reinterpret_cast<const quint8*>(p) + bytes.size();
+  std::vector<quint8> buffer(bufferSize);
+  auto next = [&]() -> quint8 {
+    if (src >= end) throw EGraphicFormat("PCX Error");
+    return *src++;
+  };
+  for (int y = 0; y < height; ++y) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    int pos = 0;
+    // A run past the end of a plane spills into the next plane's bytes; each plane still
+    // reads its own count of bytes.
+    for (int plane = 0; plane < planes; ++plane) {
+      int count = 0;
+      while (count < bytesPerLine) {
+        const quint8 b = next();
+        const int n = b < 0xC0 ? 1 : (b & 0x3F);
+        const quint8 value = b < 0xC0 ? b : next();
+        for (int k = 0; k < n; ++k, ++pos)
+          if (pos < bufferSize) buffer[pos] = value;
+        count += n;
+      }
+    }
+    quint8* row = Bitmap_.scanLine(y);
+    const int n = std::min(width, bytesPerLine);
+    if (Kind_ == k8Bit) {
+      std::memcpy(row, buffer.data(), n);
+    } else {
+      for (int x = 0; x < n; ++x) {
+        row[x * 3] = buffer[x];
+        row[x * 3 + 1] = buffer[bytesPerLine + x];
+        row[x * 3 + 2] = buffer[2 * bytesPerLine + x];
+      }
+    }
+  }
+}
+
+void TPCXFile::Assign(const QImage& image) {
+  Bitmap_ = Normalised(image);
+  Kind_ = Bitmap_.format() == QImage::Format_RGB888 ? k24Bit : k8Bit;
+}
+
+namespace {
+
+// One plane line: runs of up to 63 equal bytes; a single byte below 0xC0 stands alone.
+void EncodeLine(const quint8* line, int n, QByteArray& out) {
+  int i = 0;
+  while (i < n) {
+    const quint8 v = line[i];
+    int run = 1;
+    while (i + run < n && line[i + run] == v && run < 63) ++run;
+    if (run > 1 || v >= 0xC0) out.append(static_cast<char>(0xC0 | run));
+    out.append(static_cast<char>(v));
+    i += run;
+  }
+}
+
+QByteArray BlankHeader() {
+  QByteArray h(kPcxHeaderSize, '\0');
+  h[0] = 10;
+  h[1] = 5;
+  h[2] = 1;
+  return h;
+}
+
+void AppendPalette(const QImage& image, QByteArray& out) {
+  const QVector<QRgb> table = image.colorTable();
+  for (int i = 0; i < 256; ++i) {
+    const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+    out.append(static_cast<char>(qRed(c)));
+    out.append(static_cast<char>(qGreen(c)));
+    out.append(static_cast<char>(qBlue(c)));
+  }
+}
+
+}  // namespace
+
+QByteArray TPCXFile::SaveToBytes() const {
+  if (Bitmap_.isNull()) throw EGraphicFormat("PCX Error");
+  const int w = Bitmap_.width(), h = Bitmap_.height();
+  const bool truecolor = Kind_ == k24Bit;
+  QByteArray out = BlankHeader();
+  out[3] = 8;
+  PutU16(out, 8, w - 1);
+  PutU16(out, 10, h - 1);
+  PutU16(out, 12, w);
+  PutU16(out, 14, h);
+  if (!truecolor) {
+    const QVector<QRgb> table = Bitmap_.colorTable();
+    for (int i = 0; i < 16 && i < table.size(); ++i) {
+      out[16 + i * 3] = static_cast<char>(qRed(table[i]));
+      out[17 + i * 3] = static_cast<char>(qGreen(table[i]));
+      out[18 + i * 3] = static_cast<char>(qBlue(table[i]));
+    }
+  }
+  out[65] = truecolor ? 3 : 1;
+  PutU16(out, 66, w);
+  PutU16(out, 68, 1);
+  out.reserve(kPcxHeaderSize + w * h * (truecolor ? 3 : 1) + 1 + kPaletteSize);
+  std::vector<quint8> plane(w);
+  for (int y = 0; y < h; ++y) {
+    const quint8* row = Bitmap_.constScanLine(y);
+    if (!truecolor) {
+      EncodeLine(row, w, out);
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      for (int x = 0; x < w; ++x) plane[x] = row[x * 3 + c];
+      EncodeLine(plane.data(), w, out);
+    }
+  }
+  out.append('\x0C');
+  if (!truecolor) AppendPalette(Bitmap_, out);
+  return out;
+}
+
+void TPCXFile::SaveToFile(const QString& path) const {
+  const QByteArray bytes = SaveToBytes();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EGraphicFormat(
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
+
+// ---------------------------------------------------------------- TPCXEncoder
+
+QByteArray TPCXEncoder::Encode(const QImage& source) {
+  if (source.isNull()) return {};
+  const bool mono = source.format() == QImage::Format_Mono;
+  const QImage image = mono ? source : Normalised(source);
+  const int w = image.width(), h = image.height();
+  const int bits = mono ? 1 : image.format() == QImage::Format_Indexed8 ? 8 : 24;
+  const int planes = bits == 24 ? 3 : 1;
+  const int rowSize = static_cast<int>(RowBytes(w, bits));
+  const int bytesPerLine = rowSize / planes;
+
+  QByteArray out = BlankHeader();
+  out[3] = static_cast<char>(bits == 24 ? 8 : bits);
+  PutU16(out, 8, w - 1);
+  PutU16(out, 10, h - 1);
+  out[65] = static_cast<char>(planes);
+  PutU16(out, 66, bytesPerLine);
+  PutU16(out, 68, 1);
+  if (bits <= 4) {
+    const QVector<QRgb> table = image.colorTable();
+    for (int i = 0; i < (1 << bits) && i < table.size(); ++i) {
+      out[16 + i * 3] = static_cast<char>(qRed(table[i]));
+      out[17 + i * 3] = static_cast<char>(qGreen(table[i]));
+      out[18 + i * 3] = static_cast<char>(qBlue(table[i]));
+    }
+  }
+
+  int current = -1, count = 0;
+  auto flush = [&] {
+    if (count == 0) return;
+    if (count > 1 || current >= 0xC0) out.append(static_cast<char>(0xC0 | count));
+    out.append(static_cast<char>(current));
+  };
+  auto feed = [&](quint8 b) {
+    if (count > 0 && b == current && count < 63) {
+      ++count;
+      return;
+    }
+    flush();
+    current = b;
+    count = 1;
+  };
+  // The rows as a device-independent bitmap holds them: blue, green, red per pixel and
+  // zero padding up to the 4-byte row size.
+  std::vector<quint8> dib(rowSize);
+  for (int y = 0; y < h; ++y) {
+    const quint8* row = image.constScanLine(y);
+    if (bits != 24) {
+      std::fill(dib.begin(), dib.end(), 0);
+      std::memcpy(dib.data(), row, std::min<int>(rowSize, image.bytesPerLine()));
+      if (bits == 8) std::fill(dib.begin() + w, dib.end(), 0);
+      for (quint8 b : dib) feed(b);
+      continue;
+    }
+    std::fill(dib.begin(), dib.end(), 0);
+    for (int x = 0; x < w; ++x) {
+      dib[x * 3] = row[x * 3 + 2];
+      dib[x * 3 + 1] = row[x * 3 + 1];
+      dib[x * 3 + 2] = row[x * 3];
+    }
+    for (int plane = 0; plane < 3; ++plane)
+      for (int i = 0; i < bytesPerLine; ++i) {
+        const int at = i * 3 + (2 - plane);
+        feed(at < rowSize ? dib[at] : 0);
+      }
+  }
+  flush();
+  if (bits == 8) {
+    out.append('\x0C');
+    AppendPalette(image, out);
+  }
+  return out;
+}
+
+QByteArray EncodePCX(const QImage& image) {
+  TPCXFile file;
+  file.Assign(image);
+  return file.SaveToBytes();
+}
+
+QImage DecodePCX(const QByteArray& bytes) {
+  TPCX pcx;
+  if (!pcx.LoadFromBytes(bytes)) throw EGraphicFormat(pcx.Error().toStdString());
+  return pcx.ToImage();
+}
