@@ -36,3 +36,6 @@ QImageIOHandler* TPcxImagePlugin::create(QIODevice* device, const QByteArray& fo
   handler->setFormat(format.isEmpty() ? QByteArray("pcx") : format);
   return handler;
 }
+
+// The plugin metadata must be compiled as a static plugin, like this file.
+#include "moc_PcxImagePlugin.cpp"

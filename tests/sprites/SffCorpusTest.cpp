@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <cstring>
 
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
@@ -56,6 +57,53 @@ TEST(SffCorpus, EveryArchiveRoundTrips) {
       }
     }
   }
+}
+
+// Every picture decodes, and the strict line-by-line reader (a second, separate decoder)
+// sees the same pixels as the display decoder.
+TEST(SffCorpus, EveryPictureDecodesTheSameWithBothReaders) {
+  const QStringList files = CorpusArchives();
+  if (files.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  int decoded = 0;
+  for (const QString& path : files) {
+    SCOPED_TRACE(path.toStdString());
+    TSFF sff;
+    ASSERT_TRUE(sff.LoadFromBytes(mvtest::ReadAll(path)));
+    for (int i = 0; i < sff.Count(); ++i) {
+      const TSFFSprite& s = sff.Sprites[i];
+      if (!s.HasPayload()) continue;
+      TPCX pcx;
+      ASSERT_TRUE(pcx.LoadFromBytes(s.Payload))
+          << "sprite " << i << ": " << pcx.Error().toStdString();
+      TPCXFile strict;
+      strict.LoadFromBytes(s.Payload);
+      const QImage a = pcx.ToImage(), b = strict.Bitmap();
+      ASSERT_EQ(a.size(), b.size()) << "sprite " << i;
+      for (int y = 0; y < a.height(); ++y)
+        ASSERT_EQ(0, memcmp(a.constScanLine(y), b.constScanLine(y), a.width())) << "sprite " << i;
+      ++decoded;
+    }
+  }
+  EXPECT_GT(decoded, 300);
+}
+
+TEST(SffCorpus, KungFuManIsShownWithTheSharedPalette) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  TSFF sff;
+  ASSERT_TRUE(sff.LoadFromFile(mvtest::CorpusDir() + "/kfm/kfm.sff"));
+  EXPECT_TRUE(sff.GlobalPalette());
+  // As when the archive is opened: sprite 0 carries the palette, the rest share it.
+  const QByteArray current = sff.Sprites[0].Payload.right(768);
+  const int stand = sff.Find(0, 0);
+  ASSERT_GE(stand, 0);
+  EXPECT_TRUE(sff.Sprites[stand].SamePalette());
+  const QImage image = sff.DisplayImage(stand, current);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.color(255), qRgb(0x30, 0x30, 0x30));
+  EXPECT_EQ(image.pixelIndex(0, 0), 0) << "the corner is the transparent colour";
+  // Colour 0 of the shared palette is the last colour of kfm.act (stored in reverse).
+  const QByteArray act = mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.act");
+  EXPECT_EQ(current.left(3), act.right(3));
 }
 
 }  // namespace

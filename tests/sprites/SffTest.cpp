@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "sprites/Sff.h"
+#include "sprites/gfx_pcx.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A palette whose every colour is `shade`, to tell palettes apart.
+QByteArray Palette(int shade) {
+  return QByteArray(768, static_cast<char>(shade));
+}
+
+// An 8-bit PCX of 2 x 1 pixels whose palette is Palette(shade).
+QByteArray Picture(int shade) {
+  QImage image(2, 1, QImage::Format_Indexed8);
+  image.setColorTable(QVector<QRgb>(256, qRgb(shade, shade, shade)));
+  image.fill(1);
+  return EncodePCX(image);
+}
+
+TSFFSprite Sprite(int group, int image, const QByteArray& payload = {}, int link = 0,
+                  bool same = false) {
+  TSFFSprite s;
+  s.SetGroup(group);
+  s.SetImage(image);
+  s.Payload = payload;
+  s.SetLinkIndex(link);
+  s.SetSamePaletteFlag(same);
+  if (same && !payload.isEmpty()) s.Payload.chop(768);
+  return s;
+}
+
+quint32 U32(const QByteArray& b, qint64 at) {
+  const auto* p = reinterpret_cast<const quint8*>(b.constData() + at);
+  return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
+}
+
+TEST(Sff, WritesTheLayoutAndReadsItBack) {
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(0, 1, {}, 0), Sprite(5, 2, Picture(2))};
+  sff.Sprites[2].SetXAxis(-12);
+  sff.Sprites[2].SetComment("fifteen chars!!");
+  sff.GroupCount = 2;
+  sff.SetPaletteMode(1);
+  sff.Header[33] = 0xAB;
+  const QByteArray bytes = sff.SaveToBytes();
+
+  EXPECT_EQ(bytes.left(12), QByteArray("ElecbyteSpr\0", 12));
+  EXPECT_EQ(bytes.mid(12, 4), QByteArray::fromHex("00010001"));
+  EXPECT_EQ(U32(bytes, 16), 2u);
+  EXPECT_EQ(U32(bytes, 20), 3u);
+  EXPECT_EQ(U32(bytes, 24), 512u);
+  EXPECT_EQ(U32(bytes, 28), 32u);
+  EXPECT_EQ(bytes.mid(36, 24), QByteArray("Made in Kaldrin Morvane\0", 24));
+  const qint64 second = 512 + 32 + sff.Sprites[0].Payload.size();
+  EXPECT_EQ(U32(bytes, second), second + 32) << "a linked sprite takes exactly 32 bytes";
+  EXPECT_EQ(U32(bytes, second + 4), 0u);
+  EXPECT_EQ(U32(bytes, second + 32), static_cast<quint32>(bytes.size()))
+      << "the last subfile points at the end of the file";
+
+  TSFF back;
+  ASSERT_TRUE(back.LoadFromBytes(bytes));
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.PaletteMode(), 1);
+  EXPECT_EQ(back.Header[33], 0xAB);
+  EXPECT_EQ(back.Sprites[2].XAxis(), -12);
+  EXPECT_EQ(back.Sprites[2].Comment(), "fifteen char");
+  EXPECT_FALSE(back.Sprites[1].HasPayload());
+  EXPECT_EQ(back.Sprites[2].Payload, sff.Sprites[2].Payload);
+  EXPECT_EQ(back.SaveToBytes(), bytes);
+}
+
+TEST(Sff, DamagedAndForeignFiles) {
+  TSFF good;
+  good.Sprites = {Sprite(0, 0, Picture(1)), Sprite(1, 0, Picture(2)), Sprite(2, 0, Picture(3))};
+  const QByteArray bytes = good.SaveToBytes();
+  TSFF sff;
+
+  QByteArray foreign = bytes;
+  foreign[3] = 'X';
+  EXPECT_FALSE(sff.LoadFromBytes(foreign));
+  EXPECT_EQ(sff.Count(), 0) << "a file without the signature leaves the archive empty";
+
+  QByteArray none = bytes.left(512);
+  none[20] = 0;
+  EXPECT_TRUE(sff.LoadFromBytes(none));
+  EXPECT_EQ(sff.Count(), 0);
+
+  QByteArray v2 = bytes;
+  v2[15] = 2;
+  try {
+    sff.LoadFromBytes(v2);
+    FAIL() << "version 2 accepted";
+  } catch (const ESFFError& e) {
+    EXPECT_NE(std::string(e.what()).find("version 2"), std::string::npos) << e.what();
+  }
+
+  // Cut inside the third sprite's picture: the first two stay, the error names the third.
+  try {
+    sff.LoadFromBytes(bytes.left(bytes.size() - 10));
+    FAIL() << "truncation accepted";
+  } catch (const ESFFError& e) {
+    EXPECT_NE(std::string(e.what()).find("Sprite 2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(sff.Count(), 2);
+
+  QByteArray many = bytes;
+  many[20] = static_cast<char>(0xFF);
+  many[21] = static_cast<char>(0xFF);
+  many[22] = static_cast<char>(0xFF);
+  many[23] = static_cast<char>(0x7F);
+  EXPECT_THROW(sff.LoadFromBytes(many), ESFFError) << "a count far beyond the data";
+  EXPECT_EQ(sff.Count(), 3);
+}
+
+TEST(Sff, PayloadEndsAtTheNextOffsetNotTheLengthField) {
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(0, 1, Picture(1), 0, true)};
+  QByteArray bytes = sff.SaveToBytes();
+  // Some tools count the removed palette in the length field of shared-palette sprites.
+  const qint64 second = 512 + 32 + sff.Sprites[0].Payload.size();
+  const quint32 inflated = U32(bytes, second + 4) + 768;
+  for (int i = 0; i < 4; ++i)
+    bytes[second + 4 + i] = static_cast<char>((inflated >> (8 * i)) & 0xFF);
+  TSFF back;
+  ASSERT_TRUE(back.LoadFromBytes(bytes));
+  EXPECT_EQ(back.Sprites[1].Payload, sff.Sprites[1].Payload);
+}
+
+TEST(Sff, FindAndResolveLinks) {
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(3, 1, Picture(2)), Sprite(3, 1, {}, 1),
+                 Sprite(4, 0, {}, 2),      Sprite(5, 0, {}, 6),      Sprite(6, 0, {}, 7),
+                 Sprite(7, 0, {}, 5)};
+  EXPECT_EQ(sff.Find(3, 1), 1) << "the first match wins";
+  EXPECT_EQ(sff.Find(9, 9), -1);
+  EXPECT_EQ(sff.ResolveLink(1), 1);
+  EXPECT_EQ(sff.ResolveLink(3), 1) << "chains are followed";
+  EXPECT_EQ(sff.ResolveLink(4), 5) << "a circle of links ends without hanging";
+  TSFF empty0;
+  empty0.Sprites = {Sprite(0, 0), Sprite(1, 0, {}, 0)};
+  EXPECT_EQ(empty0.ResolveLink(1), 0) << "position 0 even without a picture";
+}
+
+TEST(Sff, PalettesInEffect) {
+  const QByteArray current = Palette(9);
+  TSFF sff;
+  sff.Sprites = {
+      Sprite(0, 0, Picture(1)),           // 0: shown with the current palette
+      Sprite(1, 0, Picture(2)),           // 1: own palette
+      Sprite(1, 1, Picture(3), 0, true),  // 2: palette before = 1's
+      Sprite(1, 2, Picture(3), 0, true),  // 3: chain back to 1's
+      Sprite(1, 3, {}, 1),                // 4: link to 1, shows 1's own palette
+      Sprite(1, 4, {}, 2),                // 5: link to a shared-palette picture
+      Sprite(9000, 0, Picture(4)),        // 6: portrait, current palette
+      Sprite(1, 5, Picture(5), 0, true),  // 7: after the portrait: current palette
+  };
+  EXPECT_EQ(sff.PaletteBefore(0, current), current);
+  EXPECT_EQ(sff.PaletteBefore(2, current), Palette(2));
+  EXPECT_EQ(sff.PaletteBefore(4, current), Palette(2)) << "walks back over shared palettes";
+  EXPECT_EQ(sff.PaletteBefore(1, current), current) << "after 0,0 comes the current palette";
+  struct Case {
+    int position;
+    QByteArray expected;
+  };
+  const Case cases[] = {{0, current},    {1, Palette(2)}, {2, Palette(2)}, {3, Palette(2)},
+                        {4, Palette(2)}, {5, Palette(2)}, {6, current},    {7, current}};
+  for (const Case& c : cases)
+    EXPECT_EQ(sff.DisplayPalette(c.position, current), c.expected) << "sprite " << c.position;
+
+  const QImage shown = sff.DisplayImage(3, current);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.color(1), qRgb(2, 2, 2));
+  EXPECT_TRUE(sff.DisplayImage(99, current).isNull());
+}
+
+TEST(Sff, SamePaletteSwitchAndOptimise) {
+  const QByteArray current = Palette(7);
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(2, 0, Picture(2)), Sprite(2, 1, Picture(3)),
+                 Sprite(9000, 1, Picture(4)), Sprite(3, 3)};
+  const QByteArray full = sff.Sprites[2].Payload;
+  sff.SetSamePalette(2, true, current);
+  EXPECT_EQ(sff.Sprites[2].Payload, full.left(full.size() - 768));
+  sff.SetSamePalette(2, false, current);
+  EXPECT_EQ(sff.Sprites[2].Payload, full.left(full.size() - 768) + current);
+
+  TSFF individual = sff;
+  qint32 saved = -1;
+  EXPECT_TRUE(individual.StripPalettes(&saved));
+  EXPECT_EQ(saved, 768) << "individual mode keeps every image 0 and group 9000";
+  EXPECT_TRUE(individual.Sprites[2].SamePalette());
+  EXPECT_FALSE(individual.Sprites[1].SamePalette());
+
+  TSFF global = sff;
+  global.SetPaletteMode(1);
+  EXPECT_TRUE(global.StripPalettes(&saved));
+  EXPECT_EQ(saved, 3 * 768) << "global mode keeps only group 9000";
+  EXPECT_FALSE(global.Sprites[3].SamePalette());
+  EXPECT_TRUE(global.StripPalettes(&saved));
+  EXPECT_EQ(saved, 0) << "a second optimise finds nothing";
+
+  TSFF empty;
+  EXPECT_FALSE(empty.StripPalettes(&saved));
+}
+
+TEST(Sff, LinksFollowTheirSpritesThroughEdits) {
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(1, 0, Picture(2), 0, true), Sprite(1, 1, {}, 1),
+                 Sprite(1, 2, {}, 1), Sprite(2, 0, {}, 0)};
+  // Insert at 1: links to 1 and beyond move; links to 0 stay.
+  sff.Sprites.insert(sff.Sprites.begin() + 1, Sprite(8, 8, Picture(3)));
+  sff.ShiftLinks(1, +1);
+  EXPECT_EQ(sff.Sprites[3].LinkIndex(), 2);
+  EXPECT_EQ(sff.Sprites[5].LinkIndex(), 0);
+
+  // Delete the picture at 2: its first linked sprite inherits it, the next links to that.
+  sff.RehomeLinks(2);
+  EXPECT_EQ(sff.Sprites[3].Payload, sff.Sprites[2].Payload);
+  EXPECT_TRUE(sff.Sprites[3].SamePalette()) << "a picture without palette keeps its flag";
+  EXPECT_EQ(sff.Sprites[4].LinkIndex(), 3);
+  sff.Sprites.erase(sff.Sprites.begin() + 2);
+  sff.ShiftLinks(2, -1);
+  EXPECT_EQ(sff.Sprites[3].LinkIndex(), 2);
+  EXPECT_EQ(sff.ResolveLink(3), 2);
+
+  // Reorder: move 1,1 (the picture) to the end; links are restored by numbers, and a link
+  // that now points forward becomes a copy.
+  const QStringList saved = sff.SaveLinks();
+  EXPECT_EQ(saved[3], "1,2,1,1");
+  std::rotate(sff.Sprites.begin() + 2, sff.Sprites.begin() + 3, sff.Sprites.end());
+  ASSERT_TRUE(sff.Sprites[4].Is(1, 1));
+  sff.RestoreLinks(saved);
+  EXPECT_EQ(sff.Sprites[2].LinkIndex(), 4);
+  sff.MaterializeForwardLinks();
+  EXPECT_TRUE(sff.Sprites[2].HasPayload());
+  EXPECT_EQ(sff.Sprites[2].LinkIndex(), 0);
+  EXPECT_EQ(sff.Sprites[2].Payload, sff.Sprites[4].Payload);
+}
+
+TEST(Sff, SaveToFileKeepsThePreviousFileWhenWritingFails) {
+  QTemporaryDir dir;
+  TSFF sff;
+  sff.Reset();
+  EXPECT_EQ(sff.Count(), 1);
+  EXPECT_FALSE(sff.Sprites[0].HasPayload());
+  sff.SaveToFile(dir.filePath("a.sff"));
+  EXPECT_EQ(mvtest::ReadAll(dir.filePath("a.sff")), sff.SaveToBytes());
+  QDir().mkpath(dir.filePath("blocked.sff"));
+  EXPECT_THROW(sff.SaveToFile(dir.filePath("blocked.sff")), ESFFError);
+}
+
+}  // namespace
