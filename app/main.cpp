@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSplashScreen>
 #include <QTimer>
+#include <QtPlugin>
 
 #include "app/IniFile.h"
 #include "app/Lang.h"
@@ -11,6 +12,8 @@
 #include "app/ui/Artwork.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolLaunch.h"
+
+Q_IMPORT_PLUGIN(TPcxImagePlugin)
 
 namespace {
 

@@ -4,9 +4,10 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core"
+  [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libgif-dev"
   [run]="xvfb xauth x11-apps imagemagick"
   [test]="libgtest-dev libgmock-dev clang libclang-rt-14-dev"
+  [bench]="libbenchmark-dev python3-pil"
 )
 
 wanted=()

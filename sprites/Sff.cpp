@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "sprites/gfx_pcx.h"
 
@@ -212,6 +214,12 @@ QByteArray TSFF::PaletteBefore(int position, const QByteArray& currentPalette) c
   return QByteArray(kPaletteSize, '\0');
 }
 
+QByteArray TSFF::OpeningPalette() const {
+  if (Sprites.empty() || !Sprites[0].HasPayload() || Sprites[0].SamePalette())
+    return QByteArray(kPaletteSize, '\0');
+  return LastPaletteBytes(0);
+}
+
 QByteArray TSFF::DisplayPalette(int position, const QByteArray& currentPalette) const {
   if (position < 0 || position >= Count()) return Full(currentPalette);
   const int rp = ResolveLink(position);
@@ -342,4 +350,21 @@ void TSFF::MaterializeForwardLinks() {
     else
       s.SetLinkIndex(0);
   }
+}
+
+std::vector<TPCX> DecodeAllPictures(const TSFF& sff) {
+  std::vector<TPCX> pictures(sff.Sprites.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < pictures.size(); i = next++)
+      if (sff.Sprites[i].HasPayload()) pictures[i].LoadFromBytes(sff.Sprites[i].Payload);
+  };
+  const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                              static_cast<unsigned>(pictures.size() / 64));
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return pictures;
 }

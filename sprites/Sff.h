@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <vector>
 
+class TPCX;
 // Reading stopped because the file is damaged or not a version 1 archive. The sprites
 // read before the damage stay in the archive.
 class ESFFError : public std::runtime_error {
@@ -116,6 +117,9 @@ class TSFF {
 
   // The palette in effect before `position` (768 bytes, image order).
   QByteArray PaletteBefore(int position, const QByteArray& currentPalette) const;
+  // The current palette right after opening: sprite 0's own palette when it carries one,
+  // otherwise black (the user is then asked for a palette file).
+  QByteArray OpeningPalette() const;
   // The palette an 8-bit sprite is shown with.
   QByteArray DisplayPalette(int position, const QByteArray& currentPalette) const;
   // The picture a sprite shows (following its link), 8-bit pictures with the palette they
@@ -143,3 +147,7 @@ class TSFF {
   QByteArray LastPaletteBytes(int position) const;
   QByteArray DecodedPalette(int position) const;
 };
+
+// Decodes the picture of every sprite that has its own payload, using every core; entry i
+// belongs to sprite i and stays empty for linked sprites and pictures that do not decode.
+std::vector<TPCX> DecodeAllPictures(const TSFF& sff);

@@ -28,6 +28,35 @@ qint64 RowBytes(int width, int bits) {
   return (static_cast<qint64>(width) * bits + 31) / 32 * 4;
 }
 
+// Expands a run-length stream into `total` bytes and returns them (a per-thread scratch
+// buffer, valid until the next call). Bytes the stream does not reach are zero.
+//
+// Literals and runs take the same path: eight copies of the value are stored at once and
+// the output moves on by the count, so the loop has no branch that depends on the data
+// for the short runs that sprites are made of.
+const quint8* ExpandRuns(const quint8* src, const quint8* end, qint64 total) {
+  constexpr qint64 kSlack = 64;  // room for the widest store past the end
+  thread_local std::vector<quint8> scratch;
+  if (static_cast<qint64>(scratch.size()) < total + kSlack) scratch.resize(total + kSlack);
+  quint8* out = scratch.data();
+  quint8* const outEnd = out + total;
+  while (out < outEnd && end - src >= 2) {
+    const quint8 b = src[0];
+    const bool run = b >= 0xC0;
+    const quint8 value = run ? src[1] : b;
+    const unsigned count = run ? (b & 0x3Fu) : 1u;
+    src += 1 + run;
+    const quint64 pattern = value * 0x0101010101010101ull;
+    std::memcpy(out, &pattern, 8);
+    if (count > 8) std::memset(out + 8, value, count - 8);
+    out += count;
+  }
+  if (out < outEnd && end - src == 1 && src[0] < 0xC0) *out++ = src[0];
+  if (out > outEnd) out = outEnd;
+  std::memset(out, 0, outEnd - out);
+  return scratch.data();
+}
+
 QByteArray ReadWholeFile(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -211,29 +240,17 @@ void TPCX::Decode() {
   // Runs flow on across plane and row ends: first expand the whole run-length stream,
   // then place each line. Bytes that end early leave the remaining rows as they are.
   const qint64 lineBytes = static_cast<qint64>(bytesPerLine) * planes;
-  std::vector<quint8> raw(static_cast<size_t>(lineBytes * height));
-  {
-    const quint8* src = reinterpret_cast<const quint8*>(p) + kPcxHeaderSize;
-    const quint8* end = reinterpret_cast<const quint8*>(p) + size;
-    quint8* out = raw.data();
-    quint8* const outEnd = out + raw.size();
-    while (src < end && out < outEnd) {
-      const quint8 b = *src++;
-      if (b < 0xC0) {
-        *out++ = b;
-        continue;
-      }
-      if (src >= end) break;
-      const quint8 value = *src++;
-      const size_t n = std::min<size_t>(b & 0x3F, outEnd - out);
-      std::memset(out, value, n);
-      out += n;
-    }
+  const qint64 total = lineBytes * height;
+  if (total > kMaxPcxPixels * 4) {
+    Clear();
+    Error_ = QStringLiteral("PCX lines too long (%1 bytes per line)").arg(bytesPerLine);
+    return;
   }
-
+  const quint8* raw = ExpandRuns(reinterpret_cast<const quint8*>(p) + kPcxHeaderSize,
+                                 reinterpret_cast<const quint8*>(p) + size, total);
   for (int line = 0; line < height; ++line) {
     quint8* row = Row(height - 1 - line);
-    const quint8* in = raw.data() + line * lineBytes;
+    const quint8* in = raw + line * lineBytes;
     if (planes == 1) {
       // 8-bit stores one byte per pixel; packed 1- and 4-bit rows are copied as bytes.
       const int n =
@@ -525,4 +542,13 @@ QImage DecodePCX(const QByteArray& bytes) {
   TPCX pcx;
   if (!pcx.LoadFromBytes(bytes)) throw EGraphicFormat(pcx.Error().toStdString());
   return pcx.ToImage();
+}
+
+bool PeekPCX(const QByteArray& bytes, int* width, int* height, int* bits) {
+  if (bytes.size() < kPcxHeaderSize || static_cast<quint8>(bytes[0]) != 10) return false;
+  const char* p = bytes.constData();
+  *width = static_cast<quint16>(U16(p + 8) - U16(p + 4)) + 1;
+  *height = static_cast<quint16>(U16(p + 10) - U16(p + 6)) + 1;
+  *bits = static_cast<quint8>(p[3]) * static_cast<quint8>(p[65]);
+  return true;
 }

@@ -121,6 +121,9 @@ namespace TPCXEncoder {
 QByteArray Encode(const QImage& image);
 }  // namespace TPCXEncoder
 
+// Size and bits per pixel (bits x planes) from a PCX header, without decoding.
+bool PeekPCX(const QByteArray& bytes, int* width, int* height, int* bits);
+
 // Convenience for callers that store bitmaps: TPCXFile's encoding of `image`.
 QByteArray EncodePCX(const QImage& image);
 // Strict decode to a QImage; throws EGraphicFormat with the reason.

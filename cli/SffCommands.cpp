@@ -1,0 +1,132 @@
+// mvtool sff ...: sprite archives.
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include "cli/Cli.h"
+#include "palettes/act2.h"
+#include "sprites/Sff.h"
+#include "sprites/SffExport.h"
+#include "sprites/gfx_pcx.h"
+
+namespace {
+
+TSFF Load(const QString& path) {
+  TSFF sff;
+  if (!sff.LoadFromFile(path))
+    throw std::runtime_error(QStringLiteral("%1 is not a sprite archive (no ElecbyteSpr signature)")
+                                 .arg(path)
+                                 .toStdString());
+  return sff;
+}
+
+void Info(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 1);
+  const TSFF sff = Load(arguments[0]);
+  out << "file: " << arguments[0] << '\n'
+      << "version bytes: " << sff.Header[12] << ' ' << sff.Header[13] << ' ' << sff.Header[14]
+      << ' ' << sff.Header[15] << '\n'
+      << "groups: " << sff.GroupCount << '\n'
+      << "sprites: " << sff.Count() << '\n'
+      << "palette mode: " << sff.PaletteMode()
+      << (sff.GlobalPalette() ? " (shared palette)" : " (individual palettes)") << '\n'
+      << "index group image x y link samepalette bytes width height bpp\n";
+  for (int i = 0; i < sff.Count(); ++i) {
+    const TSFFSprite& s = sff.Sprites[i];
+    int w = 0, h = 0, bits = 0;
+    PeekPCX(sff.Sprites[sff.ResolveLink(i)].Payload, &w, &h, &bits);
+    out << i << ' ' << s.Group() << ' ' << s.Image() << ' ' << s.XAxis() << ' ' << s.YAxis() << ' '
+        << s.LinkIndex() << ' ' << s.SamePaletteByte() << ' ' << s.Payload.size() << ' ' << w << ' '
+        << h << ' ' << bits << '\n';
+  }
+}
+
+void Copy(const QStringList& arguments, QTextStream&) {
+  ExpectArguments(arguments, 2);
+  Load(arguments[0]).SaveToFile(arguments[1]);
+}
+
+void Extract(const QStringList& arguments, QTextStream& out) {
+  QStringList args = arguments;
+  const QString format = TakeOption(args, "--format", "png").toLower();
+  const QString act = TakeOption(args, "--act");
+  ExpectArguments(args, 2);
+  if (format != "png" && format != "pcx" && format != "bmp")
+    throw EUsage("--format must be png, pcx or bmp");
+  const TSFF sff = Load(args[0]);
+  // The palette the editor would hold right after opening, or the one given.
+  const QByteArray current = act.isEmpty() ? sff.OpeningPalette() : ReverseEntries(ReadACT(act));
+  QDir dir(args[1]);
+  if (!dir.mkpath(QStringLiteral(".")))
+    throw std::runtime_error(
+        QStringLiteral("Cannot create the folder %1").arg(args[1]).toStdString());
+  int written = 0;
+  for (int i = 0; i < sff.Count(); ++i) {
+    const TSFFSprite& s = sff.Sprites[i];
+    if (!s.HasPayload()) continue;
+    const QImage image = sff.DisplayImage(i, current);
+    if (image.isNull())
+      throw std::runtime_error(QStringLiteral("Sprite %1 (%2,%3) is not a readable PCX picture")
+                                   .arg(i)
+                                   .arg(s.Group())
+                                   .arg(s.Image())
+                                   .toStdString());
+    const QString file = dir.filePath(
+        QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
+    if (format == "pcx") {
+      TPCXFile pcx;
+      pcx.Assign(image);
+      pcx.SaveToFile(file);
+    } else {
+      QImageWriter writer(file, format.toLatin1());
+      if (!writer.write(image))
+        throw std::runtime_error(
+            QStringLiteral("Cannot write %1: %2").arg(file, writer.errorString()).toStdString());
+    }
+    ++written;
+  }
+  out << written << " pictures written to " << dir.path() << '\n';
+}
+
+void Export(const QStringList& arguments, QTextStream& out) {
+  QStringList args = arguments;
+  const bool spriteMaker = TakeFlag(args, "--sprmaker");
+  ExpectArguments(args, 2);
+  const TSFF sff = Load(args[0]);
+  ExportSprites(sff, sff.OpeningPalette(), args[1], spriteMaker, {});
+  out << sff.Count() << " sprites exported to " << args[1] << '\n';
+}
+
+void Build(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 2);
+  if (!QFileInfo(arguments[0]).isFile())
+    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
+  TSFF sff;
+  BuildSprites(sff, arguments[0], {});
+  sff.SaveToFile(arguments[1]);
+  out << sff.Count() << " sprites written to " << arguments[1] << '\n';
+}
+
+void Optimize(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 2);
+  TSFF sff = Load(arguments[0]);
+  qint32 saved = 0;
+  sff.StripPalettes(&saved);
+  sff.SaveToFile(arguments[1]);
+  out << saved << " bytes saved\n";
+}
+
+}  // namespace
+
+const TCommand kSffCommands[] = {
+    {"info", "sff info FILE", "header fields and one line per sprite", Info},
+    {"copy", "sff copy IN OUT", "load and save again (checks a round trip)", Copy},
+    {"extract", "sff extract IN DIR [--format png|pcx|bmp] [--act PALETTE.act]",
+     "every picture, with the palette it is shown with, as <index>_<group>_<image>.<ext>", Extract},
+    {"export", "sff export IN OUT.mvd [--sprmaker]",
+     "one PCX per picture and the sprite definition text (or the sprite-maker text)", Export},
+    {"build", "sff build IN.mvd OUT.sff", "build an archive from a sprite definition text", Build},
+    {"optimize", "sff optimize IN OUT", "drop palettes the shared palette makes redundant",
+     Optimize},
+};
+const int kSffCommandCount = static_cast<int>(std::size(kSffCommands));

@@ -1,0 +1,29 @@
+// Sprite payloads and imported pictures are outside bytes: both PCX readers must survive
+// anything, and whatever the lenient one decodes must re-encode and decode to the same
+// pixels.
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+
+#include "sprites/gfx_pcx.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  TPCX pcx;
+  if (pcx.LoadFromBytes(bytes)) {
+    const QImage image = pcx.ToImage();
+    if (image.isNull() || image.width() != pcx.Width() || image.height() != pcx.Height()) abort();
+    if (static_cast<qint64>(image.width()) * image.height() <= 256 * 256) {
+      TPCX again;
+      if (!again.LoadFromBytes(EncodePCX(image)) ||
+          again.ToImage() != image.convertToFormat(again.ToImage().format()))
+        abort();
+    }
+  }
+  try {
+    TPCXFile strict;
+    strict.LoadFromBytes(bytes);
+  } catch (const EGraphicFormat&) {
+  }
+  return 0;
+}

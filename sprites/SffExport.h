@@ -1,0 +1,63 @@
+#pragma once
+// Taking an archive apart into PCX files plus a text listing every sprite, and building an
+// archive again from such a text.
+//
+// The sprite-definition text (".mvd"), CR LF lines:
+//   ;SFF Palette type
+//   palettetype = <palette mode>
+//   ;0 use sprlinks, 1 no link sprites
+//   nolink = 0
+// then per sprite n = 1, 2, ...:
+//   <empty line>
+//   ;Sprite <n>
+//   [SpriteDef]
+//   group = <g>          image = <i>          (unsigned)
+//   xaxis = <x>          yaxis = <y>          (signed)
+//   pcximage = <definition base name>-<g>,<i>.pcx
+//   prevpalette = <0 or 1>
+// A linked sprite repeats the image name of the sprite it shows; building turns a repeated
+// name back into a link. The sprite-maker text (".txt") lists the same sprites for MUGEN's
+// own tool and is never read back.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <utility>
+
+#include "sprites/Sff.h"
+#include "sprites/SprImage.h"
+
+// Writes one PCX file per sprite with its own picture into the definition's folder (8-bit
+// pictures with the palette they are shown with, so each file is complete) and then the
+// definition text, sprite-maker style when asked. A sprite whose numbers an earlier sprite
+// with a picture already took gets "<base>-<g>,<i>.<k>.pcx" (k = 2, 3, ...) so that no
+// picture overwrites another. Every file goes through a temporary file. Throws
+// std::runtime_error naming the file that could not be written.
+void ExportSprites(const TSFF& sff, const QByteArray& currentPalette, const QString& definitionPath,
+                   bool spriteMakerFormat, const TProgress& progress = {});
+
+struct TBuildResult {
+  // The palette of sprite 0,1 when it carries one (768 bytes, image order); empty otherwise.
+  QByteArray currentPalette;
+  // Image files named by the text but not found; their sprites have no picture.
+  QStringList missingFiles;
+  // Repeated names that designated no earlier sprite, one message each. Such a sprite is
+  // not linked (a link must designate an earlier sprite); it loads the named file instead.
+  QStringList unresolvedLinks;
+};
+
+// The build stopped at a line it cannot follow. The archive holds the sprites completed
+// before that line; `partial` what was gathered until then.
+class ESpriteBuildError : public std::runtime_error {
+ public:
+  ESpriteBuildError(const QString& message, TBuildResult partialResult)
+      : std::runtime_error(message.toStdString()), partial(std::move(partialResult)) {}
+  TBuildResult partial;
+};
+
+// Replaces the archive's sprites by those the definition text describes (individual
+// palettes unless a palettetype line says otherwise). Image names are looked up in the
+// definition's folder, ignoring letter case when the exact name is absent. Throws
+// std::runtime_error when the text cannot be read (the archive is then unchanged) and
+// ESpriteBuildError when a repeated name's group or image is not a number.
+TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress = {});

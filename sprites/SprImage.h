@@ -1,0 +1,124 @@
+#pragma once
+// Pictures in and out of the sprite archive: image files become sprite records, sprites
+// become picture files, true-colour pictures become 8-bit ones.
+//
+// Every picture stored into a sprite is a PCX payload made by the PCX writer (gfx_pcx.h);
+// only ".pcx" files are taken over byte for byte.
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "sprites/Sff.h"
+#include "sprites/gfx_pcx.h"
+
+// Reports progress of long operations; may be empty.
+using TProgress = std::function<void(int done, int total)>;
+
+// True when the PCX bytes end with an 8-bit palette trailer (the 0x0C marker and 768
+// colours). Only such payloads may give or lose a palette: cutting 768 bytes off a 24-bit
+// picture would cut pixels.
+inline bool HasPaletteTrailer(const QByteArray& pcx) {
+  const qsizetype size = pcx.size();
+  return size >= kPcxHeaderSize + 1 + 1 + kPaletteSize && pcx[3] == 8 && pcx[65] == 1 &&
+         static_cast<quint8>(pcx[size - kPaletteSize - 1]) == 0x0C;
+}
+
+// ---------------------------------------------------------------- bringing pictures in
+
+// A new record with only the group and image set. By the lower-case extension: ".pcx" keeps
+// the file's bytes; ".bmp" is encoded 8-bit or 24-bit as the file is (other true-colour
+// depths become 24-bit); ".png" becomes 8-bit with the file's own palette (grey PNGs with
+// their grey ramp, true-colour PNGs with an octree palette after flattening any alpha onto
+// black). An empty path gives a blank record without payload or comment. Throws
+// std::runtime_error naming the file when it cannot be read or is of another kind.
+TSFFSprite ImportSpriteFile(const QString& path, int group, int image);
+
+// The comment a sprite imported from `path` gets: the file name without folder, cut to 12
+// bytes (never inside a multi-byte character).
+QByteArray FileNameComment(const QString& path);
+
+// Where a new sprite goes: at the end when `addEnd` is set or the current sprite is the last
+// one (or there is none), otherwise right after the current sprite.
+int InsertPosition(int current, int count, bool addEnd);
+
+// Inserts the record at InsertPosition and keeps every existing link designating the same
+// sprite. Returns the new record's position.
+int InsertSprite(TSFF& sff, TSFFSprite sprite, int current, bool addEnd);
+
+// Where an added picture's axis goes (w, h = picture size, halves truncated).
+enum class TAxisChoice {
+  Custom,      // the given point
+  LeftTop,     // 0, 0
+  LeftBase,    // 0, h
+  RightTop,    // w, 0
+  RightBase,   // w, h
+  Center,      // w/2, h/2
+  CenterBase,  // w/2, h
+};
+
+struct TAddOptions {
+  int group = 0;
+  int startImage = 0;
+  // Added to the image number from one file to the next (1 or 10 in the dialog).
+  int step = 1;
+  // Every new sprite's comment (cut to 12 bytes), also when empty.
+  QByteArray comment;
+  // Share the current palette: payloads lose their palette and the current palette becomes
+  // the last file's.
+  bool shared = false;
+  // Cut transparent borders (the axis choice then uses the cropped size).
+  bool crop = false;
+  TAxisChoice axis = TAxisChoice::Custom;
+  QPoint customAxis;
+  // Append every sprite instead of inserting after the current one.
+  bool addEnd = false;
+};
+
+// Adds one sprite per file, in list order, starting after `currentPosition`. Throws
+// std::runtime_error at the first file that cannot be read; the sprites added before it
+// stay, and so does the palette they set.
+void AddImageFiles(TSFF& sff, QByteArray& currentPalette, const QStringList& files,
+                   const TAddOptions& options, int currentPosition, const TProgress& progress = {});
+
+// ---------------------------------------------------------------- picture operations
+
+// The smallest rectangle holding every pixel whose colour differs from the transparent
+// colour: colour table entry 0 for palette pictures (other entries of that same colour
+// count as transparent too), black for true-colour pictures. A null rectangle when every
+// pixel is transparent.
+QRect ContentRect(const QImage& picture);
+
+// The picture cut to ContentRect; `offset` (may be null) receives its top left. A picture
+// with no content comes back unchanged with offset 0, 0.
+QImage CropToContent(const QImage& picture, QPoint* offset);
+
+// An 8-bit copy of the picture (Indexed8, 256 colours) with the given palette (768 bytes,
+// image order) or, when it is null or empty, an octree palette of the picture. Every pixel takes
+// the nearest palette colour by squared RGB distance, the lowest index on ties; alpha is
+// flattened onto black first.
+QImage ConvertTo8Bit(const QImage& picture, const QByteArray* sharedPalette);
+
+// ---------------------------------------------------------------- pictures out
+
+// The save dialog's file types, numbered as it numbers them.
+enum class TPictureType { Pcx = 1, Bmp = 2, Gif = 3, Jpeg = 4 };
+
+// ".pcx", ".bmp", ".gif" or ".jpg".
+QString PictureExtension(TPictureType type);
+
+// A GIF87a file of the picture: 8-bit pictures keep their indices and palette, others are
+// converted with ConvertTo8Bit first. Throws std::runtime_error for pictures GIF cannot hold.
+QByteArray EncodeGIF(const QImage& picture);
+
+// Writes the picture in the given format through a temporary file, so a failed write leaves
+// any previous file intact. Throws std::runtime_error naming the file.
+void WritePicture(const QImage& picture, const QString& path, TPictureType type);
+
+// The file of sprite `position` when all pictures are saved: the name, the position padded
+// with zeros to three digits (longer numbers unchanged) and the extension (the dot is added
+// when missing).
+QString SaveAllImageName(const QString& baseName, int position, const QString& extension);

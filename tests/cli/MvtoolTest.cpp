@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "sprites/Sff.h"
+#include "sprites/gfx_pcx.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct TRun {
+  int code = -1;
+  QString out, err;
+};
+
+TRun Mvtool(const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ASAN_OPTIONS", "detect_leaks=0");
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(MV_BIN_DIR "/mvtool"), args);
+  EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Corpus(const char* file) {
+  return mvtest::CorpusDir() + '/' + QLatin1String(file);
+}
+
+TEST(Mvtool, UsageAndBadInput) {
+  QTemporaryDir dir;
+  mvtest::WriteAll(dir.filePath("cut.sff"), mvtest::ReadAll(MV_SOURCE_DIR "/README.md").left(10));
+  struct Case {
+    QStringList args;
+    int code;
+    const char* errorContains;
+  };
+  const Case cases[] = {
+      {{}, 2, "Usage"},
+      {{"--help"}, 0, ""},
+      {{"sff", "--help"}, 0, ""},
+      {{"sff", "info", "--help"}, 0, ""},
+      {{"nope"}, 2, "unknown topic"},
+      {{"sff", "frobnicate"}, 2, "unknown command"},
+      {{"sff", "info"}, 2, "expected 1 argument"},
+      {{"sff", "extract", "a.sff", "out", "--format", "tga"}, 2, "--format"},
+      {{"sff", "info", dir.filePath("missing.sff")}, 1, "Cannot read"},
+      {{"sff", "info", dir.filePath("cut.sff")}, 1, "not a sprite archive"},
+      {{"pcx", "decode", dir.filePath("cut.sff"), dir.filePath("x.png")}, 1, "Not a PCX"},
+      {{"act", "dump", dir.filePath("cut.sff")}, 1, "cut.sff"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Mvtool(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString() << "\n" << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.errorContains)))
+        << c.args.join(' ').toStdString() << ": " << run.err.toStdString();
+    if (c.code == 1) {
+      EXPECT_EQ(run.err.count('\n'), 1) << "one line: " << run.err.toStdString();
+    }
+  }
+}
+
+TEST(Mvtool, DamagedArchiveNamesTheSpriteAndFailsWithOneLine) {
+  TSFF sff;
+  sff.Sprites.resize(3);
+  QImage image(4, 4, QImage::Format_Indexed8);
+  image.setColorTable(QVector<QRgb>(256, qRgb(1, 2, 3)));
+  image.fill(1);
+  for (TSFFSprite& s : sff.Sprites) s.Payload = EncodePCX(image);
+  QTemporaryDir dir;
+  mvtest::WriteAll(dir.filePath("cut.sff"), sff.SaveToBytes().chopped(5));
+  const TRun run = Mvtool({"sff", "copy", dir.filePath("cut.sff"), dir.filePath("out.sff")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.err.contains("Sprite 2")) << run.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.sff")));
+}
+
+TEST(Mvtool, CorpusArchivesCopyByteForByteOnTheSecondSave) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  for (const char* name : {"kfm/kfm.sff", "truez/kfm.sff", "misc/fight.sff", "stages/stage0.sff"}) {
+    const QString a = dir.filePath("a.sff"), b = dir.filePath("b.sff");
+    ASSERT_EQ(Mvtool({"sff", "copy", Corpus(name), a}).code, 0) << name;
+    ASSERT_EQ(Mvtool({"sff", "copy", a, b}).code, 0) << name;
+    EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(b)) << name;
+    const TRun info = Mvtool({"sff", "info", Corpus(name)});
+    TSFF sff;
+    sff.LoadFromFile(Corpus(name));
+    EXPECT_EQ(info.out.count('\n'), sff.Count() + 6) << name;
+  }
+}
+
+TEST(Mvtool, ExtractWritesEveryPictureInItsColours) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  const TRun run = Mvtool({"sff", "extract", Corpus("kfm/kfm.sff"), dir.filePath("png")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  TSFF sff;
+  sff.LoadFromFile(Corpus("kfm/kfm.sff"));
+  int pictures = 0;
+  for (const TSFFSprite& s : sff.Sprites) pictures += s.HasPayload();
+  EXPECT_EQ(QDir(dir.filePath("png")).entryList({"*.png"}).size(), pictures);
+  const int stand = sff.Find(0, 0);
+  const QImage written(dir.filePath(QStringLiteral("png/%1_0_0.png").arg(stand)));
+  const QImage shown = sff.DisplayImage(stand, sff.OpeningPalette());
+  ASSERT_FALSE(written.isNull());
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB888),
+            shown.convertToFormat(QImage::Format_RGB888));
+
+  ASSERT_EQ(Mvtool({"sff", "extract", Corpus("kfm/kfm.sff"), dir.filePath("pcx"), "--format", "pcx",
+                    "--act", Corpus("kfm/kfm2.act")})
+                .code,
+            0);
+  TPCX pcx;
+  ASSERT_TRUE(pcx.LoadFromFile(dir.filePath(QStringLiteral("pcx/%1_0_0.pcx").arg(stand))));
+  const QByteArray act = mvtest::ReadAll(Corpus("kfm/kfm2.act"));
+  EXPECT_EQ(pcx.Palette().left(3), act.right(3)) << "shown with the palette given";
+}
+
+TEST(Mvtool, PicturesPalettesAndDefinitionsRoundTrip) {
+  QTemporaryDir dir;
+  QImage image(5, 3, QImage::Format_Indexed8);
+  QVector<QRgb> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = qRgb(i, 0, 255 - i);
+  image.setColorTable(table);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixel(x, y, x * 40 + y);
+  ASSERT_TRUE(image.save(dir.filePath("in.png")));
+  ASSERT_EQ(Mvtool({"pcx", "encode", dir.filePath("in.png"), dir.filePath("a.pcx")}).code, 0);
+  ASSERT_EQ(Mvtool({"pcx", "decode", dir.filePath("a.pcx"), dir.filePath("out.bmp")}).code, 0);
+  EXPECT_EQ(QImage(dir.filePath("out.bmp")).convertToFormat(QImage::Format_RGB888),
+            image.convertToFormat(QImage::Format_RGB888));
+
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  const TRun dump = Mvtool({"act", "dump", Corpus("kfm/kfm.act")});
+  ASSERT_EQ(dump.code, 0);
+  const QStringList lines = dump.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 256);
+  const QByteArray act = mvtest::ReadAll(Corpus("kfm/kfm.act"));
+  EXPECT_EQ(
+      lines[255],
+      QStringLiteral("%1 %2 %3").arg(quint8(act[765])).arg(quint8(act[766])).arg(quint8(act[767])));
+
+  const QString mvd = dir.filePath("kfm/kfm.mvd");
+  QDir().mkpath(dir.filePath("kfm"));
+  ASSERT_EQ(Mvtool({"sff", "export", Corpus("kfm/kfm.sff"), mvd}).code, 0);
+  ASSERT_EQ(Mvtool({"sff", "build", mvd, dir.filePath("rebuilt.sff")}).code, 0);
+  TSFF original, rebuilt;
+  original.LoadFromFile(Corpus("kfm/kfm.sff"));
+  rebuilt.LoadFromFile(dir.filePath("rebuilt.sff"));
+  ASSERT_EQ(rebuilt.Count(), original.Count());
+  for (int i = 0; i < original.Count(); ++i) {
+    EXPECT_EQ(rebuilt.Sprites[i].Group(), original.Sprites[i].Group());
+    EXPECT_EQ(rebuilt.Sprites[i].XAxis(), original.Sprites[i].XAxis());
+    EXPECT_EQ(rebuilt.Sprites[i].HasPayload(), original.Sprites[i].HasPayload()) << i;
+  }
+  const TRun optimized =
+      Mvtool({"sff", "optimize", Corpus("misc/fight.sff"), dir.filePath("o.sff")});
+  EXPECT_EQ(optimized.code, 0);
+  EXPECT_TRUE(optimized.out.contains("bytes saved"));
+}
+
+}  // namespace
