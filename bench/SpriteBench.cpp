@@ -108,7 +108,9 @@ BENCHMARK(LoadSynthetic5000)->Unit(benchmark::kMillisecond);
 void DecodeSynthetic5000(benchmark::State& state) {
   TSFF sff;
   sff.LoadFromBytes(Synthetic());
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeAllPictures(sff));
+  for (auto _ : state)
+    DecodeAllPictures(sff,
+                      [](int, const TPCX& pcx) { benchmark::DoNotOptimize(pcx.Pixels().data()); });
   state.counters["sprites"] = sff.Count();
 }
 BENCHMARK(DecodeSynthetic5000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,6 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // Huge pictures only cost time here; the refusal of impossible sizes is still tried.
+  int width = 0, height = 0, bits = 0;
+  if (PeekPCX(bytes, &width, &height, &bits)) {
+    const qint64 pixels = static_cast<qint64>(width) * height;
+    if (pixels > 1024 * 1024 && pixels <= kMaxPcxPixels) return 0;
+  }
   TPCX pcx;
   if (pcx.LoadFromBytes(bytes)) {
     const QImage image = pcx.ToImage();

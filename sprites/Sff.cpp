@@ -352,19 +352,20 @@ void TSFF::MaterializeForwardLinks() {
   }
 }
 
-std::vector<TPCX> DecodeAllPictures(const TSFF& sff) {
-  std::vector<TPCX> pictures(sff.Sprites.size());
-  std::atomic<size_t> next{0};
+void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use) {
+  std::atomic<int> next{0};
+  // Each worker reuses one decoder, so its buffers are allocated once.
   auto work = [&] {
-    for (size_t i = next++; i < pictures.size(); i = next++)
-      if (sff.Sprites[i].HasPayload()) pictures[i].LoadFromBytes(sff.Sprites[i].Payload);
+    TPCX pcx;
+    for (int i = next++; i < sff.Count(); i = next++) {
+      if (!sff.Sprites[i].HasPayload()) continue;
+      if (pcx.LoadFromBytes(sff.Sprites[i].Payload)) use(i, pcx);
+    }
   };
-  const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                              static_cast<unsigned>(pictures.size() / 64));
+  const int helpers =
+      std::min(static_cast<int>(std::thread::hardware_concurrency()) - 1, sff.Count() / 32);
   std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+  for (int t = 0; t < helpers; ++t) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
-  return pictures;
 }

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -148,6 +149,7 @@ class TSFF {
   QByteArray DecodedPalette(int position) const;
 };
 
-// Decodes the picture of every sprite that has its own payload, using every core; entry i
-// belongs to sprite i and stays empty for linked sprites and pictures that do not decode.
-std::vector<TPCX> DecodeAllPictures(const TSFF& sff);
+// Decodes the picture of every sprite that has its own payload, on every core, and hands
+// each to `use` (called from several threads at once, in no particular order; the picture
+// is valid during the call only).
+void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use);

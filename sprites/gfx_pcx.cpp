@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -28,28 +31,54 @@ qint64 RowBytes(int width, int bits) {
   return (static_cast<qint64>(width) * bits + 31) / 32 * 4;
 }
 
+// Stores 32 copies of `value` at `out`.
+inline void Fill32(quint8* out, quint8 value) {
+#ifdef __SSE2__
+  const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), v);
+#else
+  const quint64 pattern = value * 0x0101010101010101ull;
+  for (int k = 0; k < 32; k += 8) std::memcpy(out + k, &pattern, 8);
+#endif
+}
+
 // Expands a run-length stream into `total` bytes and returns them (a per-thread scratch
 // buffer, valid until the next call). Bytes the stream does not reach are zero.
-//
-// Literals and runs take the same path: eight copies of the value are stored at once and
-// the output moves on by the count, so the loop has no branch that depends on the data
-// for the short runs that sprites are made of.
 const quint8* ExpandRuns(const quint8* src, const quint8* end, qint64 total) {
-  constexpr qint64 kSlack = 64;  // room for the widest store past the end
+  constexpr qint64 kSlack = 192;  // room for two of the widest stores past the end
   thread_local std::vector<quint8> scratch;
   if (static_cast<qint64>(scratch.size()) < total + kSlack) scratch.resize(total + kSlack);
   quint8* out = scratch.data();
   quint8* const outEnd = out + total;
-  while (out < outEnd && end - src >= 2) {
-    const quint8 b = src[0];
-    const bool run = b >= 0xC0;
-    const quint8 value = run ? src[1] : b;
-    const unsigned count = run ? (b & 0x3Fu) : 1u;
-    src += 1 + run;
-    const quint64 pattern = value * 0x0101010101010101ull;
-    std::memcpy(out, &pattern, 8);
-    if (count > 8) std::memset(out + 8, value, count - 8);
+  // Literals and runs take the same path, with no branch on the data for the short runs
+  // that sprites are mostly made of: 32 copies of the value are stored at once and the
+  // output moves on by the count (the slack keeps the stores inside the buffer).
+  auto put = [&out](unsigned b, unsigned value) {
+    const unsigned run = b >= 0xC0;
+    const unsigned count = 1 + run * ((b & 0x3Fu) - 1);
+    Fill32(out, static_cast<quint8>(value));
+    if (count > 32) Fill32(out + 32, static_cast<quint8>(value));
     out += count;
+  };
+  // Where a token starts depends on the byte before it; one 8-byte load yields two
+  // tokens, halving that chain of dependent loads.
+  while (out < outEnd && end - src >= 8) {
+    quint64 w;
+    std::memcpy(&w, src, 8);
+    const unsigned b0 = w & 0xFF;
+    const unsigned r0 = b0 >= 0xC0;
+    const unsigned at1 = 8 + 8 * r0;
+    const unsigned b1 = (w >> at1) & 0xFF;
+    const unsigned r1 = b1 >= 0xC0;
+    put(b0, (w >> (8 * r0)) & 0xFF);
+    put(b1, (w >> (at1 + 8 * r1)) & 0xFF);
+    src += 2 + r0 + r1;
+  }
+  while (out < outEnd && end - src >= 2) {
+    const unsigned b = src[0];
+    put(b, src[b >= 0xC0]);
+    src += 1 + (b >= 0xC0);
   }
   if (out < outEnd && end - src == 1 && src[0] < 0xC0) *out++ = src[0];
   if (out > outEnd) out = outEnd;
@@ -92,12 +121,16 @@ void TImage::Clear() {
   Colors_.clear();
 }
 
-void TImage::Allocate(int width, int height, int bits) {
+void TImage::Allocate(int width, int height, int bits, bool cleared) {
   Width_ = width;
   Height_ = height;
   Bits_ = bits;
   RowSize_ = static_cast<int>(RowBytes(width, bits));
-  Pixels_.assign(static_cast<size_t>(RowSize_) * height, 0);
+  const size_t bytes = static_cast<size_t>(RowSize_) * height;
+  if (cleared)
+    Pixels_.assign(bytes, 0);
+  else
+    Pixels_.resize(bytes);
   Colors_.assign(static_cast<size_t>(ColorCount()) * 4, 0);
 }
 
@@ -215,13 +248,19 @@ void TPCX::Decode() {
     return;
   }
   const int bits = bpp * planes;
-  Allocate(width, height, bits);
+  // Single-plane rows are written whole below (pixels, then zero padding).
+  Allocate(width, height, bits, planes != 1);
 
   // Colours.
   if (bits == 8) {
     if (size >= 770 && static_cast<quint8>(p[size - 769]) == 0x0C) {
       const quint8* pal = reinterpret_cast<const quint8*>(p + size - 768);
-      for (int i = 0; i < 256; ++i) SetColor(i, pal[i * 3], pal[i * 3 + 1], pal[i * 3 + 2]);
+      quint8* c = Colors_.data();
+      for (int i = 0; i < 256; ++i, c += 4, pal += 3) {
+        c[0] = pal[2];
+        c[1] = pal[1];
+        c[2] = pal[0];
+      }
     }
   } else if (bits <= 4) {
     const quint8* map = reinterpret_cast<const quint8*>(p + 16);
@@ -256,6 +295,7 @@ void TPCX::Decode() {
       const int n =
           bits == 8 ? std::min(width, bytesPerLine) : std::min({width, bytesPerLine, RowSize_});
       std::memcpy(row, in, n);
+      for (int k = n; k < RowSize_; ++k) row[k] = 0;
     } else if (bits == 24) {
       const int n = std::min(width, bytesPerLine);
       for (int plane = 0; plane < 3; ++plane) {

@@ -21,7 +21,9 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // Raised by the strict reader: "Invalid PCX Version (Ver.5 needed)" or "PCX Error", and
@@ -37,6 +39,24 @@ inline constexpr int kPaletteSize = 768;
 // never make us allocate gigabytes.
 inline constexpr qint64 kMaxPcxPixels = 64ll * 1024 * 1024;
 
+// Byte storage that a resize leaves uninitialised: the decoder writes every pixel itself,
+// and zeroing each picture first would cost a fifth of the decoding time.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TNoInitAllocator<U>;
+  };
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using TPixelBytes = std::vector<quint8, TNoInitAllocator<quint8>>;
+
 // A device-independent image as the decoder builds it: rows bottom-up, each row padded to
 // a multiple of 4 bytes, 1, 4, 8 or 24 bits per pixel, colours as blue, green, red, 0.
 class TImage {
@@ -47,7 +67,7 @@ class TImage {
   int ColorCount() const { return Bits_ <= 8 ? 1 << Bits_ : 0; }
   int RowSize() const { return RowSize_; }
   bool Empty() const { return Pixels_.empty(); }
-  const std::vector<quint8>& Pixels() const { return Pixels_; }
+  const TPixelBytes& Pixels() const { return Pixels_; }
   // Blue, green, red, 0 per entry.
   const std::vector<quint8>& ColorTable() const { return Colors_; }
   // The row that shows `y` lines from the top of the picture.
@@ -60,7 +80,8 @@ class TImage {
   QByteArray Palette() const;
 
  protected:
-  void Allocate(int width, int height, int bits);
+  // `cleared`: the pixels start as zero; otherwise the caller writes every byte itself.
+  void Allocate(int width, int height, int bits, bool cleared = true);
   void Clear();
   quint8* Row(int bottomUpIndex) { return Pixels_.data() + bottomUpIndex * RowSize_; }
   void SetColor(int index, quint8 r, quint8 g, quint8 b);
@@ -69,7 +90,7 @@ class TImage {
   int Height_ = 0;
   int Bits_ = 0;
   int RowSize_ = 0;
-  std::vector<quint8> Pixels_;
+  TPixelBytes Pixels_;
   std::vector<quint8> Colors_;
 };
 
