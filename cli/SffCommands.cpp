@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <mutex>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "palettes/act2.h"
@@ -60,29 +62,46 @@ void Extract(const QStringList& arguments, QTextStream& out) {
   if (!dir.mkpath(QStringLiteral(".")))
     throw std::runtime_error(
         QStringLiteral("Cannot create the folder %1").arg(args[1]).toStdString());
+  // Pictures are decoded and written on every core.
+  std::vector<char> done(sff.Count(), 0);
+  std::mutex lock;
+  QString failure;
+  DecodeAllPictures(sff, [&](int i, const TPCX& decoded) {
+    const TSFFSprite& s = sff.Sprites[i];
+    const QImage image = sff.ShownImage(i, decoded, current);
+    const QString file = dir.filePath(
+        QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
+    QString error;
+    if (format == "pcx") {
+      try {
+        TPCXFile pcx;
+        pcx.Assign(image);
+        pcx.SaveToFile(file);
+      } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+      }
+    } else {
+      QImageWriter writer(file, format.toLatin1());
+      if (!writer.write(image))
+        error = QStringLiteral("Cannot write %1: %2").arg(file, writer.errorString());
+    }
+    const std::lock_guard<std::mutex> guard(lock);
+    if (error.isEmpty())
+      done[i] = 1;
+    else if (failure.isEmpty())
+      failure = error;
+  });
+  if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
   int written = 0;
   for (int i = 0; i < sff.Count(); ++i) {
     const TSFFSprite& s = sff.Sprites[i];
     if (!s.HasPayload()) continue;
-    const QImage image = sff.DisplayImage(i, current);
-    if (image.isNull())
+    if (!done[i])
       throw std::runtime_error(QStringLiteral("Sprite %1 (%2,%3) is not a readable PCX picture")
                                    .arg(i)
                                    .arg(s.Group())
                                    .arg(s.Image())
                                    .toStdString());
-    const QString file = dir.filePath(
-        QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
-    if (format == "pcx") {
-      TPCXFile pcx;
-      pcx.Assign(image);
-      pcx.SaveToFile(file);
-    } else {
-      QImageWriter writer(file, format.toLatin1());
-      if (!writer.write(image))
-        throw std::runtime_error(
-            QStringLiteral("Cannot write %1: %2").arg(file, writer.errorString()).toStdString());
-    }
     ++written;
   }
   out << written << " pictures written to " << dir.path() << '\n';

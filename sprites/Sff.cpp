@@ -237,8 +237,12 @@ QImage TSFF::DisplayImage(int position, const QByteArray& currentPalette) const 
   if (!Sprites[rp].HasPayload()) return {};
   TPCX pcx;
   if (!pcx.LoadFromBytes(Sprites[rp].Payload)) return {};
-  QImage image = pcx.ToImage();
-  if (pcx.Bits() == 8) {
+  return ShownImage(position, pcx, currentPalette);
+}
+
+QImage TSFF::ShownImage(int position, const TPCX& decoded, const QByteArray& currentPalette) const {
+  QImage image = decoded.ToImage();
+  if (decoded.Bits() == 8 && !image.isNull()) {
     const QByteArray palette = DisplayPalette(position, currentPalette);
     QVector<QRgb> table(256);
     for (int i = 0; i < 256; ++i)

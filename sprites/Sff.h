@@ -126,6 +126,8 @@ class TSFF {
   // The picture a sprite shows (following its link), 8-bit pictures with the palette they
   // are shown with. A null image when there is nothing to show.
   QImage DisplayImage(int position, const QByteArray& currentPalette) const;
+  // The same for a picture already decoded from the payload of `position`'s holder.
+  QImage ShownImage(int position, const TPCX& decoded, const QByteArray& currentPalette) const;
 
   // The previous-palette switch of a sprite: cuts or restores the payload's palette.
   void SetSamePalette(int position, bool on, const QByteArray& currentPalette);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <mutex>
 
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
@@ -241,6 +242,21 @@ TEST(Sff, LinksFollowTheirSpritesThroughEdits) {
   EXPECT_TRUE(sff.Sprites[2].HasPayload());
   EXPECT_EQ(sff.Sprites[2].LinkIndex(), 0);
   EXPECT_EQ(sff.Sprites[2].Payload, sff.Sprites[4].Payload);
+}
+
+TEST(Sff, DecodingAllPicturesHandsEachPictureOverOnce) {
+  TSFF sff;
+  for (int i = 0; i < 300; ++i) sff.Sprites.push_back(i % 3 ? Sprite(i, 0, Picture(i % 250)) : Sprite(i, 0));
+  sff.Sprites[7].Payload = "not a picture";
+  std::mutex lock;
+  std::vector<int> seen(sff.Count(), 0);
+  DecodeAllPictures(sff, [&](int i, const TPCX& pcx) {
+    const std::lock_guard<std::mutex> guard(lock);
+    ++seen[i];
+    EXPECT_EQ(pcx.ToImage().color(1), qRgb(i % 250, i % 250, i % 250)) << i;
+  });
+  for (int i = 0; i < sff.Count(); ++i)
+    EXPECT_EQ(seen[i], i % 3 && i != 7 ? 1 : 0) << "sprite " << i;
 }
 
 TEST(Sff, SaveToFileKeepsThePreviousFileWhenWritingFails) {
