@@ -28,6 +28,9 @@ class TLangForm;
 class TSidePage;
 class TYesNoForm;
 
+// The title of questions and notices, and the start of the window caption.
+inline constexpr char kProductName[] = "Morvane";
+
 // The toolbar's page buttons, in toolbar order.
 enum class TPageButton { Def, Spr, Air, Snd, Org, Txt, Cmd, Not };
 inline constexpr int kPageButtonCount = 8;

@@ -1,0 +1,244 @@
+// The main window's file routing, workspace-wide commands, tray and shutdown.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
+
+#include "app/Helpers.h"
+#include "app/ui/AboutForm.h"
+#include "app/ui/ConfigForm.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/SidePage.h"
+#include "app/ui/YesNoForm.h"
+
+namespace {
+const QString kTitle = QString::fromLatin1(kProductName);
+}  // namespace
+
+// ---------------------------------------------------------------- files
+
+void TMainForm::OpenByName(const QString& path, TOpenSource source) {
+  const TDocKind kind = DocKindOfPath(path);
+  if (kind == TDocKind::None) return;
+  if (source == TOpenSource::CommandLine && kind == TDocKind::Definition) AddToHistory(path);
+  // Each document page handles its own kind; the pages arrive one by one.
+  if (auto opener = Openers.find(kind); opener != Openers.end()) opener->second(path, source);
+}
+
+void TMainForm::OpenTemplate(int index) {
+  QString line = Ws_->Templates.value(index);
+  if (line.isEmpty()) return;
+  line.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const auto opener = Openers.find(TDocKind::Definition);
+  if (opener == Openers.end()) return;
+  // A broken template must not disturb the session: whatever fails is left as it is.
+  try {
+    opener->second(Ws_->TemplatesDir() + QLatin1Char('/') + line, TOpenSource::Template);
+    Ws_->FromTemplate = true;
+  } catch (const std::exception&) {
+  }
+}
+
+void TMainForm::OpenRecent(int index) {
+  const QString path = Ws_->History.Entries().value(index);
+  if (path.isEmpty()) return;
+  if (!QFileInfo(path).isFile()) {
+    Ask(kTitle, Msg_[QStringLiteral("zNotFindFile")], TYesNoForm::kOK);
+    Ws_->History.Remove(index);
+    RebuildHistoryMenu();
+    return;
+  }
+  OpenByName(path, TOpenSource::Recent);
+}
+
+void TMainForm::AddToHistory(const QString& path) {
+  Ws_->History.AddToHistory(path);
+  RebuildHistoryMenu();
+}
+
+void TMainForm::RebuildHistoryMenu() {
+  // Everything before the closing separator and the clear entry is rebuilt.
+  const QList<QAction*> actions = HistoryMenu_->actions();
+  for (QAction* a : actions) {
+    if (a->isSeparator()) break;
+    HistoryMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  QAction* before = actions.isEmpty() ? nullptr : HistoryMenu_->actions().value(0);
+  const QStringList& entries = Ws_->History.Entries();
+  if (entries.isEmpty()) {
+    auto* none = new QAction(QStringLiteral(" ---------- "), HistoryMenu_);
+    none->setEnabled(false);
+    HistoryMenu_->insertAction(before, none);
+    return;
+  }
+  for (int i = 0; i < entries.size(); ++i) {
+    auto* a = new QAction(QFileInfo(entries[i]).fileName(), HistoryMenu_);
+    a->setObjectName(QStringLiteral("History%1").arg(i));
+    a->setToolTip(entries[i]);
+    connect(a, &QAction::triggered, this, [this, i] { OpenRecent(i); });
+    HistoryMenu_->insertAction(before, a);
+  }
+}
+
+void TMainForm::OpenInNotepad(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    QMessageBox::critical(this, kTitle,
+                          QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    return;
+  }
+  if (Ws_->BackupOnOpen) BackupFile(path);
+  // The editor shows every byte as one character so that saving writes the same bytes.
+  Notepad_->setPlainText(QString::fromLatin1(file.readAll()));
+  Ws_->NotepadFileName = path;
+  ShowPage(TPageButton::Not);
+}
+
+// ---------------------------------------------------------------- workspace commands
+
+void TMainForm::CloseAll() {
+  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  Ws_->CloseAll();
+  Notepad_->clear();
+}
+
+void TMainForm::SaveAll() {
+  const int steps = static_cast<int>(Ws_->TextPages.size()) + 5;
+  Progress_->setRange(0, steps);
+  Progress_->setValue(0);
+  Progress_->show();
+  auto advance = [this] {
+    Progress_->setValue(Progress_->value() + 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  for (const auto& step : {Savers.Sprites, Savers.Sounds, Savers.Animation, Savers.Commands}) {
+    if (step) step();
+    advance();
+  }
+  for (TTxtFiles& page : Ws_->TextPages) {
+    QString target = page.FileName;
+    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+      const QString filter = Msg_[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
+                             Msg_[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)");
+      target = QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+      if (!target.isEmpty() && QFileInfo::exists(target) &&
+          !Ask(kTitle, Msg_[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+        target.clear();
+    }
+    if (!target.isEmpty()) {
+      QSaveFile out(target);
+      if (out.open(QIODevice::WriteOnly) && out.write(page.Text) == page.Text.size() &&
+          out.commit())
+        page.FileName = target;
+      else
+        QMessageBox::critical(
+            this, kTitle, QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+    }
+    advance();
+  }
+  if (Savers.Definition) Savers.Definition();
+  advance();
+  Progress_->hide();
+  RefreshPageTabs();
+}
+
+void TMainForm::BackupAll() {
+  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  const int copied = Ws_->BackupAll();
+  statusBar()->showMessage(QStringLiteral("%1 .bak").arg(copied), 4000);
+}
+
+bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
+  return YesNo_->Ask(title, text, kind);
+}
+
+bool TMainForm::StartExternal(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (StartProgram(path, QString())) return true;
+  QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(path));
+  return false;
+}
+
+void TMainForm::StartUpdater() {
+  if (StartExternal(Ws_->ProgramDir() + QStringLiteral("/Patchrunner"))) close();
+}
+
+void TMainForm::ShowAbout() {
+  TAboutForm about(Ws_->LanguageFile, this);
+  about.exec();
+}
+
+// ---------------------------------------------------------------- tray and shutdown
+
+void TMainForm::ToTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without a tray the window would be unreachable once hidden.
+    showMinimized();
+    return;
+  }
+  if (!Tray_) {
+    Tray_ = new QSystemTrayIcon(windowIcon(), this);
+    Tray_->setObjectName(QStringLiteral("TrayIcon"));
+    connect(Tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::DoubleClick && r != QSystemTrayIcon::Trigger) return;
+      Tray_->hide();
+      show();
+      activateWindow();
+    });
+  }
+  Tray_->setToolTip(windowTitle());
+  Tray_->show();
+  hide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!ClosingAccepted_ && !Ask(kTitle, Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)) {
+    event->ignore();
+    return;
+  }
+  ClosingAccepted_ = true;
+  IdleTimer_->stop();
+  ShutDown();
+  event->accept();
+}
+
+void TMainForm::StoreSettings() {
+  TConfig& c = Ws_->Config;
+  c.DefaultPanel = PanelAction_->isChecked();
+  c.PalPanel = PalPanelAction_->isChecked();
+  c.WindowState = isMaximized();
+  const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+  c.Left = bounds.x();
+  c.Top = bounds.y();
+  c.Width = bounds.width();
+  c.Height = bounds.height();
+  c.CruzSFF = ConfigForm_->CrossChoice();
+  c.RunParameters = ConfigForm_->RunParameters();
+  c.Ruler = RulersAction_->isChecked();
+  c.Mini = MiniAction_->isChecked();
+  c.Backup = Ws_->BackupOnOpen;
+}
+
+void TMainForm::ShutDown() {
+  StoreSettings();
+  try {
+    WriteOnClose(Ws_->Ini(), Ws_->Config);
+  } catch (const std::exception& e) {
+    // Report it, but never keep the user from leaving.
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+  }
+  ClearFolder(Ws_->TempDir());
+  for (const QString& folder : Ws_->TestRunFolders()) ShellDelete(folder);
+}
