@@ -48,6 +48,7 @@ void Workspace::CloseAll() {
   SndFileName.clear();
   CmdFileName.clear();
   NotepadFileName.clear();
+  Sprites.New();
   TextPages.clear();
   PalettePages.clear();
   FromTemplate = false;

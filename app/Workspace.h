@@ -12,6 +12,7 @@
 #include "app/Config.h"
 #include "app/History.h"
 #include "app/IniFile.h"
+#include "sprites/SpriteDocument.h"
 
 // One CNS/ST script page.
 struct TTxtFiles {
@@ -76,6 +77,7 @@ class Workspace : public QObject {
   QString CmdFileName;
   QString NotepadFileName;
 
+  TSpriteDocument Sprites;
   std::vector<TTxtFiles> TextPages;
   std::vector<TPalFiles> PalettePages;
 

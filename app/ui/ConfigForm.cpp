@@ -127,8 +127,9 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
   for (int i = 1; i <= 4; ++i) {
     auto* radio = new QRadioButton;
     radio->setObjectName(QStringLiteral("Cross%1").arg(i));
-    radio->setIcon(QIcon(CrossPixmap(i)));
-    radio->setIconSize(QSize(33, 33));
+    radio->setIcon(
+        QIcon(CrossPixmap(i).scaled(30, 30, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    radio->setIconSize(QSize(30, 30));
     radio->setStyleSheet(QStringLiteral("QRadioButton::indicator { margin-right: 2px; }"));
     Cross_->addButton(radio, i);
     crossLayout->addWidget(radio);

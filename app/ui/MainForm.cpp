@@ -36,6 +36,7 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "sprites/ui/SpritePage.h"
 
 namespace {
 
@@ -111,6 +112,30 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   IdleTimer_->setInterval(100);
   connect(IdleTimer_, &QTimer::timeout, this, &TMainForm::IdleRefresh);
   connect(Ws_.get(), &Workspace::Changed, this, &TMainForm::RefreshPageTabs);
+  connect(Design_, &TDesignArea::PointerMoved, this, [this](int x, int y) {
+    if (DesignMode_ != TDesignMode::None)
+      SetStatus(0, QStringLiteral("XAxis: %1, YAxis: %2").arg(x).arg(y));
+  });
+  RegisterDocuments();
+}
+
+void TMainForm::RegisterDocuments() {
+  Openers[TDocKind::Sprites] = [this](const QString& path, TOpenSource source) {
+    // From the command line the archive stays unnamed, so its first save asks for a name.
+    const bool opened = SpritePage_->OpenFile(path, true);
+    if (source != TOpenSource::Recent) return;
+    if (opened) {
+      Ws_->SffFileName = path;
+      AddToHistory(path);
+    }
+    ShowPage(TPageButton::Spr);
+  };
+  Savers.Sprites = [this] { SpritePage_->SaveClick(); };
+}
+
+void TMainForm::SetStatus(int panel, const QString& text) {
+  if (panel >= 0 && panel < static_cast<int>(StatusPanels_.size()))
+    StatusPanels_[panel]->setText(text);
 }
 
 TMainForm::~TMainForm() {
@@ -135,8 +160,9 @@ void TMainForm::BuildPages() {
       " background: palette(highlight); }"));
   Items_ = new QStackedWidget;
   Items_->setObjectName(QStringLiteral("Items"));
+  SpritePage_ = new TSpritePage(this);
   for (const char* name : kSideOrder) {
-    auto* page = new TSidePage;
+    TSidePage* page = qstrcmp(name, "SFF") == 0 ? SpritePage_ : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
     for (int b = 0; b < kPageButtonCount; ++b)
@@ -214,7 +240,7 @@ void TMainForm::BuildMenus() {
   BindText(file, "zFile");
   QAction* openChar =
       AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
-  openChar->setShortcut(QKeySequence::Open);
+  openChar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   openChar->setEnabled(false);  // becomes available with the character definition page
   HistoryMenu_ = file->addMenu(QStringLiteral("Reopen"));
   HistoryMenu_->setObjectName(QStringLiteral("HistoryMenu"));
@@ -289,8 +315,11 @@ void TMainForm::BuildMenus() {
     QMenu* menu = bar->addMenu(QString::fromLatin1(key));
     menu->setObjectName(QString::fromLatin1(Info(button).sidePage) + QStringLiteral("Menu"));
     BindText(menu, key);
-    for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
-      AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);
+    if (button == TPageButton::Spr)
+      SpritePage_->FillMenu(menu);
+    else
+      for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
+        AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);
     const TPageButton b = button;
     connect(menu, &QMenu::aboutToShow, this, [this, b] {
       if (Current_ != b) ShowPage(b);
@@ -478,6 +507,7 @@ void TMainForm::ShowPage(TPageButton button) {
   PanelTitle_->setText(Msg_[QString::fromLatin1(page.titleKey)]);
   PageAction(button)->setChecked(true);
   RefreshCross();
+  if (DesignMode_ == TDesignMode::None) Design_->ClearPicture();
   SidePages_[static_cast<int>(button)]->Activated();
 }
 
@@ -523,8 +553,6 @@ void TMainForm::IdleRefresh() {
     StatusPanels_[2]->setText(QStringLiteral("%1 %2")
                                   .arg(Notepad_->document()->characterCount() - 1)
                                   .arg(Msg_[QStringLiteral("zCharLet")]));
-  else if (Current_ != TPageButton::Txt && Current_ != TPageButton::Cmd)
-    StatusPanels_[2]->clear();
   ExtApp1Action_->setVisible(!Ws_->Config.ExtApp1.isEmpty());
   ExtApp2Action_->setVisible(!Ws_->Config.ExtApp2.isEmpty());
   UpdateAction_->setEnabled(QFileInfo::exists(Ws_->ProgramDir() + QStringLiteral("/Patchrunner")));

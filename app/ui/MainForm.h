@@ -26,6 +26,7 @@ class TConfigForm;
 class TDesignArea;
 class TLangForm;
 class TSidePage;
+class TSpritePage;
 class TYesNoForm;
 
 // The title of questions and notices, and the start of the window caption.
@@ -81,6 +82,11 @@ class TMainForm : public QMainWindow {
   TLangForm* LangForm() const { return LangForm_; }
   TYesNoForm* YesNoForm() const { return YesNo_; }
 
+  TDesignArea* DesignView() const { return Design_; }
+  TSpritePage* SpritePage() const { return SpritePage_; }
+  // Text of status panel 0, 1 or 2.
+  void SetStatus(int panel, const QString& text);
+
   // Loads a file into the notepad page and shows it.
   void OpenInNotepad(const QString& path);
   // Puts the configured cross picture into the design view.
@@ -106,6 +112,7 @@ class TMainForm : public QMainWindow {
   void BuildToolBar();
   void BuildStatusBar();
   void BuildTemplatesMenu();
+  void RegisterDocuments();
   void ApplySettings();
   void StoreSettings();
   void ShutDown();
@@ -138,6 +145,7 @@ class TMainForm : public QMainWindow {
   TDesignArea* Design_ = nullptr;
   QPlainTextEdit* Notepad_ = nullptr;
   std::array<TSidePage*, kPageButtonCount> SidePages_{};
+  TSpritePage* SpritePage_ = nullptr;
   std::array<QAction*, kPageButtonCount> PageActions_{};
 
   QMenu* HistoryMenu_ = nullptr;

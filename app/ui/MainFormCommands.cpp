@@ -20,6 +20,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "sprites/ui/SpritePage.h"
 
 namespace {
 const QString kTitle = QString::fromLatin1(kProductName);
@@ -111,6 +112,7 @@ void TMainForm::CloseAll() {
   for (TSidePage* page : SidePages_) page->CommitPendingEdits();
   Ws_->CloseAll();
   Notepad_->clear();
+  SpritePage_->ShowSprite();
 }
 
 void TMainForm::SaveAll() {

@@ -1,0 +1,71 @@
+#include "sprites/SpriteDocument.h"
+
+#include <QSet>
+#include <algorithm>
+
+#include "app/Helpers.h"
+
+void TSpriteDocument::New() {
+  Sff.Reset();
+  CurrentPalette = QByteArray(768, '\0');
+  Position = 0;
+}
+
+bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
+  if (backupFirst) BackupFile(path);
+  Position = 0;
+  Sff.LoadFromFile(path);
+  if (Count() == 0) return false;
+  const TSFFSprite& first = Sff.Sprites[0];
+  if (first.HasPayload() && !first.SamePalette()) {
+    CurrentPalette = Sff.OpeningPalette();
+    return false;
+  }
+  return first.HasPayload() && Sff.GlobalPalette();
+}
+
+void TSpriteDocument::SaveAs(const QString& path, quint8 paletteMode) {
+  const quint8 before = Sff.PaletteMode();
+  Sff.SetPaletteMode(paletteMode);
+  try {
+    Sff.SaveToFile(path);
+  } catch (...) {
+    Sff.SetPaletteMode(before);
+    throw;
+  }
+}
+
+void TSpriteDocument::SetPosition(int position) {
+  Position = Count() == 0 ? 0 : std::clamp(position, 0, Count() - 1);
+}
+
+QString TSpriteDocument::LinkText() const {
+  if (!Valid() || Current().HasPayload()) return QStringLiteral(" ---");
+  const TSFFSprite& target = Sff.Sprites[Sff.ResolveLink(Position)];
+  return QStringLiteral(" %1,%2").arg(target.Group()).arg(target.Image());
+}
+
+void TSpriteDocument::CommitFields(int group, int image, int xAxis, int yAxis) {
+  if (!Valid()) return;
+  TSFFSprite& s = Current();
+  s.SetGroup(group);
+  s.SetImage(image);
+  s.SetXAxis(xAxis);
+  s.SetYAxis(yAxis);
+  Sff.GroupCount = static_cast<qint32>(Groups().size());
+}
+
+void TSpriteDocument::CommitComment(const QByteArray& comment) {
+  if (Valid()) Current().SetComment(comment);
+}
+
+QList<int> TSpriteDocument::Groups() const {
+  QList<int> groups;
+  QSet<int> seen;
+  for (const TSFFSprite& s : Sff.Sprites)
+    if (!seen.contains(s.Group())) {
+      seen.insert(s.Group());
+      groups << s.Group();
+    }
+  return groups;
+}

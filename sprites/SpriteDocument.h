@@ -1,0 +1,48 @@
+#pragma once
+// The sprite page's document: the open archive, the current palette that stands for the
+// archive's shared palette and the current position. (Its file name is the workspace's.)
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include "sprites/Sff.h"
+
+class TSpriteDocument {
+ public:
+  TSFF Sff;
+  // 256 colours in image order; colour 0 is the view's transparent colour.
+  QByteArray CurrentPalette = QByteArray(768, '\0');
+  int Position = 0;
+
+  TSpriteDocument() { New(); }
+
+  // Individual palettes, one blank sprite, no palette.
+  void New();
+  // Replaces the archive with the file's (a backup copy first when asked). Sprite 0's own
+  // palette becomes the current one. Returns true when the archive shares one palette
+  // that sprite 0 does not carry, so the user should be asked for a palette file.
+  // Throws ESFFError; the archive then holds what was read.
+  bool Open(const QString& path, bool backupFirst);
+  // Writes the archive with the given palette mode (1 shared, 0 individual). Throws
+  // ESFFError; the previous file is then intact.
+  void SaveAs(const QString& path, quint8 paletteMode);
+
+  int Count() const { return Sff.Count(); }
+  bool Valid() const { return Position >= 0 && Position < Count(); }
+  TSFFSprite& Current() { return Sff.Sprites[Position]; }
+  const TSFFSprite& Current() const { return Sff.Sprites[Position]; }
+  void SetPosition(int position);
+
+  // The current sprite as shown (null when it cannot be shown).
+  QImage CurrentImage() const { return Sff.DisplayImage(Position, CurrentPalette); }
+  // The text after the "linked" caption: " ---" for a sprite with its own picture,
+  // otherwise " group,image" of the sprite the link resolves to.
+  QString LinkText() const;
+
+  // Stores the edit boxes into the current sprite (16-bit values) and recounts groups.
+  void CommitFields(int group, int image, int xAxis, int yAxis);
+  void CommitComment(const QByteArray& comment);
+  // Distinct group numbers in list order.
+  QList<int> Groups() const;
+};

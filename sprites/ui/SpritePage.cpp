@@ -1,0 +1,403 @@
+#include "sprites/ui/SpritePage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "app/Lang.h"
+#include "app/ui/DesignArea.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+#include "palettes/act2.h"
+#include "sprites/SpriteDocument.h"
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(kProductName);
+
+// Asks how the archive should store its palettes: 1 shared, 0 individual; nothing on
+// Cancel.
+std::optional<quint8> AskPaletteMode(QWidget* parent, const QString& languageFile, quint8 mode) {
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("FormatDialog"));
+  BindText(&dialog, "zWriteFormat");
+  auto* global =
+      Named(new QRadioButton(QStringLiteral("Shared palette")), "OptGlobal", "zOptGlobal");
+  auto* globalInfo = Named(new QLabel, "GlobalInfo", "zGlobalInfo");
+  auto* individual =
+      Named(new QRadioButton(QStringLiteral("Individual palettes")), "OptIndiv", "zOptIndiv");
+  auto* individualInfo = Named(new QLabel, "IndivInfo", "zIndivInfo");
+  for (QLabel* info : {globalInfo, individualInfo}) {
+    info->setWordWrap(true);
+    info->setIndent(22);
+    info->setEnabled(false);
+  }
+  (mode == 1 ? global : individual)->setChecked(true);
+  auto* buttons = new QDialogButtonBox;
+  QObject::connect(AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole),
+                   &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
+                   &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  for (QWidget* w : std::initializer_list<QWidget*>{global, globalInfo, individual, individualInfo})
+    layout->addWidget(w);
+  layout->addWidget(buttons);
+  dialog.setMinimumWidth(360);
+  ApplyLanguageTo(&dialog, TzLang(languageFile));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return global->isChecked() ? 1 : 0;
+}
+
+QLineEdit* NumberBox(const char* name) {
+  auto* box = new QLineEdit;
+  box->setObjectName(QString::fromLatin1(name));
+  // Digits and the minus sign only, as in every number box of the page.
+  box->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), box));
+  box->setMaximumWidth(90);
+  return box;
+}
+
+}  // namespace
+
+TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
+  setObjectName(QStringLiteral("SFF"));
+
+  SelImg_ = new QScrollBar(Qt::Horizontal);
+  SelImg_->setObjectName(QStringLiteral("SelImg"));
+  SprPosLabel_ = new QLabel(QStringLiteral("1 / 1"));
+  SprPosLabel_->setObjectName(QStringLiteral("SprPosLabel"));
+  SprPosLabel_->setAlignment(Qt::AlignCenter);
+  connect(SelImg_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (Showing_) return;
+    CommitFields();
+    Doc().SetPosition(value);
+    ShowSprite();
+  });
+
+  Grupo_ = NumberBox("Grupo");
+  Imagem_ = NumberBox("Imagem");
+  XAxis_ = NumberBox("XAxis");
+  YAxis_ = NumberBox("YAxis");
+  Comentario_ = new QLineEdit;
+  Comentario_->setObjectName(QStringLiteral("Comentario"));
+  Comentario_->setMaxLength(12);
+  for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_})
+    connect(box, &QLineEdit::editingFinished, this, [this] {
+      CommitFields();
+      ShowPicture();
+    });
+  connect(Comentario_, &QLineEdit::editingFinished, this,
+          [this] { Doc().CommitComment(Comentario_->text().toLatin1()); });
+
+  auto label = [](const char* key, const char* caption) {
+    auto* l = new QLabel(QString::fromLatin1(caption));
+    BindText(l, key);
+    return l;
+  };
+  auto* fields = new QFormLayout;
+  fields->addRow(label("zGroup", "Group"), Grupo_);
+  fields->addRow(label("zImage", "Image"), Imagem_);
+  fields->addRow(label("zXAxis", "X axis"), XAxis_);
+  fields->addRow(label("zYAxis", "Y axis"), YAxis_);
+  fields->addRow(label("zImgNameComm", "Comment"), Comentario_);
+
+  LnkSpr_ = new QCheckBox;
+  LnkSpr_->setObjectName(QStringLiteral("LnkSpr"));
+  LnkSpr_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  LnkSpr_->setFocusPolicy(Qt::NoFocus);
+  PrevPalette_ =
+      Named(new QCheckBox(QStringLiteral("Previous palette")), "PrevPalette", "zPrevPal");
+  connect(PrevPalette_, &QCheckBox::clicked, this, &TSpritePage::SamePaletteClick);
+  MoveImg_ = Named(new QCheckBox(QStringLiteral("Move image")), "MoveImg", "zMoveImg");
+  SprTrans_ = Named(new QCheckBox(QStringLiteral("Transparent")), "SprTrans", "zTrans");
+  SprTrans_->setChecked(true);
+  connect(SprTrans_, &QCheckBox::toggled, this, [this] { ShowSprite(); });
+  TamBmp_ = new QLabel;
+  TamBmp_->setObjectName(QStringLiteral("TamBmp"));
+
+  auto* zoomOut = new QToolButton;
+  zoomOut->setObjectName(QStringLiteral("ZoomSub"));
+  zoomOut->setText(QStringLiteral("−"));
+  BindHint(zoomOut, {QStringLiteral("zZoomSub")});
+  auto* zoomIn = new QToolButton;
+  zoomIn->setObjectName(QStringLiteral("ZoomAdd"));
+  zoomIn->setText(QStringLiteral("+"));
+  BindHint(zoomIn, {QStringLiteral("zZoomAdd")});
+  ZoomLabel_ = new QLabel(QStringLiteral("1x"));
+  ZoomLabel_->setObjectName(QStringLiteral("ZoomLabel"));
+  connect(zoomOut, &QToolButton::clicked, this, [this] { Zoom(-1); });
+  connect(zoomIn, &QToolButton::clicked, this, [this] { Zoom(+1); });
+  auto* zoomRow = new QHBoxLayout;
+  zoomRow->addWidget(zoomOut);
+  zoomRow->addWidget(ZoomLabel_);
+  zoomRow->addWidget(zoomIn);
+  zoomRow->addStretch();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SelImg_);
+  layout->addWidget(SprPosLabel_);
+  layout->addLayout(fields);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LnkSpr_, PrevPalette_, MoveImg_, SprTrans_, TamBmp_})
+    layout->addWidget(w);
+  layout->addLayout(zoomRow);
+  layout->addStretch();
+
+  // Stepping through the archive from anywhere on the page.
+  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), main);
+  connect(next, &QShortcut::activated, this, [this] {
+    if (isVisible()) Step(+1);
+  });
+  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), main);
+  connect(previous, &QShortcut::activated, this, [this] {
+    if (isVisible()) Step(-1);
+  });
+}
+
+TSpriteDocument& TSpritePage::Doc() {
+  return Main_->Ws().Sprites;
+}
+
+int TSpritePage::Position() const {
+  return Main_->Ws().Sprites.Position;
+}
+
+void TSpritePage::FillMenu(QMenu* menu) {
+  auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    Named(a, name, key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("SprNewItem", "zNew", "New", &TSpritePage::NewClick);
+  add("SprOpenItem", "zOpen", "Open...", &TSpritePage::OpenClick)->setShortcut(QKeySequence::Open);
+  add("SprSaveItem", "zSave", "Save", &TSpritePage::SaveClick)->setShortcut(QKeySequence::Save);
+  add("SprSaveAsItem", "zSaveAs", "Save As...", &TSpritePage::SaveAsClick);
+  menu->addSeparator();
+  add("SprOptimizeItem", "zOtimize", "Optimize", &TSpritePage::OptimizeClick);
+  menu->addSeparator();
+  QAction* zoomIn = add("ZoomAddItem", "zZoomAdd", "Zoom In", [this] { Zoom(+1); });
+  zoomIn->setShortcut(QKeySequence::ZoomIn);
+  QAction* zoomOut = add("ZoomSubItem", "zZoomSub", "Zoom Out", [this] { Zoom(-1); });
+  zoomOut->setShortcut(QKeySequence::ZoomOut);
+}
+
+void TSpritePage::Activated() {
+  ShowSprite();
+}
+
+void TSpritePage::CommitPendingEdits() {
+  CommitFields();
+  Doc().CommitComment(Comentario_->text().toLatin1());
+}
+
+void TSpritePage::CommitFields() {
+  if (Showing_ || !Doc().Valid()) return;
+  for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_})
+    if (box->text().isEmpty() || box->text() == QLatin1String("-"))
+      box->setText(QStringLiteral("0"));
+  Doc().CommitFields(Grupo_->text().toInt(), Imagem_->text().toInt(), XAxis_->text().toInt(),
+                     YAxis_->text().toInt());
+}
+
+void TSpritePage::RefreshRange() {
+  Showing_ = true;
+  SelImg_->setRange(0, std::max(0, Doc().Count() - 1));
+  SelImg_->setValue(Doc().Position);
+  Showing_ = false;
+}
+
+void TSpritePage::SetPosition(int position) {
+  CommitFields();
+  Doc().SetPosition(position);
+  ShowSprite();
+}
+
+void TSpritePage::ShowSprite() {
+  TSpriteDocument& doc = Doc();
+  RefreshRange();
+  const TzLang lang(Main_->Ws().LanguageFile);
+  SprPosLabel_->setText(QStringLiteral("%1 / %2").arg(doc.Position + 1).arg(doc.Count()));
+  if (!doc.Valid()) return;
+  const TSFFSprite& s = doc.Current();
+  Showing_ = true;
+  Grupo_->setText(QString::number(s.Group()));
+  Imagem_->setText(QString::number(s.Image()));
+  XAxis_->setText(QString::number(s.XAxis()));
+  YAxis_->setText(QString::number(s.YAxis()));
+  Comentario_->setText(QString::fromLatin1(s.Comment()));
+  LnkSpr_->setChecked(!s.HasPayload());
+  LnkSpr_->setText(lang.Text(QStringLiteral("zLnkSpr")) + doc.LinkText());
+  PrevPalette_->setChecked(s.SamePalette());
+  Showing_ = false;
+  ShowPicture();
+}
+
+void TSpritePage::ShowPicture() {
+  TSpriteDocument& doc = Doc();
+  if (!doc.Valid() || Main_->DesignMode() != TDesignMode::Sprite) return;
+  TDesignArea* view = Main_->DesignView();
+  const TzLang lang(Main_->Ws().LanguageFile);
+  const TSFFSprite& s = doc.Current();
+  const QImage image = doc.CurrentImage();
+  const bool blank = !s.HasPayload() &&
+                     !doc.Sff.Sprites[doc.Sff.ResolveLink(doc.Position)].HasPayload() &&
+                     (doc.Position == 0 || doc.Sff.ResolveLink(doc.Position) == 0);
+  const QByteArray& palette = doc.CurrentPalette;
+  view->SetTransparent(SprTrans_->isChecked(),
+                       qRgb(static_cast<quint8>(palette[0]), static_cast<quint8>(palette[1]),
+                            static_cast<quint8>(palette[2])));
+  view->SetPicture(image, s.XAxis(), s.YAxis(),
+                   blank ? QString() : lang.Text(QStringLiteral("zNoSprFind")));
+  if (image.isNull()) {
+    TamBmp_->clear();
+    Main_->SetStatus(2, QString());
+  } else {
+    TamBmp_->setText(lang.Text(QStringLiteral("zTamBmp")) +
+                     QStringLiteral(" %1 x %2 px.").arg(image.width()).arg(image.height()));
+    Main_->SetStatus(2, image.format() == QImage::Format_Indexed8 ? QStringLiteral("8-bit")
+                                                                  : QStringLiteral("24-bit"));
+  }
+}
+
+void TSpritePage::Zoom(int delta) {
+  TDesignArea* view = Main_->DesignView();
+  view->SetZoom(view->Zoom() + delta);
+  Main_->Ws().Zoom = view->Zoom();
+  ZoomLabel_->setText(QStringLiteral("%1x").arg(view->Zoom()));
+}
+
+void TSpritePage::SamePaletteClick(bool on) {
+  Doc().Sff.SetSamePalette(Doc().Position, on, Doc().CurrentPalette);
+  ShowSprite();
+}
+
+void TSpritePage::ShowPaletteMode() {
+  const TMessages& msg = Main_->Msg();
+  Main_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') +
+                          msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
+                                                        : QStringLiteral("zOptIndiv")]);
+}
+
+// ---------------------------------------------------------------- document flows
+
+void TSpritePage::NewClick() {
+  Doc().New();
+  Main_->Ws().SffFileName.clear();
+  Main_->DesignView()->CenterImage();
+  ShowSprite();
+  ShowPaletteMode();
+}
+
+void TSpritePage::OpenClick() {
+  const TMessages& msg = Main_->Msg();
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QFileInfo(Main_->Ws().SffFileName).absolutePath(),
+      msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff *.SFF)"));
+  if (path.isEmpty()) return;
+  if (OpenFile(path, true)) {
+    Main_->Ws().SffFileName = path;
+    Main_->AddToHistory(path);
+  }
+}
+
+bool TSpritePage::OpenFile(const QString& path, bool prompt) {
+  Workspace& ws = Main_->Ws();
+  bool needsPalette = false;
+  bool ok = true;
+  try {
+    needsPalette = Doc().Open(path, ws.BackupOnOpen);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    ok = false;
+  }
+  if (needsPalette && prompt) {
+    const QString act = QFileDialog::getOpenFileName(
+        this, QString(), QFileInfo(path).absolutePath(), QStringLiteral("ACT (*.act *.ACT)"));
+    if (!act.isEmpty()) {
+      try {
+        Doc().CurrentPalette = ReverseEntries(ReadACT(act));
+      } catch (const std::exception& e) {
+        QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+      }
+    }
+  }
+  Main_->DesignView()->CenterImage();
+  ShowSprite();
+  ShowPaletteMode();
+  return ok;
+}
+
+void TSpritePage::SaveClick() {
+  const QString& name = Main_->Ws().SffFileName;
+  if (!name.isEmpty() && QFileInfo(name).isFile()) {
+    CommitPendingEdits();
+    try {
+      Doc().SaveAs(name, Doc().Sff.PaletteMode());
+    } catch (const std::exception& e) {
+      QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    }
+    return;
+  }
+  SaveAsClick();
+}
+
+bool TSpritePage::SaveAsClick() {
+  Workspace& ws = Main_->Ws();
+  const TMessages& msg = Main_->Msg();
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), ws.SffFileName, msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"),
+      nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return false;
+  if (QFileInfo::exists(path) &&
+      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+    return false;
+  const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
+  CommitPendingEdits();
+  if (!mode) return false;
+  try {
+    Doc().SaveAs(path, *mode);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return false;
+  }
+  ws.SffFileName = path;
+  Main_->AddToHistory(path);
+  ShowPaletteMode();
+  return true;
+}
+
+void TSpritePage::OptimizeClick() {
+  CommitPendingEdits();
+  const TMessages& msg = Main_->Msg();
+  qint32 saved = 0;
+  const bool done = Doc().Sff.StripPalettes(&saved);
+  QString text = msg[QStringLiteral("zNoOptimize")];
+  if (done)
+    text = msg[QStringLiteral("zOptimizeOK")] +
+           (saved < 1024 ? QStringLiteral(" %1 Bytes.").arg(saved)
+                         : QStringLiteral(" %1 KBytes.").arg(saved / 1024));
+  QMessageBox::information(this, kTitle, text);
+  ShowSprite();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The "SFF" side page: the current sprite's numbers, axis, comment and flags, stepping
+// through the archive, zoom, and the document commands of the Sprites menu.
+#include "app/ui/SidePage.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class TMainForm;
+class TSpriteDocument;
+
+class TSpritePage : public TSidePage {
+  Q_OBJECT
+ public:
+  explicit TSpritePage(TMainForm* main);
+
+  void CommitPendingEdits() override;
+  void Activated() override;
+  // Adds the document commands to the Sprites menu.
+  void FillMenu(QMenu* menu);
+
+  // Shows the current sprite in the fields and the design view.
+  void ShowSprite();
+  // Shows the current sprite's picture only (the fields stay as typed).
+  void ShowPicture();
+  void SetPosition(int position);
+  void Step(int delta) { SetPosition(Position() + delta); }
+  int Position() const;
+
+  void NewClick();
+  void OpenClick();
+  // Opens a file; `prompt`: ask for a palette when the archive needs one.
+  bool OpenFile(const QString& path, bool prompt);
+  void SaveClick();
+  bool SaveAsClick();
+  void OptimizeClick();
+  void Zoom(int delta);
+
+ private:
+  TSpriteDocument& Doc();
+  void CommitFields();
+  void RefreshRange();
+  void ShowPaletteMode();
+  void SamePaletteClick(bool on);
+
+  TMainForm* Main_;
+  QScrollBar* SelImg_;
+  QLabel* SprPosLabel_;
+  QLineEdit* Grupo_;
+  QLineEdit* Imagem_;
+  QLineEdit* XAxis_;
+  QLineEdit* YAxis_;
+  QLineEdit* Comentario_;
+  QCheckBox* LnkSpr_;
+  QCheckBox* PrevPalette_;
+  QCheckBox* MoveImg_;
+  QCheckBox* SprTrans_;
+  QLabel* TamBmp_;
+  QLabel* ZoomLabel_;
+  bool Showing_ = false;
+};
