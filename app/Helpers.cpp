@@ -180,3 +180,25 @@ QList<QByteArray> SplitLines(const QByteArray& text) {
   if (start < size) lines.append(text.mid(start));
   return lines;
 }
+
+QString ResolvePathIgnoringCase(const QString& folder, QString relative) {
+  relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString exact = QDir(folder).filePath(relative);
+  if (QFileInfo::exists(exact)) return exact;
+  QString path = QDir(folder).absolutePath();
+  const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    QString next = path + QLatin1Char('/') + part;
+    if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
+      const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+        return e.compare(part, Qt::CaseInsensitive) == 0;
+      });
+      if (match == entries.end()) return {};
+      next = path + QLatin1Char('/') + *match;
+    }
+    path = next;
+  }
+  return path;
+}

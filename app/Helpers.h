@@ -77,3 +77,8 @@ QByteArray CutComment(const QByteArray& text);
 // terminator is kept, but a line break at the very end does not start an empty line: a
 // file's lines are the same whether or not its editor added a final newline.
 QList<QByteArray> SplitLines(const QByteArray& text);
+
+// `relative` inside `folder`, with either slash as separator; when the exact name is absent,
+// each part is matched ignoring letter case, as files named on Windows expect. Empty when
+// nothing matches.
+QString ResolvePathIgnoringCase(const QString& folder, QString relative);

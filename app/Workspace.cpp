@@ -75,20 +75,10 @@ QStringList Workspace::TestRunFolders() const {
   for (const QString& exe : {Config.MugenExe, Config.MugenExeDOS}) {
     if (exe.isEmpty()) continue;
     const QString chars =
-        FindEntryIgnoringCase(QFileInfo(exe).absolutePath(), QStringLiteral("chars"));
+        ResolvePathIgnoringCase(QFileInfo(exe).absolutePath(), QStringLiteral("chars"));
     if (chars.isEmpty()) continue;
-    const QString test = FindEntryIgnoringCase(chars, QStringLiteral("mvchartest"));
+    const QString test = ResolvePathIgnoringCase(chars, QStringLiteral("mvchartest"));
     if (!test.isEmpty() && QFileInfo(test).isDir()) folders << test;
   }
   return folders;
-}
-
-QString FindEntryIgnoringCase(const QString& folder, const QString& name) {
-  const QDir dir(folder);
-  if (!dir.exists()) return {};
-  if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
-  const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-  return {};
 }

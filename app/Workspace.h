@@ -102,7 +102,3 @@ class Workspace : public QObject {
   QString ProgramDir_;
   std::unique_ptr<TIniFile> Ini_;
 };
-
-// Finds `name` inside `folder` without regard to letter case; the exact name wins. Empty
-// when nothing matches.
-QString FindEntryIgnoringCase(const QString& folder, const QString& name);

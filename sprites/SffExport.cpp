@@ -107,31 +107,6 @@ QByteArray SpriteMakerText(const TSFF& sff, const std::vector<QString>& names,
 
 // ---------------------------------------------------------------- build
 
-// `relative` inside `folder`, with either slash; when the exact name is absent, each part
-// is matched ignoring letter case, as definitions made on Windows expect. Empty when
-// nothing matches.
-QString ResolvePath(const QString& folder, QString relative) {
-  relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const QString exact = QDir(folder).filePath(relative);
-  if (QFileInfo::exists(exact)) return exact;
-  QString path = QDir(folder).absolutePath();
-  const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  for (const QString& part : parts) {
-    QString next = path + QLatin1Char('/') + part;
-    if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
-      const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::System | QDir::NoDotAndDotDot);
-      const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
-        return e.compare(part, Qt::CaseInsensitive) == 0;
-      });
-      if (match == entries.end()) return {};
-      next = path + QLatin1Char('/') + *match;
-    }
-    path = next;
-  }
-  return path;
-}
-
 QByteArray ValueAfterEquals(const QByteArray& line) {
   const qsizetype equals = line.indexOf('=');
   return equals < 0 ? QByteArray() : TrimText(line.mid(equals + 1));
@@ -258,7 +233,7 @@ class TBuilder {
   }
 
   bool Load(const QByteArray& name) {
-    const QString path = ResolvePath(Folder_, QFile::decodeName(name));
+    const QString path = ResolvePathIgnoringCase(Folder_, QFile::decodeName(name));
     QFile file(path);
     QByteArray bytes;
     bool ok = !path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);

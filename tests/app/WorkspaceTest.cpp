@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/Helpers.h"
 #include "app/History.h"
 #include "app/Lang.h"
 #include "app/Workspace.h"
@@ -163,8 +164,10 @@ TEST_F(WorkspaceFixture, TestRunFoldersAreFoundWhateverTheirLetterCase) {
   ws.Config.MugenExe = dir.filePath("engine/mugen.exe");
   ws.Config.MugenExeDOS = dir.filePath("dos/mugen.exe");
   EXPECT_EQ(ws.TestRunFolders(), QStringList{dir.filePath("engine/Chars/MVCharTest")});
-  EXPECT_EQ(FindEntryIgnoringCase(dir.filePath("engine"), "CHARS"), dir.filePath("engine/Chars"));
-  EXPECT_EQ(FindEntryIgnoringCase(dir.filePath("engine"), "stages"), "");
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.filePath("engine"), "CHARS"), dir.filePath("engine/Chars"));
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.filePath("engine"), "chars\\mvchartest/X.DEF"),
+            dir.filePath("engine/Chars/MVCharTest/x.def"));
+  EXPECT_EQ(ResolvePathIgnoringCase(dir.filePath("engine"), "stages"), "");
 }
 
 }  // namespace
