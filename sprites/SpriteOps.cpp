@@ -1,0 +1,180 @@
+#include "sprites/SpriteOps.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "sprites/SprImage.h"
+#include "sprites/gfx_pcx.h"
+
+namespace {
+
+// Runs a reorder of the list with the links kept on the same sprites.
+template <class Reorder>
+void KeepingLinks(TSFF& sff, Reorder reorder) {
+  const QStringList saved = sff.SaveLinks();
+  reorder();
+  sff.RestoreLinks(saved);
+  sff.MaterializeForwardLinks();
+}
+
+}  // namespace
+
+bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how) {
+  if (!doc.Valid()) return false;
+  const TSFFSprite& current = doc.Current();
+  TSFFSprite copy;
+  copy.Header = current.Header;
+  if (how == TDuplicate::Link) {
+    copy.SetLinkIndex(doc.Position);
+  } else {
+    if (!current.HasPayload()) return false;
+    copy.Payload = current.Payload;
+  }
+  const int at = doc.Position + 1;
+  doc.Sff.Sprites.insert(doc.Sff.Sprites.begin() + at, std::move(copy));
+  if (at < doc.Count() - 1) doc.Sff.ShiftLinks(at, +1);
+  // The new record's own link was set for the list after the insert.
+  if (how == TDuplicate::Link) doc.Sff.Sprites[at].SetLinkIndex(doc.Position);
+  doc.Position = at;
+  return true;
+}
+
+bool DeleteSprite(TSpriteDocument& doc) {
+  if (doc.Count() < 2 || !doc.Valid()) return false;
+  const int at = doc.Position;
+  doc.Sff.RehomeLinks(at);
+  doc.Sff.Sprites.erase(doc.Sff.Sprites.begin() + at);
+  doc.Sff.ShiftLinks(at, -1);
+  doc.SetPosition(at);
+  return true;
+}
+
+void DeleteGroup(TSpriteDocument& doc, const TGroupRange& which) {
+  if (doc.Count() < 2) return;
+  // A sprite that stays but shows a picture that goes keeps a copy of that picture, so
+  // deleting a group never changes what the other sprites show.
+  TSFF& sff = doc.Sff;
+  for (int i = 0; i < sff.Count(); ++i) {
+    TSFFSprite& s = sff.Sprites[i];
+    if (s.HasPayload() || which.Contains(s)) continue;
+    const int rp = sff.ResolveLink(i);
+    const TSFFSprite& holder = sff.Sprites[rp];
+    if (rp == i || !holder.HasPayload() || !which.Contains(holder)) continue;
+    s.Payload = holder.Payload;
+    if (holder.SamePalette()) s.SetSamePaletteFlag(true);
+    s.SetLinkIndex(0);
+  }
+  KeepingLinks(doc.Sff, [&] {
+    auto& list = doc.Sff.Sprites;
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
+      if (which.Contains(list[i])) list.erase(list.begin() + i);
+    if (list.empty()) list.push_back(ImportSpriteFile(QString(), 0, 0));
+  });
+  doc.SetPosition(doc.Position);
+}
+
+void RenumberGroup(TSpriteDocument& doc, const TGroupRange& which, int to) {
+  if (doc.Count() < 2) return;
+  for (TSFFSprite& s : doc.Sff.Sprites)
+    if (which.Contains(s)) s.SetGroup(to);
+}
+
+bool CropSprite(TSpriteDocument& doc, int position) {
+  TSFF& sff = doc.Sff;
+  if (position < 0 || position >= sff.Count() || !sff.Sprites[position].HasPayload()) return false;
+  const QImage shown = sff.DisplayImage(position, doc.CurrentPalette);
+  if (shown.isNull()) return false;
+  QPoint offset;
+  const QImage cropped = CropToContent(shown, &offset);
+  if (cropped.size() == shown.size()) return false;
+  TSFFSprite& s = sff.Sprites[position];
+  s.Payload = EncodePCX(cropped);
+  if (s.SamePalette() && HasPaletteTrailer(s.Payload)) s.Payload.chop(768);
+  s.SetXAxis(s.XAxis() - offset.x());
+  s.SetYAxis(s.YAxis() - offset.y());
+  s.SetLinkIndex(0);
+  // Sprites that show this picture keep it where it was on screen.
+  for (TSFFSprite& linked : sff.Sprites) {
+    if (linked.HasPayload() || linked.LinkIndex() != position) continue;
+    if (offset.x() > 0) linked.SetXAxis(linked.XAxis() - offset.x());
+    if (offset.y() > 0) linked.SetYAxis(linked.YAxis() - offset.y());
+  }
+  return true;
+}
+
+void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage) {
+  if (!doc.Valid()) return;
+  TSFFSprite& s = doc.Current();
+  const int sign = moveImage ? 1 : -1;
+  switch (direction) {
+    case TNudge::Up:
+      s.SetYAxis(s.YAxis() + sign);
+      break;
+    case TNudge::Down:
+      s.SetYAxis(s.YAxis() - sign);
+      break;
+    case TNudge::Left:
+      s.SetXAxis(s.XAxis() + sign);
+      break;
+    case TNudge::Right:
+      s.SetXAxis(s.XAxis() - sign);
+      break;
+  }
+}
+
+QList<int> MoveRows(TSFF& sff, QList<int> rows, int by) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (by == 0 || rows.isEmpty()) return rows;
+  KeepingLinks(sff, [&] {
+    auto& list = sff.Sprites;
+    const int last = static_cast<int>(list.size()) - 1;
+    // Up: from the top down; down: from the bottom up, so moved rows never pass each other.
+    if (by < 0) {
+      for (int& row : rows) {
+        const int to = row + by;
+        if (row > 0 && to >= 0) {
+          auto moved = std::move(list[row]);
+          list.erase(list.begin() + row);
+          list.insert(list.begin() + to, std::move(moved));
+          row = to;
+        }
+      }
+    } else {
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const int to = *it + by;
+        if (*it < last && to <= last) {
+          auto moved = std::move(list[*it]);
+          list.erase(list.begin() + *it);
+          list.insert(list.begin() + to, std::move(moved));
+          *it = to;
+        }
+      }
+    }
+  });
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows) {
+  if (rows.isEmpty()) return rows;
+  return MoveRows(sff, rows, -*std::min_element(rows.begin(), rows.end()));
+}
+
+QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows) {
+  if (rows.isEmpty()) return rows;
+  return MoveRows(sff, rows, sff.Count() - 1 - *std::max_element(rows.begin(), rows.end()));
+}
+
+void AutoOrder(TSFF& sff) {
+  KeepingLinks(sff, [&] {
+    auto& list = sff.Sprites;
+    // Group, then image, as 8-digit texts; then group 9000 to the front.
+    std::stable_sort(list.begin(), list.end(), [](const TSFFSprite& a, const TSFFSprite& b) {
+      if (a.Group() != b.Group()) return a.Group() < b.Group();
+      return a.Image() < b.Image();
+    });
+    std::stable_partition(list.begin(), list.end(),
+                          [](const TSFFSprite& s) { return s.Group() == 9000; });
+  });
+}

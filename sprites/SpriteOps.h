@@ -1,0 +1,52 @@
+#pragma once
+// The sprite list operations of the sprite page, on the document model: duplicate,
+// delete, delete or renumber a group, crop, nudge, reorder and automatic order. Every
+// change of the list keeps links designating the same sprites.
+#include <QList>
+
+#include "sprites/SpriteDocument.h"
+
+enum class TDuplicate { Link, Copy };
+
+// Inserts a copy of the current sprite's numbers after it (or at the end) as a link to it,
+// or with a copy of its picture; the new sprite becomes current. False when a picture copy
+// is asked of a sprite that has none.
+bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how);
+
+// Removes the current sprite (never the last one left); links to it move to the first
+// sprite that linked to it, which inherits the picture. False when nothing was removed.
+bool DeleteSprite(TSpriteDocument& doc);
+
+// A group, or only its images first..last when `range` is set.
+struct TGroupRange {
+  int Group = 0;
+  bool Range = false;
+  int First = 0;
+  int Last = 0;
+  bool Contains(const TSFFSprite& s) const {
+    return s.Group() == Group && (!Range || (s.Image() >= First && s.Image() <= Last));
+  }
+};
+
+// Removes every sprite of the group (or range); a blank sprite is left when nothing
+// remains. Nothing happens while the archive holds a single sprite.
+void DeleteGroup(TSpriteDocument& doc, const TGroupRange& which);
+// Gives every sprite of the group (or range) the group number `to`.
+void RenumberGroup(TSpriteDocument& doc, const TGroupRange& which, int to);
+
+// Cuts the transparent border of the sprite at `position` (a picture of its own only);
+// its axis and the axes of the sprites linked to it follow. False when nothing changed.
+bool CropSprite(TSpriteDocument& doc, int position);
+
+enum class TNudge { Up, Down, Left, Right };
+// Moves the axis by one pixel; `moveImage` tells which way the picture appears to move.
+void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage);
+
+// Moves the selected rows up (negative) or down (positive) by `by`, rows that would leave
+// the list staying put; returns the rows' new indexes.
+QList<int> MoveRows(TSFF& sff, QList<int> rows, int by);
+// Moves the selected rows to the top or the bottom of the list.
+QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows);
+QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows);
+// Group 9000 first, then by group, then by image.
+void AutoOrder(TSFF& sff);
