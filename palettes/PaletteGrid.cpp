@@ -63,8 +63,7 @@ void TPaletteSelection::Select(int cell) {
   frames.set(cell);
 }
 
-QByteArray Gradient(const QByteArray& colors, int from, int to, const QColor& a,
-                    const QColor& b) {
+QByteArray Gradient(const QByteArray& colors, int from, int to, const QColor& a, const QColor& b) {
   CheckPalette(colors);
   CheckCell(from);
   CheckCell(to);

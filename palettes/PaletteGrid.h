@@ -34,8 +34,7 @@ struct TPaletteSelection {
 // a + (b - a) x (i - lo) / d with d = hi - lo, truncated toward zero, so the ends get `a`
 // and `b` exactly; a single-entry range divides by 256 and therefore gets `a`. Throws
 // std::invalid_argument when `colors` is not 768 bytes or an index is out of range.
-QByteArray Gradient(const QByteArray& colors, int from, int to, const QColor& a,
-                    const QColor& b);
+QByteArray Gradient(const QByteArray& colors, int from, int to, const QColor& a, const QColor& b);
 
 // Exchanges two entries; the same palette when they are equal. Throws like Gradient.
 QByteArray SwapEntries(const QByteArray& colors, int first, int second);

@@ -81,7 +81,6 @@ class TACTPalette : public QWidget {
 
  private:
   void MoveSelection(int dx, int dy);
-  void RepaintCells(int a, int b = -1);
 
   QByteArray Colors_;
   QByteArray UndoCopy_;

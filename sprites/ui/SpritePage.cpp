@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -30,6 +31,8 @@
 #include "app/ui/YesNoForm.h"
 #include "palettes/act2.h"
 #include "sprites/SpriteDocument.h"
+#include "sprites/SpriteOps.h"
+#include "sprites/ui/SpriteDialogs.h"
 
 namespace {
 
@@ -154,6 +157,42 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
   zoomRow->addWidget(zoomIn);
   zoomRow->addStretch();
 
+  // The page's commands: list edits, then the axis nudges.
+  auto* commands = new QGridLayout;
+  auto button = [this](const char* name, const QString& text, const char* hintKey, auto slot) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(34);
+    BindHint(b, {QString::fromLatin1(hintKey)});
+    connect(b, &QToolButton::clicked, this, slot);
+    return b;
+  };
+  auto captioned = [&button](const char* name, const char* key, const char* text, auto slot) {
+    QToolButton* b = button(name, QString::fromLatin1(text), key, slot);
+    BindText(b, key);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+  };
+  auto* listEdits = new QGridLayout;
+  listEdits->addWidget(captioned("DuplSpr", "zDuplicate", "Duplicate", &TSpritePage::DuplSprClick),
+                       0, 0);
+  DelSpr_ = captioned("DelSpr", "zDelete", "Delete", &TSpritePage::DelSprClick);
+  listEdits->addWidget(DelSpr_, 0, 1);
+  listEdits->addWidget(captioned("FindSprBut", "zFind", "Find", &TSpritePage::FindSprClick), 1, 0);
+  CropSpr_ = captioned("CropSpr", "zCrop", "Crop", &TSpritePage::CropSprClick);
+  listEdits->addWidget(CropSpr_, 1, 1);
+  commands->addWidget(button("AjustPixelUp", QStringLiteral("↑"), "zMoveUp", [this] { Nudge(0); }),
+                      1, 0);
+  commands->addWidget(
+      button("AjustPixelDown", QStringLiteral("↓"), "zMoveDown", [this] { Nudge(1); }), 1, 1);
+  commands->addWidget(button("AjustPixelLeft", QStringLiteral("←"), "zLeft", [this] { Nudge(2); }),
+                      1, 2);
+  commands->addWidget(
+      button("AjustPixelRight", QStringLiteral("→"), "zRight", [this] { Nudge(3); }), 1, 3);
+  commands->setColumnStretch(4, 1);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SelImg_);
   layout->addWidget(SprPosLabel_);
@@ -162,6 +201,8 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
        std::initializer_list<QWidget*>{LnkSpr_, PrevPalette_, MoveImg_, SprTrans_, TamBmp_})
     layout->addWidget(w);
   layout->addLayout(zoomRow);
+  layout->addLayout(listEdits);
+  layout->addLayout(commands);
   layout->addStretch();
 
   // Stepping through the archive from anywhere on the page.
@@ -196,6 +237,13 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("SprSaveAsItem", "zSaveAs", "Save As...", &TSpritePage::SaveAsClick);
   menu->addSeparator();
   add("SprOptimizeItem", "zOtimize", "Optimize", &TSpritePage::OptimizeClick);
+  menu->addSeparator();
+  add("SprDuplicateItem", "zDuplicate", "Duplicate...", &TSpritePage::DuplSprClick);
+  add("SprDeleteItem", "zDelete", "Delete", &TSpritePage::DelSprClick);
+  add("SprFindItem", "zFindSpr", "Find...", &TSpritePage::FindSprClick)
+      ->setShortcut(QKeySequence::Find);
+  add("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
+  add("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
   menu->addSeparator();
   QAction* zoomIn = add("ZoomAddItem", "zZoomAdd", "Zoom In", [this] { Zoom(+1); });
   zoomIn->setShortcut(QKeySequence::ZoomIn);
@@ -251,7 +299,13 @@ void TSpritePage::ShowSprite() {
   LnkSpr_->setText(lang.Text(QStringLiteral("zLnkSpr")) + doc.LinkText());
   PrevPalette_->setChecked(s.SamePalette());
   Showing_ = false;
+  RefreshCommandStates();
   ShowPicture();
+}
+
+void TSpritePage::RefreshCommandStates() {
+  DelSpr_->setEnabled(Doc().Count() >= 2);
+  CropSpr_->setEnabled(Doc().Valid() && Doc().Current().HasPayload());
 }
 
 void TSpritePage::ShowPicture() {
@@ -399,5 +453,68 @@ void TSpritePage::OptimizeClick() {
            (saved < 1024 ? QStringLiteral(" %1 Bytes.").arg(saved)
                          : QStringLiteral(" %1 KBytes.").arg(saved / 1024));
   QMessageBox::information(this, kTitle, text);
+  ShowSprite();
+}
+
+// ---------------------------------------------------------------- list edits
+
+void TSpritePage::DuplSprClick() {
+  CommitPendingEdits();
+  const std::optional<TDuplicate> how = AskDuplicate(this, Main_->Ws().LanguageFile);
+  if (!how) return;
+  if (!DuplicateSprite(Doc(), *how)) {
+    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zDuplErro")], TYesNoForm::kOK);
+    return;
+  }
+  ShowSprite();
+}
+
+void TSpritePage::DelSprClick() {
+  if (Doc().Count() < 2) return;
+  CommitPendingEdits();
+  const TMessages& msg = Main_->Msg();
+  if (!Main_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
+                  TYesNoForm::kYesNo))
+    return;
+  DeleteSprite(Doc());
+  ShowSprite();
+}
+
+void TSpritePage::FindSprClick() {
+  CommitPendingEdits();
+  const TSFFSprite& s = Doc().Current();
+  const auto wanted = AskFindSprite(this, Main_->Ws().LanguageFile, s.Group(), s.Image());
+  if (!wanted) return;
+  const int at = Doc().Sff.Find(wanted->first, wanted->second);
+  if (at < 0) {
+    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zNoSprFind")], TYesNoForm::kOK);
+    return;
+  }
+  SetPosition(at);
+}
+
+void TSpritePage::CropSprClick() {
+  CommitPendingEdits();
+  CropSprite(Doc(), Doc().Position);
+  ShowSprite();
+}
+
+void TSpritePage::CropAllClick() {
+  CommitPendingEdits();
+  QProgressDialog progress(QString(), QString(), 0, Doc().Count(), this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (int i = 0; i < Doc().Count(); ++i) {
+    CropSprite(Doc(), i);
+    progress.setValue(i + 1);
+  }
+  QApplication::restoreOverrideCursor();
+  ShowSprite();
+}
+
+void TSpritePage::Nudge(int direction) {
+  CommitFields();
+  NudgeAxis(Doc(), static_cast<TNudge>(direction), MoveImg_->isChecked());
   ShowSprite();
 }

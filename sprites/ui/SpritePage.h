@@ -36,6 +36,14 @@ class TSpritePage : public TSidePage {
   void SaveClick();
   bool SaveAsClick();
   void OptimizeClick();
+  void DuplSprClick();
+  void DelSprClick();
+  void FindSprClick();
+  void CropSprClick();
+  void CropAllClick();
+  void Nudge(int direction);
+  // Enables the commands that need a picture or more than one sprite.
+  void RefreshCommandStates();
   void Zoom(int delta);
 
  private:
@@ -59,5 +67,7 @@ class TSpritePage : public TSidePage {
   QCheckBox* SprTrans_;
   QLabel* TamBmp_;
   QLabel* ZoomLabel_;
+  class QToolButton* DelSpr_ = nullptr;
+  class QToolButton* CropSpr_ = nullptr;
   bool Showing_ = false;
 };

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <memory>
 
 #include "app/ui/DesignArea.h"
@@ -139,6 +141,39 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
   ASSERT_TRUE(form->SpritePage()->OpenFile(path, false));
   EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "12");
   EXPECT_EQ(Find<QLineEdit>("Comentario")->text(), "hero");
+}
+
+TEST_F(SpritePageTest, DuplicateFindAndDeleteThroughTheButtons) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites[0].Payload = Marker();
+  doc.Sff.Sprites[0].SetGroup(4);
+  form->SpritePage()->ShowSprite();
+  auto click = [this](const char* name) { Find<QToolButton>(name)->click(); };
+  EXPECT_FALSE(Find<QToolButton>("DelSpr")->isEnabled()) << "the last sprite cannot go";
+
+  mvtest::WhenModal([](QWidget* w) { w->findChild<QPushButton*>("OKBut")->click(); });
+  click("DuplSpr");
+  ASSERT_EQ(doc.Count(), 2);
+  EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "2 / 2");
+  EXPECT_TRUE(Find<QCheckBox>("LnkSpr")->isChecked()) << "linked is the default";
+  EXPECT_EQ(Find<QCheckBox>("LnkSpr")->text(), "Linked to 4,0");
+
+  Find<QLineEdit>("Imagem")->setText("9");
+  Find<QScrollBar>("SelImg")->setValue(0);
+  mvtest::WhenModal([](QWidget* w) {
+    w->findChild<QSpinBox*>("FindGroup")->setValue(4);
+    w->findChild<QSpinBox*>("FindImage")->setValue(9);
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  click("FindSprBut");
+  EXPECT_EQ(doc.Position, 1) << "the edit of the image number was kept and found";
+
+  Find<QScrollBar>("SelImg")->setValue(0);
+  mvtest::WhenModal([](QWidget* w) { w->findChild<QPushButton*>("YesBut")->click(); });
+  click("DelSpr");
+  ASSERT_EQ(doc.Count(), 1);
+  EXPECT_TRUE(doc.Sff.Sprites[0].HasPayload()) << "the linked copy inherited the picture";
+  EXPECT_EQ(doc.Sff.Sprites[0].Image(), 9);
 }
 
 TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
