@@ -36,6 +36,7 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
 
 namespace {
@@ -161,8 +162,11 @@ void TMainForm::BuildPages() {
   Items_ = new QStackedWidget;
   Items_->setObjectName(QStringLiteral("Items"));
   SpritePage_ = new TSpritePage(this);
+  auto* organizer = new TOrganizerPage(this);
   for (const char* name : kSideOrder) {
-    TSidePage* page = qstrcmp(name, "SFF") == 0 ? SpritePage_ : new TSidePage;
+    TSidePage* page = qstrcmp(name, "SFF") == 0   ? SpritePage_
+                      : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(organizer)
+                                                  : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
     for (int b = 0; b < kPageButtonCount; ++b)

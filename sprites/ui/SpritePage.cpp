@@ -22,6 +22,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "app/Lang.h"
@@ -257,16 +259,26 @@ void TSpritePage::Activated() {
 
 void TSpritePage::CommitPendingEdits() {
   CommitFields();
-  Doc().CommitComment(Comentario_->text().toLatin1());
+  if (Comentario_->isModified() && Doc().Valid()) {
+    Doc().CommitComment(Comentario_->text().toLatin1());
+    Comentario_->setModified(false);
+  }
 }
 
 void TSpritePage::CommitFields() {
   if (Showing_ || !Doc().Valid()) return;
+  // Only what the user typed is stored: boxes not touched since the sprite was shown may
+  // describe a sprite that has moved since.
+  const std::array<QLineEdit*, 4> boxes{Grupo_, Imagem_, XAxis_, YAxis_};
+  const bool edited = std::any_of(boxes.begin(), boxes.end(),
+                                  [](const QLineEdit* box) { return box->isModified(); });
+  if (!edited) return;
   for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_})
     if (box->text().isEmpty() || box->text() == QLatin1String("-"))
       box->setText(QStringLiteral("0"));
   Doc().CommitFields(Grupo_->text().toInt(), Imagem_->text().toInt(), XAxis_->text().toInt(),
                      YAxis_->text().toInt());
+  for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_}) box->setModified(false);
 }
 
 void TSpritePage::RefreshRange() {

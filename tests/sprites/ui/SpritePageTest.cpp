@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/ui/MainForm.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
+#include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
@@ -43,6 +45,12 @@ struct SpritePageTest : ::testing::Test {
   }
   TSpriteDocument& Doc() { return form->Ws().Sprites; }
 };
+
+// What typing into a box does: new text, marked as edited by the user.
+void Type(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setModified(true);
+}
 
 // A 4 x 3 picture whose top-left pixel is colour 5 (pure red) and the rest colour 0.
 QByteArray Marker() {
@@ -109,9 +117,9 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
   TSpriteDocument& doc = Doc();
   doc.Sff.Sprites[0].Payload = Marker();
   form->SpritePage()->ShowSprite();
-  Find<QLineEdit>("Grupo")->setText("12");
-  Find<QLineEdit>("XAxis")->setText("-4");
-  Find<QLineEdit>("Comentario")->setText("hero");
+  Type(Find<QLineEdit>("Grupo"), "12");
+  Type(Find<QLineEdit>("XAxis"), "-4");
+  Type(Find<QLineEdit>("Comentario"), "hero");
   const QString path = dir.filePath("out.sff");
   mvtest::WhenModal([path](QWidget* w) {
     auto* files = qobject_cast<QFileDialog*>(w);
@@ -158,7 +166,7 @@ TEST_F(SpritePageTest, DuplicateFindAndDeleteThroughTheButtons) {
   EXPECT_TRUE(Find<QCheckBox>("LnkSpr")->isChecked()) << "linked is the default";
   EXPECT_EQ(Find<QCheckBox>("LnkSpr")->text(), "Linked to 4,0");
 
-  Find<QLineEdit>("Imagem")->setText("9");
+  Type(Find<QLineEdit>("Imagem"), "9");
   Find<QScrollBar>("SelImg")->setValue(0);
   mvtest::WhenModal([](QWidget* w) {
     w->findChild<QSpinBox*>("FindGroup")->setValue(4);
@@ -174,6 +182,35 @@ TEST_F(SpritePageTest, DuplicateFindAndDeleteThroughTheButtons) {
   ASSERT_EQ(doc.Count(), 1);
   EXPECT_TRUE(doc.Sff.Sprites[0].HasPayload()) << "the linked copy inherited the picture";
   EXPECT_EQ(doc.Sff.Sprites[0].Image(), 9);
+}
+
+TEST_F(SpritePageTest, OrganizerReordersTheSelectedRowsAndFollowsTheCurrentSprite) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites.clear();
+  for (int g : {5, 9000, 0, 2}) {
+    TSFFSprite s;
+    s.SetGroup(g);
+    s.Payload = Marker();
+    doc.Sff.Sprites.push_back(s);
+  }
+  form->SpritePage()->ShowSprite();
+  form->ShowPage(TPageButton::Org);
+  auto* list = Find<QTableView>("OrgSpr");
+  ASSERT_EQ(list->model()->rowCount(), 4);
+  EXPECT_EQ(list->model()->index(1, 0).data().toInt(), 9000);
+
+  form->findChild<TOrganizerPage*>("ORG")->SelectRows({2, 3});
+  Find<QToolButton>("MoveUp")->click();
+  EXPECT_EQ(doc.Sff.Sprites[1].Group(), 0);
+  EXPECT_EQ(doc.Sff.Sprites[2].Group(), 2);
+  EXPECT_EQ(doc.Sff.Sprites[3].Group(), 9000);
+
+  Find<QToolButton>("AutoOrg")->click();
+  const int order[] = {9000, 0, 2, 5};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.Sff.Sprites[i].Group(), order[i]);
+
+  list->setCurrentIndex(list->model()->index(3, 0));
+  EXPECT_EQ(doc.Position, 3) << "choosing a row makes it the current sprite";
 }
 
 TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
