@@ -157,7 +157,6 @@ void TACTPalette::paintEvent(QPaintEvent*) {
 
 void TACTPalette::mousePressEvent(QMouseEvent* event) {
   PressedCell_ = CellAt(event->position().toPoint());
-  setFocus(Qt::MouseFocusReason);
 }
 
 void TACTPalette::mouseReleaseEvent(QMouseEvent* event) {

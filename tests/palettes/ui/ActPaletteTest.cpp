@@ -252,10 +252,9 @@ TEST_F(ActPaletteTest, PaintsColoursFramesAndBevels) {
     EXPECT_EQ(at(cell, 0, 0), fill);  // no bevel on a framed cell
   }
   // Unframed cells: sunken, dark along the top and left, light along the bottom and right.
-  EXPECT_EQ(at(37, 0, 6), grid.palette().color(QPalette::Dark));
-  EXPECT_EQ(at(37, 12, 6), grid.palette().color(QPalette::Light));
+  EXPECT_EQ(at(37, 0, 6), QColor(grid.palette().color(QPalette::Dark).rgb()));
+  EXPECT_EQ(at(37, 12, 6), QColor(grid.palette().color(QPalette::Light).rgb()));
   EXPECT_EQ(at(37, 3, 6), QColor(12, 200, 99));
-  shot.save("/tmp/h5-actpalette.png");
 }
 
 }  // namespace
