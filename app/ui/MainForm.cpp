@@ -36,6 +36,8 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalettePanel.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
 
@@ -132,6 +134,9 @@ void TMainForm::RegisterDocuments() {
     ShowPage(TPageButton::Spr);
   };
   Savers.Sprites = [this] { SpritePage_->SaveClick(); };
+  Openers[TDocKind::Palette] = [this](const QString& path, TOpenSource source) {
+    if (PalPanel_->OpenFile(path) && source == TOpenSource::Recent) AddToHistory(path);
+  };
 }
 
 void TMainForm::SetStatus(int panel, const QString& text) {
@@ -206,22 +211,7 @@ void TMainForm::BuildPages() {
   Base_->addWidget(MakeWorkPage("Notepad", Notepad_));
 
   // Palette panel.
-  PalPanel_ = new QWidget;
-  PalPanel_->setObjectName(QStringLiteral("PalPanel"));
-  PalPanel_->setMinimumWidth(180);
-  auto* palTitle = new QLabel(QStringLiteral("Palette:"));
-  palTitle->setObjectName(QStringLiteral("PalTitle"));
-  palTitle->setStyleSheet(PanelTitle_->styleSheet());
-  BindText(palTitle, "zPalette", ":");
-  PalTabs_ = new QTabBar;
-  PalTabs_->setObjectName(QStringLiteral("PalTabs"));
-  PalTabs_->setExpanding(false);
-  auto* palLayout = new QVBoxLayout(PalPanel_);
-  palLayout->setContentsMargins(0, 0, 0, 0);
-  palLayout->setSpacing(0);
-  palLayout->addWidget(palTitle);
-  palLayout->addWidget(PalTabs_);
-  palLayout->addStretch(1);
+  PalPanel_ = new TPalettePanel(this);
 
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -552,7 +542,7 @@ void TMainForm::IdleRefresh() {
       break;
   }
   ScriptEditor_->setVisible(!Ws_->TextPages.empty());
-  PalTabs_->setVisible(!Ws_->PalettePages.empty());
+  PalPanel_->Grid()->setVisible(!Ws_->PalettePages.empty());
   if (Current_ == TPageButton::Not)
     StatusPanels_[2]->setText(QStringLiteral("%1 %2")
                                   .arg(Notepad_->document()->characterCount() - 1)
@@ -579,14 +569,9 @@ void TMainForm::RefreshPageTabs() {
     const QString& name = Ws_->TextPages[i].FileName;
     TabText_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
   }
-  while (PalTabs_->count() > 0) PalTabs_->removeTab(0);
-  for (size_t i = 0; i < Ws_->PalettePages.size(); ++i) {
-    const QString& name = Ws_->PalettePages[i].FileName;
-    PalTabs_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
-  }
   // A tab bar that is not on screen yet does not report its new size by itself.
   TabText_->updateGeometry();
-  PalTabs_->updateGeometry();
+  PalPanel_->RefreshTabs();
 }
 
 // ---------------------------------------------------------------- language

@@ -26,6 +26,7 @@ class TConfigForm;
 class TDesignArea;
 class TLangForm;
 class TSidePage;
+class TPalettePanel;
 class TSpritePage;
 class TYesNoForm;
 
@@ -84,6 +85,7 @@ class TMainForm : public QMainWindow {
 
   TDesignArea* DesignView() const { return Design_; }
   TSpritePage* SpritePage() const { return SpritePage_; }
+  TPalettePanel* PalettePanel() const { return PalPanel_; }
   // Text of status panel 0, 1 or 2.
   void SetStatus(int panel, const QString& text);
 
@@ -138,8 +140,7 @@ class TMainForm : public QMainWindow {
   QLabel* PanelTitle_ = nullptr;
   QStackedWidget* Items_ = nullptr;
   QStackedWidget* Base_ = nullptr;
-  QWidget* PalPanel_ = nullptr;
-  QTabBar* PalTabs_ = nullptr;
+  TPalettePanel* PalPanel_ = nullptr;
   QTabBar* TabText_ = nullptr;
   QWidget* ScriptEditor_ = nullptr;
   TDesignArea* Design_ = nullptr;

@@ -1,0 +1,249 @@
+#include "palettes/ui/PalettePanel.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Helpers.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+#include "palettes/act2.h"
+#include "palettes/ui/ActPalette.h"
+#include "sprites/SprImage.h"
+#include "sprites/ui/SpritePage.h"
+
+namespace {
+const QString kTitle = QString::fromLatin1(kProductName);
+}
+
+TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
+  setObjectName(QStringLiteral("PalPanel"));
+  auto* title = Named(new QLabel(QStringLiteral("Palette:")), "PalTitle", "zPalette", ":");
+  title->setStyleSheet(QStringLiteral(
+      "QLabel { font-weight: bold; padding: 4px 6px; color: palette(highlighted-text);"
+      " background: palette(highlight); }"));
+  Grid_ = new TACTPalette;
+  Tabs_ = new QTabBar;
+  Tabs_->setObjectName(QStringLiteral("PalTabs"));
+  Tabs_->setExpanding(false);
+  Tabs_->setUsesScrollButtons(true);
+  Tabs_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* close = Named(new QAction(QStringLiteral("Close"), Tabs_), "PalCloseItem", "zCloseActive");
+  Tabs_->addAction(close);
+  connect(close, &QAction::triggered, this, &TPalettePanel::CloseActive);
+  connect(Tabs_, &QTabBar::currentChanged, this, &TPalettePanel::TabChanged);
+  connect(Grid_, &TACTPalette::ColorDoubleClicked, this, &TPalettePanel::DefineColor);
+  connect(Grid_, &TACTPalette::SelectColorRequested, this,
+          [this] { DefineColor(Grid_->SelectedCell()); });
+
+  AutoPal_ = Named(new QCheckBox(QStringLiteral("Apply palette automatically")), "AutoPal",
+                   "zAutoApplyPal");
+  AutoPal_->setChecked(true);
+
+  auto* buttons = new QGridLayout;
+  int at = 0;
+  auto add = [this, buttons, &at](const char* name, const char* key, const char* text, auto slot) {
+    auto* b = Named(new QToolButton, name, key);
+    b->setText(QString::fromLatin1(text));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(b, &QToolButton::clicked, this, slot);
+    buttons->addWidget(b, at / 2, at % 2);
+    ++at;
+    return b;
+  };
+  add("PalNew", "zNew", "New", &TPalettePanel::NewClick);
+  add("PalOpen", "zOpen", "Open...", &TPalettePanel::OpenClick);
+  add("PalSave", "zSave", "Save", &TPalettePanel::SaveClick);
+  add("PalSaveAs", "zSaveAs", "Save As...", &TPalettePanel::SaveAsClick);
+  add("ViewImgPal", "zViewImgPal", "Use on sprites", &TPalettePanel::ViewImagesClick);
+  add("AbrPalImg", "zAbrPalImg", "From sprite", &TPalettePanel::FromImageClick);
+  add("SaveInImg", "zSaveInImg", "Into sprite", &TPalettePanel::IntoImageClick);
+  add("PalUndo", "zUndo", "Undo", [this] { Grid_->Undo(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(title);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(6, 6, 6, 6);
+  body->addWidget(Grid_, 0, Qt::AlignHCenter);
+  body->addWidget(Tabs_);
+  body->addWidget(AutoPal_);
+  body->addLayout(buttons);
+  body->addStretch(1);
+  layout->addLayout(body, 1);
+  setMinimumWidth(224);
+}
+
+QString TPalettePanel::Caption(int index) const {
+  const QString& name = Main_->Ws().PalettePages[index].FileName;
+  return name.isEmpty() ? QString::number(index + 1) : NameWithoutExt(name);
+}
+
+void TPalettePanel::RefreshTabs() {
+  auto& pages = Main_->Ws().PalettePages;
+  const QSignalBlocker block(Tabs_);
+  while (Tabs_->count() > 0) Tabs_->removeTab(0);
+  for (int i = 0; i < static_cast<int>(pages.size()); ++i) Tabs_->addTab(Caption(i));
+  Shown_ = -1;
+  if (pages.empty()) return;
+  const int current = std::clamp(Tabs_->currentIndex(), 0, static_cast<int>(pages.size()) - 1);
+  Tabs_->setCurrentIndex(current);
+  Grid_->LoadFromPaletteStream(pages[current].Colors);
+  Shown_ = current;
+}
+
+void TPalettePanel::StoreGrid() {
+  auto& pages = Main_->Ws().PalettePages;
+  if (Shown_ >= 0 && Shown_ < static_cast<int>(pages.size()))
+    pages[Shown_].Colors = Grid_->SaveToPaletteStream();
+}
+
+void TPalettePanel::TabChanged(int index) {
+  if (!Closing_) StoreGrid();
+  auto& pages = Main_->Ws().PalettePages;
+  if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  Grid_->LoadFromPaletteStream(pages[index].Colors);
+  Shown_ = index;
+  if (AutoPal_->isChecked() && Main_->Ws().StartupDone) ViewImagesClick();
+}
+
+void TPalettePanel::NewClick() {
+  StoreGrid();
+  Main_->Ws().PalettePages.emplace_back();
+  const int index = static_cast<int>(Main_->Ws().PalettePages.size()) - 1;
+  Tabs_->addTab(Caption(index));
+  Tabs_->setCurrentIndex(index);
+}
+
+void TPalettePanel::OpenClick() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("ACT (*.act *.ACT)"));
+  if (!path.isEmpty() && OpenFile(path)) Main_->AddToHistory(path);
+}
+
+bool TPalettePanel::OpenFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) return false;
+  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  TPalFiles page;
+  try {
+    page.Colors = ReverseEntries(ReadACT(path));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return false;
+  }
+  page.FileName = path;
+  StoreGrid();
+  auto& pages = Main_->Ws().PalettePages;
+  pages.push_back(page);
+  const int index = static_cast<int>(pages.size()) - 1;
+  Tabs_->addTab(Caption(index));
+  // The first palette opened shows at once; later ones wait until their tab is chosen.
+  if (Tabs_->count() == 1) TabChanged(0);
+  return true;
+}
+
+void TPalettePanel::SaveClick() {
+  const int index = Tabs_->currentIndex();
+  if (index < 0) return;
+  const QString& name = Main_->Ws().PalettePages[index].FileName;
+  if (name.isEmpty() || !QFileInfo(name).isFile()) {
+    SaveAsClick();
+    return;
+  }
+  try {
+    Grid_->SaveACT(name);
+    StoreGrid();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+  }
+}
+
+bool TPalettePanel::SaveAsClick() {
+  const int index = Tabs_->currentIndex();
+  if (index < 0) return false;
+  auto& page = Main_->Ws().PalettePages[index];
+  const QString path =
+      QFileDialog::getSaveFileName(this, QString(), page.FileName, QStringLiteral("ACT (*.act)"),
+                                   nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return false;
+  if (QFileInfo::exists(path) &&
+      !Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+    return false;
+  try {
+    Grid_->SaveACT(path);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return false;
+  }
+  StoreGrid();
+  page.FileName = path;
+  Tabs_->setTabText(index, Caption(index));
+  return true;
+}
+
+void TPalettePanel::CloseActive() {
+  const int index = Tabs_->currentIndex();
+  auto& pages = Main_->Ws().PalettePages;
+  if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  Closing_ = true;
+  pages.erase(pages.begin() + index);
+  Shown_ = -1;
+  Tabs_->removeTab(index);
+  Closing_ = false;
+  if (!pages.empty()) {
+    const int next = std::max(0, index - 1);
+    const QSignalBlocker block(Tabs_);
+    Tabs_->setCurrentIndex(next);
+    Grid_->LoadFromPaletteStream(pages[next].Colors);
+    Shown_ = next;
+  }
+}
+
+void TPalettePanel::ViewImagesClick() {
+  Main_->Ws().Sprites.CurrentPalette = Grid_->SaveToPaletteStream();
+  Main_->SpritePage()->ShowPicture();
+}
+
+void TPalettePanel::FromImageClick() {
+  const TSpriteDocument& doc = Main_->Ws().Sprites;
+  if (!doc.Valid()) return;
+  const TSFFSprite& s = doc.Current();
+  if (s.SamePalette())
+    Grid_->LoadFromPaletteStream(doc.CurrentPalette);
+  else if (s.HasPayload() && s.Payload.size() >= 768)
+    Grid_->LoadFromPaletteStream(s.Payload.right(768));
+}
+
+void TPalettePanel::IntoImageClick() {
+  TSpriteDocument& doc = Main_->Ws().Sprites;
+  if (!doc.Valid()) return;
+  TSFFSprite& s = doc.Current();
+  if (!s.HasPayload()) {
+    QMessageBox::information(this, kTitle, Main_->Msg()[QStringLiteral("zPalSprLnk")]);
+    return;
+  }
+  const QByteArray palette = Grid_->SaveToPaletteStream();
+  if (s.SamePalette()) {
+    s.Payload.append(palette);
+    s.SetSamePaletteFlag(false);
+  } else if (HasPaletteTrailer(s.Payload)) {
+    s.Payload.replace(s.Payload.size() - 768, 768, palette);
+  }
+  Main_->SpritePage()->ShowSprite();
+}
+
+void TPalettePanel::DefineColor(int cell) {
+  if (cell < 0 || cell > 255) return;
+  const QColor chosen = QColorDialog::getColor(Grid_->ColorAt(cell), this);
+  if (!chosen.isValid()) return;
+  Grid_->SetColor(cell, chosen);
+  Main_->SpritePage()->ShowPicture();
+}

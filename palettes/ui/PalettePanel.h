@@ -1,0 +1,47 @@
+#pragma once
+// The palette panel: the 16 x 16 grid over a strip of palette tabs, one per open palette,
+// and the palette commands (open, save, apply to the sprites, take from or write into the
+// current sprite, undo). Tabs keep their colours in image order in the workspace.
+#include <QWidget>
+
+class QCheckBox;
+class QTabBar;
+class TACTPalette;
+class TMainForm;
+
+class TPalettePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPalettePanel(TMainForm* main);
+
+  TACTPalette* Grid() const { return Grid_; }
+  QTabBar* Tabs() const { return Tabs_; }
+  // Rebuilds the tabs from the workspace's palette pages and loads the current one.
+  void RefreshTabs();
+
+  void NewClick();
+  void OpenClick();
+  // Adds a tab for an ACT file (a backup copy first when backups are on); false when the
+  // file cannot be read.
+  bool OpenFile(const QString& path);
+  void SaveClick();
+  bool SaveAsClick();
+  void CloseActive();
+  // The grid's colours become the current palette, and the sprite is shown again.
+  void ViewImagesClick();
+  void FromImageClick();
+  void IntoImageClick();
+
+ private:
+  void StoreGrid();
+  void TabChanged(int index);
+  void DefineColor(int cell);
+  QString Caption(int index) const;
+
+  TMainForm* Main_;
+  TACTPalette* Grid_;
+  QTabBar* Tabs_;
+  QCheckBox* AutoPal_;
+  int Shown_ = -1;  // the tab whose colours are in the grid
+  bool Closing_ = false;
+};
