@@ -48,6 +48,7 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
                    "zAutoApplyPal");
   AutoPal_->setChecked(true);
 
+  // File commands two by two; the longer sprite commands each on a row of their own.
   auto* buttons = new QGridLayout;
   int at = 0;
   auto add = [this, buttons, &at](const char* name, const char* key, const char* text, auto slot) {
@@ -55,7 +56,10 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
     b->setText(QString::fromLatin1(text));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(b, &QToolButton::clicked, this, slot);
-    buttons->addWidget(b, at / 2, at % 2);
+    // Rows: New/Open, Save/Save as, then one row per sprite command, then Undo.
+    static constexpr int kRow[] = {0, 0, 1, 1, 2, 3, 4, 5};
+    const bool wide = at >= 4 && at < 7;
+    buttons->addWidget(b, kRow[at], wide ? 0 : at % 2, 1, wide ? 2 : 1);
     ++at;
     return b;
   };
