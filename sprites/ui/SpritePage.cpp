@@ -247,6 +247,14 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
   add("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
   menu->addSeparator();
+  add("OpenImg", "zChange", "Replace Image...", &TSpritePage::OpenImgClick);
+  add("SaveImg", "zSavePcx", "Save Image...", &TSpritePage::SaveImgClick);
+  add("SaveImgsItem", "zSaveImgs", "Save All Images...", &TSpritePage::SaveAllImagesClick);
+  add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
+  menu->addSeparator();
+  add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
+  add("MountSffItem", "zMountSFF", "Build Archive...", &TSpritePage::BuildSpritesClick);
+  menu->addSeparator();
   QAction* zoomIn = add("ZoomAddItem", "zZoomAdd", "Zoom In", [this] { Zoom(+1); });
   zoomIn->setShortcut(QKeySequence::ZoomIn);
   QAction* zoomOut = add("ZoomSubItem", "zZoomSub", "Zoom Out", [this] { Zoom(-1); });

@@ -42,6 +42,14 @@ class TSpritePage : public TSidePage {
   void CropSprClick();
   void CropAllClick();
   void Nudge(int direction);
+  // Pictures in and out (SpriteImageCommands.cpp).
+  void OpenImgClick();
+  bool ReplacePicture(const QString& path);
+  void SaveImgClick();
+  void SaveAllImagesClick();
+  void ConvertTo8BitClick();
+  void ExportSpritesClick();
+  void BuildSpritesClick();
   // Enables the commands that need a picture or more than one sprite.
   void RefreshCommandStates();
   void Zoom(int delta);

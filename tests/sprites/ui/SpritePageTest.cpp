@@ -213,6 +213,32 @@ TEST_F(SpritePageTest, OrganizerReordersTheSelectedRowsAndFollowsTheCurrentSprit
   EXPECT_EQ(doc.Position, 3) << "choosing a row makes it the current sprite";
 }
 
+TEST_F(SpritePageTest, ReplacingAndConvertingPictures) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites[0].SetGroup(2);
+  doc.Sff.Sprites[0].Payload = Marker();
+  doc.Sff.Sprites[0].SetSamePaletteFlag(true);
+  doc.Sff.Sprites[0].Payload.chop(768);
+  form->SpritePage()->ShowSprite();
+
+  QImage rgb(3, 2, QImage::Format_RGB888);
+  rgb.fill(QColor(10, 200, 30));
+  rgb.setPixel(2, 1, qRgb(250, 0, 0));
+  ASSERT_TRUE(rgb.save(dir.filePath("new.bmp")));
+  ASSERT_TRUE(form->SpritePage()->ReplacePicture(dir.filePath("new.bmp")));
+  const TSFFSprite& s = doc.Sff.Sprites[0];
+  EXPECT_FALSE(s.SamePalette()) << "a replaced picture carries its own palette";
+  EXPECT_EQ(s.Comment(), "new.bmp");
+  EXPECT_EQ(Find<QLabel>("TamBmp")->text(), "Size: 3 x 2 px.");
+  EXPECT_EQ(doc.CurrentImage().format(), QImage::Format_RGB888);
+
+  form->SpritePage()->ConvertTo8BitClick();
+  const QImage converted = doc.CurrentImage();
+  ASSERT_EQ(converted.format(), QImage::Format_Indexed8);
+  EXPECT_EQ(converted.pixel(2, 1), qRgb(250, 0, 0)) << "colours survive the conversion";
+  EXPECT_EQ(converted.pixel(0, 0), qRgb(10, 200, 30));
+}
+
 TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
   TSFF sff;
   sff.Sprites.resize(3);

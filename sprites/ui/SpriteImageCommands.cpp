@@ -1,0 +1,233 @@
+// The sprite page's picture commands: replace, save, save all, convert to 8-bit, and
+// export to / build from a sprite definition text.
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "app/Lang.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "sprites/SffExport.h"
+#include "sprites/SprImage.h"
+#include "sprites/SpriteDocument.h"
+#include "sprites/gfx_pcx.h"
+#include "sprites/ui/SpritePage.h"
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(kProductName);
+
+void ShowError(QWidget* parent, const std::exception& e) {
+  QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
+}
+
+// A progress window for long loops; the loop stays responsive and shows how far it got.
+struct TProgressWindow {
+  QProgressDialog dialog;
+  TProgressWindow(QWidget* parent, int total) : dialog(QString(), QString(), 0, total, parent) {
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(300);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~TProgressWindow() { QApplication::restoreOverrideCursor(); }
+  TProgress Callback() {
+    return [this](int done, int total) {
+      dialog.setMaximum(total);
+      dialog.setValue(done);
+    };
+  }
+};
+
+// The export format: the program's own definition text, or the sprite-maker text.
+std::optional<bool> AskSpriteMakerFormat(QWidget* parent, const QString& languageFile) {
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("ExportFormatDialog"));
+  BindText(&dialog, "zExpFormat");
+  auto* prompt = Named(new QLabel, "EscExp", "zEscExp");
+  auto* own = new QRadioButton(QStringLiteral("Morvane (*.mvd)"));
+  own->setObjectName(QStringLiteral("RB1"));
+  auto* maker = new QRadioButton(QStringLiteral("SPR Maker (*.txt)"));
+  maker->setObjectName(QStringLiteral("RB2"));
+  auto* warning = Named(new QLabel, "NotSprMaker", "zNotSprMaker");
+  warning->setWordWrap(true);
+  own->setChecked(true);
+  auto* buttons = new QDialogButtonBox;
+  QObject::connect(AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole),
+                   &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
+                   &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  for (QWidget* w : std::initializer_list<QWidget*>{prompt, own, maker, warning})
+    layout->addWidget(w);
+  layout->addWidget(buttons);
+  ApplyLanguageTo(&dialog, TzLang(languageFile));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return maker->isChecked();
+}
+
+}  // namespace
+
+void TSpritePage::OpenImgClick() {
+  if (!Doc().Valid()) return;
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString(),
+      QStringLiteral("PCX, BMP, PNG (*.pcx *.bmp *.png *.PCX *.BMP *.PNG)"));
+  if (!path.isEmpty()) ReplacePicture(path);
+}
+
+bool TSpritePage::ReplacePicture(const QString& path) {
+  CommitPendingEdits();
+  TSpriteDocument& doc = Doc();
+  TSFFSprite& s = doc.Current();
+  const QString ext = QFileInfo(path).suffix().toLower();
+  QByteArray payload;
+  try {
+    if (ext == QLatin1String("bmp") || ext == QLatin1String("png")) {
+      payload = ImportSpriteFile(path, s.Group(), s.Image()).Payload;
+    } else {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot read %1").arg(path).toStdString());
+      payload = file.readAll();
+      if (Main_->Ws().Config.Convert24) {
+        TPCXFile pcx;
+        pcx.LoadFromBytes(payload);
+        payload = pcx.SaveToBytes();
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+    return false;
+  }
+  s.Payload = payload;
+  // The new picture carries its own palette.
+  s.SetSamePaletteFlag(false);
+  s.SetLinkIndex(0);
+  if (s.Comment().isEmpty()) s.SetComment(FileNameComment(path));
+  if (doc.Position == 0 && HasPaletteTrailer(payload)) doc.CurrentPalette = payload.right(768);
+  ShowSprite();
+  return true;
+}
+
+void TSpritePage::SaveImgClick() {
+  TSpriteDocument& doc = Doc();
+  if (!doc.Valid() || !doc.Current().HasPayload()) return;
+  const QImage shown = doc.CurrentImage();
+  if (shown.isNull()) return;
+  QString filter;
+  const QString filters = QStringLiteral("PCX (*.pcx);;BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg)");
+  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filters, &filter);
+  if (path.isEmpty()) return;
+  const int type = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(filter)) + 1;
+  try {
+    if (type <= 1) {
+      // The payload itself, completed with the palette when it has none of its own.
+      QByteArray bytes = doc.Current().Payload;
+      if (doc.Current().SamePalette()) bytes += doc.CurrentPalette;
+      QSaveFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+    } else {
+      WritePicture(shown, path, static_cast<TPictureType>(type));
+    }
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+  }
+}
+
+void TSpritePage::SaveAllImagesClick() {
+  QString filter;
+  const QString filters = QStringLiteral("BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg);;PCX (*.pcx)");
+  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filters, &filter);
+  if (path.isEmpty()) return;
+  CommitPendingEdits();
+  const TPictureType types[] = {TPictureType::Bmp, TPictureType::Gif, TPictureType::Jpeg,
+                                TPictureType::Pcx};
+  const TPictureType type =
+      types[std::max<qsizetype>(0, filters.split(QStringLiteral(";;")).indexOf(filter))];
+  const QFileInfo info(path);
+  const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  TSpriteDocument& doc = Doc();
+  TProgressWindow progress(this, doc.Count());
+  try {
+    for (int i = 0; i < doc.Count(); ++i) {
+      progress.dialog.setValue(i);
+      if (!doc.Sff.Sprites[i].HasPayload()) continue;
+      const QImage shown = doc.Sff.DisplayImage(i, doc.CurrentPalette);
+      if (!shown.isNull())
+        WritePicture(shown, SaveAllImageName(base, i, PictureExtension(type)), type);
+    }
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+  }
+  ShowSprite();
+}
+
+void TSpritePage::ConvertTo8BitClick() {
+  CommitPendingEdits();
+  TSpriteDocument& doc = Doc();
+  TProgressWindow progress(this, doc.Count());
+  for (int i = 0; i < doc.Count(); ++i) {
+    progress.dialog.setValue(i);
+    TSFFSprite& s = doc.Sff.Sprites[i];
+    if (!s.HasPayload()) continue;
+    const QImage shown = doc.Sff.DisplayImage(i, doc.CurrentPalette);
+    if (shown.isNull() || shown.format() == QImage::Format_Indexed8) continue;
+    s.Payload = EncodePCX(ConvertTo8Bit(shown, s.SamePalette() ? &doc.CurrentPalette : nullptr));
+    // A picture that shares the palette keeps no palette bytes of its own.
+    if (s.SamePalette()) s.Payload.chop(768);
+  }
+  ShowSprite();
+}
+
+void TSpritePage::ExportSpritesClick() {
+  const std::optional<bool> spriteMaker = AskSpriteMakerFormat(this, Main_->Ws().LanguageFile);
+  if (!spriteMaker) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), QString(),
+      *spriteMaker ? QStringLiteral("SPR Maker (*.txt)") : QStringLiteral("Morvane (*.mvd)"));
+  if (path.isEmpty()) return;
+  CommitPendingEdits();
+  TProgressWindow progress(this, Doc().Count());
+  try {
+    ExportSprites(Doc().Sff, Doc().CurrentPalette, path, *spriteMaker, progress.Callback());
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+  }
+  ShowSprite();
+}
+
+void TSpritePage::BuildSpritesClick() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Morvane (*.mvd)"));
+  if (path.isEmpty()) return;
+  TSpriteDocument& doc = Doc();
+  TBuildResult result;
+  {
+    TProgressWindow progress(this, 1);
+    try {
+      result = BuildSprites(doc.Sff, path, progress.Callback());
+    } catch (const ESpriteBuildError& e) {
+      result = e.partial;
+      ShowError(this, e);
+    } catch (const std::exception& e) {
+      ShowError(this, e);
+    }
+  }
+  if (!result.currentPalette.isEmpty()) doc.CurrentPalette = result.currentPalette;
+  if (doc.Count() == 0) doc.Sff.Reset();
+  doc.SetPosition(0);
+  ShowSprite();
+  if (!result.missingFiles.isEmpty())
+    QMessageBox::warning(this, kTitle, result.missingFiles.join(QLatin1Char('\n')));
+}
