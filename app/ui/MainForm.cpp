@@ -221,7 +221,7 @@ void TMainForm::BuildPages() {
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 0);
-  splitter->setSizes({260, 800, 200});
+  splitter->setSizes({300, 760, 230});
   splitter->setChildrenCollapsible(false);
   setCentralWidget(splitter);
 }

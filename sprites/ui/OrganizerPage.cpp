@@ -24,6 +24,9 @@ TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
   List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List_->verticalHeader()->setDefaultSectionSize(20);
   List_->horizontalHeader()->setStretchLastSection(true);
+  // Narrow number columns so all four fit the side panel.
+  const int widths[] = {56, 50, 66};
+  for (int c = 0; c < 3; ++c) List_->setColumnWidth(c, widths[c]);
   List_->setAlternatingRowColors(true);
   connect(List_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
