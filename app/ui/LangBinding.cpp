@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -96,4 +97,14 @@ void ApplyLanguageTo(QObject* root, const TzLang& lang) {
 QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,
                        QDialogButtonBox::ButtonRole role) {
   return Named(box->addButton(QString::fromLatin1(name), role), name, key);
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* ok = AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
+                   &QPushButton::clicked, dialog, &QDialog::reject);
+  return buttons;
 }

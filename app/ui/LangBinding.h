@@ -30,6 +30,9 @@ T* Named(T* control, const char* name, const char* key, const char* suffix = "")
   return control;
 }
 
+// OK and Cancel, bound to their texts, accepting and rejecting `dialog`.
+QDialogButtonBox* OkCancelButtons(class QDialog* dialog);
+
 // A dialog button with a bound caption.
 QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,
                        QDialogButtonBox::ButtonRole role);

@@ -12,20 +12,6 @@
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
-                   &QPushButton::clicked, dialog, &QDialog::reject);
-  return buttons;
-}
-
-}  // namespace
-
 std::optional<TDuplicate> AskDuplicate(QWidget* parent, const QString& languageFile) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("DuplicateDialog"));
@@ -38,7 +24,7 @@ std::optional<TDuplicate> AskDuplicate(QWidget* parent, const QString& languageF
   layout->addWidget(prompt);
   layout->addWidget(link);
   layout->addWidget(copy);
-  layout->addWidget(OkCancel(&dialog));
+  layout->addWidget(OkCancelButtons(&dialog));
   dialog.setMinimumWidth(300);
   ApplyLanguageTo(&dialog, TzLang(languageFile));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -62,7 +48,7 @@ std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString&
   form->addRow(Named(new QLabel(QStringLiteral("Image")), "ImageLabel", "zImage"), imageBox);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
-  layout->addWidget(OkCancel(&dialog));
+  layout->addWidget(OkCancelButtons(&dialog));
   ApplyLanguageTo(&dialog, TzLang(languageFile));
   groupBox->selectAll();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -61,11 +61,7 @@ std::optional<bool> AskSpriteMakerFormat(QWidget* parent, const QString& languag
   auto* warning = Named(new QLabel, "NotSprMaker", "zNotSprMaker");
   warning->setWordWrap(true);
   own->setChecked(true);
-  auto* buttons = new QDialogButtonBox;
-  QObject::connect(AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole),
-                   &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
-                   &QPushButton::clicked, &dialog, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(&dialog);
   auto* layout = new QVBoxLayout(&dialog);
   for (QWidget* w : std::initializer_list<QWidget*>{prompt, own, maker, warning})
     layout->addWidget(w);

@@ -58,11 +58,7 @@ std::optional<quint8> AskPaletteMode(QWidget* parent, const QString& languageFil
     info->setEnabled(false);
   }
   (mode == 1 ? global : individual)->setChecked(true);
-  auto* buttons = new QDialogButtonBox;
-  QObject::connect(AddButton(buttons, "OKBut", "zOK", QDialogButtonBox::AcceptRole),
-                   &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
-                   &QPushButton::clicked, &dialog, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(&dialog);
   auto* layout = new QVBoxLayout(&dialog);
   for (QWidget* w : std::initializer_list<QWidget*>{global, globalInfo, individual, individualInfo})
     layout->addWidget(w);
