@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pcx.LoadFromBytes(bytes)) {
     const QImage image = pcx.ToImage();
     if (image.isNull() || image.width() != pcx.Width() || image.height() != pcx.Height()) abort();
-    if (static_cast<qint64>(image.width()) * image.height() <= 256 * 256) {
+    // Widths beyond the 16-bit fields cannot be written back as PCX.
+    if (image.width() <= 65535 &&
+        static_cast<qint64>(image.width()) * image.height() <= 256 * 256) {
       TPCX again;
       if (!again.LoadFromBytes(EncodePCX(image)) ||
           again.ToImage() != image.convertToFormat(again.ToImage().format()))

@@ -215,7 +215,14 @@ bool TPCX::IsPCXFile(const QString& path) {
 }
 
 bool TPCX::Assign(const QImage& image) {
-  return LoadFromBytes(TPCXEncoder::Encode(image));
+  try {
+    return LoadFromBytes(TPCXEncoder::Encode(image));
+  } catch (const EGraphicFormat& e) {
+    Bytes_.clear();
+    Clear();
+    Error_ = QString::fromUtf8(e.what());
+    return false;
+  }
 }
 
 void TPCX::Decode() {
@@ -453,6 +460,8 @@ void AppendPalette(const QImage& image, QByteArray& out) {
 QByteArray TPCXFile::SaveToBytes() const {
   if (Bitmap_.isNull()) throw EGraphicFormat("PCX Error");
   const int w = Bitmap_.width(), h = Bitmap_.height();
+  // Sizes and bytes per line are 16-bit fields.
+  if (w > 65535 || h > 65535) throw EGraphicFormat("Picture too large for a PCX file");
   const bool truecolor = Kind_ == k24Bit;
   QByteArray out = BlankHeader();
   out[3] = 8;
@@ -508,6 +517,8 @@ QByteArray TPCXEncoder::Encode(const QImage& source) {
   const int planes = bits == 24 ? 3 : 1;
   const int rowSize = static_cast<int>(RowBytes(w, bits));
   const int bytesPerLine = rowSize / planes;
+  if (w > 65536 || h > 65536 || bytesPerLine > 65535)
+    throw EGraphicFormat("Picture too large for a PCX file");
 
   QByteArray out = BlankHeader();
   out[3] = static_cast<char>(bits == 24 ? 8 : bits);

@@ -197,6 +197,14 @@ TEST(PcxDecoder, DamagedInputNeverCrashesAndSaysWhy) {
     EXPECT_EQ(pcx.Error().isEmpty(), c.image) << c.name;
   }
   EXPECT_THROW(DecodePCX(huge), EGraphicFormat);
+
+  // 65536 pixels wide decodes (the header counts from 0) but cannot be written back: the
+  // bytes-per-line field has 16 bits.
+  QImage wide(65536, 1, QImage::Format_Indexed8);
+  wide.fill(0);
+  EXPECT_THROW(EncodePCX(wide), EGraphicFormat);
+  TPCX assigned;
+  EXPECT_FALSE(assigned.Assign(wide));
 }
 
 TEST(PcxStrictReader, VersionAndDamage) {
