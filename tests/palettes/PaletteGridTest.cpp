@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "palettes/PaletteGrid.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -14,15 +15,8 @@ constexpr Mods kNone = Qt::NoModifier;
 constexpr Mods kCtrl = Qt::ControlModifier;
 constexpr Mods kShift = Qt::ShiftModifier;
 
-// Entry i = (i, 255 - i, i xor 0x5A).
 QByteArray Ramp() {
-  QByteArray p(768, '\0');
-  for (int i = 0; i < 256; ++i) {
-    p[i * 3] = static_cast<char>(i);
-    p[i * 3 + 1] = static_cast<char>(255 - i);
-    p[i * 3 + 2] = static_cast<char>(i ^ 0x5A);
-  }
-  return p;
+  return mvtest::RampPalette();
 }
 
 std::vector<int> Framed(const TPaletteSelection& s) {

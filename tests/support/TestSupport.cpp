@@ -26,4 +26,14 @@ QString CorpusDir() {
   return QDir(dir).exists() ? dir : QString();
 }
 
+QByteArray RampPalette() {
+  QByteArray p(768, '\0');
+  for (int i = 0; i < 256; ++i) {
+    p[i * 3] = static_cast<char>(i);
+    p[i * 3 + 1] = static_cast<char>(255 - i);
+    p[i * 3 + 2] = static_cast<char>(i ^ 0x5A);
+  }
+  return p;
+}
+
 }  // namespace mvtest

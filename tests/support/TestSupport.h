@@ -12,6 +12,9 @@ QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 // The folder of real characters made by other people, or empty when absent.
 QString CorpusDir();
+// A 768-byte palette whose entry i is (i, 255 - i, i xor 0x5A): every entry, and every
+// byte within an entry, differs.
+QByteArray RampPalette();
 
 }  // namespace mvtest
 

@@ -15,15 +15,8 @@
 
 namespace {
 
-// Entry i = (i, 255 - i, i xor 0x5A): every entry and every byte within it differs.
 QByteArray Ramp() {
-  QByteArray p(768, '\0');
-  for (int i = 0; i < 256; ++i) {
-    p[i * 3] = static_cast<char>(i);
-    p[i * 3 + 1] = static_cast<char>(255 - i);
-    p[i * 3 + 2] = static_cast<char>(i ^ 0x5A);
-  }
-  return p;
+  return mvtest::RampPalette();
 }
 
 QColor RampColor(int i) {
