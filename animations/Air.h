@@ -1,0 +1,119 @@
+#pragma once
+// The animation script (AIR) and its actions, frames and collision boxes.
+//
+// An AIR file is line-oriented 8-bit text:
+//
+//   ; comment lines above an action are kept with it
+//   ;Name                          <- the line right above the header names the action
+//   [Begin Action 200]             <- must start in column 1; the number follows column 13
+//   Clsn2Default: 1                <- default body boxes, from the next frame on
+//     Clsn2[0] = -13, 0, 16, -79
+//   Clsn1: 1                       <- attack boxes of the next frame only
+//     Clsn1[0] = 10, -60, 40, -50
+//   Loopstart                      <- playback loops back to the next frame
+//   200,1, 0,0, 5,H, A             <- group, image, x, y, ticks, flip, transparency
+//
+// Reading is forgiving: each line is recognised by the keywords it holds (letter case of
+// ASCII letters ignored, everything after ";" dropped), and lines that say nothing we know
+// are skipped without a word. Writing always produces the one layout shown above, so a
+// file comes back in our layout whatever it looked like.
+//
+// Text is kept as bytes of unknown code page (comments are often Shift-JIS or
+// Windows-1252): names, comments, flips and transparencies go out exactly as they came in.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// Flip and Trans keep at most this many characters.
+inline constexpr int kAIRFrameTextLength = 10;
+
+struct TAIRClsn {
+  // Two opposite corners relative to the sprite's axis, in file order (not normalised).
+  qint32 X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  // How many frames the action had when the box was read: the frame its block stands
+  // before. For default boxes, the frame from which the default applies.
+  qint32 FrameTag = 0;
+
+  bool operator==(const TAIRClsn&) const = default;
+};
+
+using TAIRClsnList = std::vector<TAIRClsn>;
+
+struct TAIRFrame {
+  bool LoopStart = false;
+  qint32 Group = 0;  // -1 with Image -1: no sprite
+  qint32 Image = 0;
+  qint16 X = 0;
+  qint16 Y = 0;
+  qint32 Time = 0;   // ticks; -1 shows the frame forever
+  QByteArray Flip;   // "", "H", "V", "HV", "VH"
+  QByteArray Trans;  // "", "A", "A1", "S", "AS<src>D<dst>", or whatever the file said
+  // The frame's own boxes. An empty list (a "Clsn1: 0" block) differs from none.
+  std::optional<TAIRClsnList> Clsn1;
+  std::optional<TAIRClsnList> Clsn2;
+
+  bool operator==(const TAIRFrame&) const = default;
+};
+
+struct TAIRAction {
+  QByteArray Comment;  // lines joined by CR LF, each starting at its ";"; may be empty
+  QByteArray Name;     // the text after ";" on the line above the header, blanks kept
+  qint32 Number = 0;   // need not be unique or sorted
+  std::vector<TAIRFrame> Frames;
+  TAIRClsnList Clsn1Default;  // each box tagged with the frame its block stood before
+  TAIRClsnList Clsn2Default;
+
+  bool operator==(const TAIRAction&) const = default;
+};
+
+class TAIR {
+ public:
+  std::vector<TAIRAction> Actions;
+
+  int Count() const { return static_cast<int>(Actions.size()); }
+
+  // Replaces the actions with the file's. Throws std::runtime_error naming the file when
+  // it cannot be read; the actions are gone by then.
+  void LoadFromFile(const QString& path);
+  void LoadFromBytes(const QByteArray& bytes);
+  void LoadFromLines(const QList<QByteArray>& lines);
+
+  // Reads the lines the same way but inserts each action found at `position` (so several
+  // actions end up in reverse order) and gives empty actions no filler frame. Used when
+  // the text of one action is edited by hand.
+  void InsertFromLines(int position, const QList<QByteArray>& lines);
+
+  // Lines in the writer's layout, without line ends; the last entry is the empty line that
+  // ends the file.
+  QList<QByteArray> SaveToLines() const;
+  // Every line ends in CR LF.
+  QByteArray SaveToBytes() const;
+  // Through a temporary file: a failed save leaves the previous file intact. Throws
+  // std::runtime_error naming the file.
+  void SaveToFile(const QString& path) const;
+
+  // The action in the writer's layout, then an entry holding CR LF and an empty entry.
+  // An index outside the list gives one empty entry.
+  QList<QByteArray> ActionToLines(int index) const;
+
+  // A query that reads as a number finds the first action with that number; any other
+  // query (and "-32768", which stands for "not a number") finds the first action whose
+  // name contains it, ignoring ASCII letter case. 0 when nothing matches.
+  int FindAction(const QByteArray& query) const;
+
+  // A new document: action 0 with one frame showing no sprite.
+  void NewDocument();
+
+ private:
+  void Read(const QList<QByteArray>& lines, std::optional<int> insertAt);
+};
+
+// The distinct action numbers as decimal texts, ordered by their texts zero-padded to
+// eight characters (so non-negative numbers of up to eight digits come out ascending).
+QStringList ActionNumbers(const TAIR& air);
+
+// "0" to "n-1" for the n frames of the action FindAction finds for `number`.
+QStringList FrameIndices(const TAIR& air, qint32 number);
