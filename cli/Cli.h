@@ -23,6 +23,8 @@ extern const TCommand kSffCommands[];
 extern const int kSffCommandCount;
 extern const TCommand kImageCommands[];
 extern const int kImageCommandCount;
+extern const TCommand kAirCommands[];
+extern const int kAirCommandCount;
 
 // Takes "--name VALUE" out of args; the default when absent.
 QString TakeOption(QStringList& args, const QString& name, const QString& def = QString());

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "animations/Air.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
 #include "support/TestSupport.h"
@@ -53,6 +54,10 @@ TEST(Mvtool, UsageAndBadInput) {
       {{"sff", "info", dir.filePath("cut.sff")}, 1, "not a sprite archive"},
       {{"pcx", "decode", dir.filePath("cut.sff"), dir.filePath("x.png")}, 1, "Not a PCX"},
       {{"act", "dump", dir.filePath("cut.sff")}, 1, "cut.sff"},
+      {{"air", "info"}, 2, "expected 1 argument"},
+      {{"air", "info", "a.air", "--every"}, 2, "unknown option --every"},
+      {{"air", "format", "a.air"}, 2, "expected 2 argument"},
+      {{"air", "info", dir.filePath("missing.air")}, 1, "missing.air"},
   };
   for (const Case& c : cases) {
     const TRun run = Mvtool(c.args);
@@ -163,6 +168,51 @@ TEST(Mvtool, PicturesPalettesAndDefinitionsRoundTrip) {
       Mvtool({"sff", "optimize", Corpus("misc/fight.sff"), dir.filePath("o.sff")});
   EXPECT_EQ(optimized.code, 0);
   EXPECT_TRUE(optimized.out.contains("bytes saved"));
+}
+
+TEST(Mvtool, AirInfoListsActionsAndFrames) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("small.air");
+  mvtest::WriteAll(path,
+                   "; moves\r\n;Stand\r\n[Begin Action 0]\r\n"
+                   "Clsn2Default: 1\r\n Clsn2[0] = -13,0,16,-79\r\n0,0, 0,0, 10\r\n"
+                   "Clsn1: 0\r\nLoopstart\r\n0,1, 3,-4, 5, h, a\r\n"
+                   "[begin action 200]\r\n");
+  const TRun brief = Mvtool({"air", "info", path});
+  ASSERT_EQ(brief.code, 0) << brief.err.toStdString();
+  EXPECT_EQ(brief.out.split('\n').mid(1),
+            QStringList({"actions: 2", "index number frames clsn1default clsn2default name",
+                         "0 0 2 0 1 Stand", "1 200 0 0 0", ""}));
+  const TRun full = Mvtool({"air", "info", "--frames", path});
+  ASSERT_EQ(full.code, 0) << full.err.toStdString();
+  EXPECT_EQ(full.out.split('\n').mid(3),
+            QStringList({"  frame group image x y time flip trans clsn1 clsn2 loopstart",
+                         "0 0 2 0 1 Stand", "  0 0 0 0 0 10 - - - - -",
+                         "  1 0 1 3 -4 5 H A 0 - loopstart", "1 200 0 0 0", ""}));
+}
+
+TEST(Mvtool, AirFormatWritesTheCanonicalLayoutOnce) {
+  QTemporaryDir dir;
+  QStringList inputs = {dir.filePath("messy.air")};
+  mvtest::WriteAll(inputs[0],
+                   ";x\n[BEGIN ACTION 7]\nclsn1:1\n  clsn1[0]=1,2,3,4\n1,2,3,4,5,,as20d30");
+  if (!mvtest::CorpusDir().isEmpty())
+    for (const char* name : {"kfm/kfm.air", "truez/kfm.air", "misc/fightfx.air"})
+      inputs << Corpus(name);
+  for (const QString& input : inputs) {
+    SCOPED_TRACE(input.toStdString());
+    const QString a = dir.filePath("a.air"), b = dir.filePath("b.air");
+    const TRun run = Mvtool({"air", "format", input, a});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    TAIR air;
+    air.LoadFromFile(input);
+    EXPECT_EQ(mvtest::ReadAll(a), air.SaveToBytes());
+    EXPECT_TRUE(run.out.startsWith(QString::number(air.Count()) + " actions"))
+        << run.out.toStdString();
+    ASSERT_EQ(Mvtool({"air", "format", a, b}).code, 0);
+    EXPECT_EQ(mvtest::ReadAll(b), mvtest::ReadAll(a)) << "a formatted script stays as it is";
+    EXPECT_EQ(Mvtool({"air", "info", input}).out.count('\n'), air.Count() + 3);
+  }
 }
 
 }  // namespace
