@@ -116,18 +116,22 @@ void ReadFrameFields(const QByteArray& content, TAIRFrame& frame) {
 }
 
 // The comment of the action whose header is at `header`: the ";" lines above its name
-// line, up to the first line that is neither empty nor a comment.
+// line, up to the first line that is neither empty nor a comment. Found upwards, then
+// copied downwards in one piece, so long comment runs cost no more than their bytes.
 QByteArray CommentAbove(const QList<QByteArray>& lines, qsizetype header) {
-  QList<QByteArray> parts;
-  for (qsizetype j = header - 2; j >= 0; --j) {
+  qsizetype top = header - 1;
+  while (top - 1 >= 0 && (lines[top - 1].isEmpty() || lines[top - 1].contains(';'))) --top;
+  QByteArray comment;
+  bool first = true;
+  for (qsizetype j = top; j <= header - 2; ++j) {
     const QByteArray& line = lines[j];
     const qsizetype semicolon = line.indexOf(';');
-    if (semicolon >= 0)
-      parts.prepend(line.mid(semicolon));
-    else if (!line.isEmpty())
-      break;
+    if (semicolon < 0) continue;
+    if (!first) comment += kCrLf;
+    comment.append(line.constData() + semicolon, line.size() - semicolon);
+    first = false;
   }
-  return parts.join(kCrLf);
+  return comment;
 }
 
 // Empty actions in the middle of a file get this frame, as the engine expects a frame.
