@@ -44,8 +44,8 @@ std::string Std(const QByteArray& b) {
   return b.toStdString();
 }
 
-// The written form of the action from the example in our format notes: a comment, a
-// default body box from frame 0, an attack box on frame 1 and a loop start at frame 1.
+// An action with a comment, a default body box from frame 0, an attack box on frame 1 and
+// a loop start at frame 1, line by line as the writer lays it out.
 TEST(Air, WritesTheCanonicalLayout) {
   TAIRAction stand;
   stand.Comment = "; Standing animations";
