@@ -76,6 +76,8 @@ class Workspace : public QObject {
   QString SndFileName;
   QString CmdFileName;
   QString NotepadFileName;
+  // The folder last browsed for images to add, offered again next time.
+  QString ImportFolder;
 
   TSpriteDocument Sprites;
   std::vector<TTxtFiles> TextPages;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/Helpers.h"
 #include "sprites/SprImage.h"
 #include "sprites/gfx_pcx.h"
 
@@ -177,4 +178,30 @@ void AutoOrder(TSFF& sff) {
     std::stable_partition(list.begin(), list.end(),
                           [](const TSFFSprite& s) { return s.Group() == 9000; });
   });
+}
+
+QImage ReferencePicture(const TSFF& sff, int position, const QByteArray& currentPalette,
+                        int effect) {
+  QImage picture = sff.DisplayImage(position, currentPalette);
+  if (picture.isNull() || picture.format() != QImage::Format_Indexed8 || effect <= 0 ||
+      effect > 3)
+    return picture;
+  QVector<QRgb> table = picture.colorTable();
+  for (int i = 1; i < table.size(); ++i) {
+    int r = qRed(table[i]), g = qGreen(table[i]), b = qBlue(table[i]);
+    switch (effect) {
+      case 1:
+        r = ClampByte(r + 80), g = ClampByte(g + 80), b = ClampByte(b + 80);
+        break;
+      case 2:
+        r = ClampByte(r - 80), g = ClampByte(g - 80), b = ClampByte(b - 80);
+        break;
+      default:
+        r = g = b = (r + g + b) / 3;
+        break;
+    }
+    table[i] = qRgb(r, g, b);
+  }
+  picture.setColorTable(table);
+  return picture;
 }

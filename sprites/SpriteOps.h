@@ -50,3 +50,10 @@ QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows);
 QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows);
 // Group 9000 first, then by group, then by image.
 void AutoOrder(TSFF& sff);
+
+// The reference sprite shown behind the current one: the picture of `position` as the
+// sprite page shows it, its palette entries 1-255 changed by `effect` (0 none, 1 lighter
+// by 80, 2 darker by 80, 3 grey from the channel mean). Entry 0 stays, so the reference
+// keeps its transparent colour. A null image when the sprite cannot be shown.
+QImage ReferencePicture(const TSFF& sff, int position, const QByteArray& currentPalette,
+                        int effect);

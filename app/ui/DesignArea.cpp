@@ -4,11 +4,21 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace {
+
+// Floor division, so that pixels left of or above the picture count as -1, -2, ...
+int FloorDiv(int value, int divisor) {
+  return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+}  // namespace
+
 TDesignArea::TDesignArea(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Design"));
   setAutoFillBackground(false);
   setMouseTracking(true);
   setMinimumSize(200, 200);
+  RefreshCursor();
 }
 
 void TDesignArea::SetBackground(const QColor& color) {
@@ -27,7 +37,12 @@ void TDesignArea::SetShowCross(bool show) {
 }
 
 void TDesignArea::SetZoom(int zoom) {
+  const int old = Zoom_;
   Zoom_ = qBound(1, zoom, 5);
+  // Guides keep their place on the picture, measured in picture pixels.
+  if (old != Zoom_ && GuideOffset_.x() >= 0)
+    GuideOffset_ = QPoint(GuideOffset_.x() * Zoom_ / old, GuideOffset_.y() * Zoom_ / old);
+  PictureShift_ = PictureShift_ * Zoom_ / old;
   update();
 }
 
@@ -35,6 +50,7 @@ void TDesignArea::SetPicture(const QImage& picture, int xAxis, int yAxis, const 
   Picture_ = picture;
   XAxis_ = xAxis;
   YAxis_ = yAxis;
+  PictureShift_ = {};
   Message_ = picture.isNull() ? message : QString();
   Rebuild();
 }
@@ -49,35 +65,124 @@ void TDesignArea::SetTransparent(bool on, QRgb color) {
   Rebuild();
 }
 
-void TDesignArea::Rebuild() {
-  Shown_ = Picture_;
-  if (Transparent_ && !Shown_.isNull()) {
-    if (Shown_.format() == QImage::Format_Indexed8) {
-      QVector<QRgb> table = Shown_.colorTable();
-      if (!table.isEmpty()) table[0] = qRgba(0, 0, 0, 0);
-      Shown_.setColorTable(table);
-    } else {
-      Shown_ = Shown_.convertToFormat(QImage::Format_ARGB32);
-      const QRgb key = TransparentColor_ | 0xFF000000u;
-      for (int y = 0; y < Shown_.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(Shown_.scanLine(y));
-        for (int x = 0; x < Shown_.width(); ++x)
-          if (row[x] == key) row[x] = 0;
-      }
-    }
-  }
+void TDesignArea::SetReference(const QImage& picture, int xAxis, int yAxis,
+                               const QString& message) {
+  Reference_ = picture;
+  RefXAxis_ = xAxis;
+  RefYAxis_ = yAxis;
+  ReferenceMessage_ = picture.isNull() ? message : QString();
+  ReferenceShown_ = Prepared(Reference_, Transparent_, TransparentColor_);
   update();
+}
+
+void TDesignArea::ClearReference() {
+  SetReference(QImage(), 0, 0);
+}
+
+QImage TDesignArea::Prepared(const QImage& picture, bool transparent, QRgb color) {
+  if (!transparent || picture.isNull()) return picture;
+  QImage shown = picture;
+  if (shown.format() == QImage::Format_Indexed8) {
+    QVector<QRgb> table = shown.colorTable();
+    if (!table.isEmpty()) table[0] = qRgba(0, 0, 0, 0);
+    shown.setColorTable(table);
+    return shown;
+  }
+  shown = shown.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = color | 0xFF000000u;
+  for (int y = 0; y < shown.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    for (int x = 0; x < shown.width(); ++x)
+      if (row[x] == key) row[x] = 0;
+  }
+  return shown;
+}
+
+void TDesignArea::Rebuild() {
+  Shown_ = Prepared(Picture_, Transparent_, TransparentColor_);
+  ReferenceShown_ = Prepared(Reference_, Transparent_, TransparentColor_);
+  update();
+}
+
+void TDesignArea::SetRulers(bool on) {
+  Rulers_ = on;
+  update();
+}
+
+void TDesignArea::SetGuides(bool on) {
+  Guides_ = on;
+  update();
+}
+
+int TDesignArea::GuideLeft() const {
+  const QRect r = ImageRect();
+  if (r.isNull()) return Cross0_.x() + 7 * Zoom_ + GuideOffset_.x();
+  return r.left() + (GuideOffset_.x() >= 0 ? GuideOffset_.x() : r.width());
+}
+
+int TDesignArea::GuideTop() const {
+  const QRect r = ImageRect();
+  if (r.isNull()) return Cross0_.y() + 7 * Zoom_ + GuideOffset_.y();
+  return r.top() + (GuideOffset_.y() >= 0 ? GuideOffset_.y() : r.height());
+}
+
+void TDesignArea::SetGuidePositions(int left, int top) {
+  const QRect r = ImageRect();
+  const QPoint origin = r.isNull() ? Cross0_ + QPoint(7, 7) * Zoom_ : r.topLeft();
+  GuideOffset_ = QPoint(left, top) - origin;
+  update();
+}
+
+void TDesignArea::SetTool(TTool tool) {
+  Tool_ = tool;
+  RefreshCursor();
+}
+
+void TDesignArea::RefreshCursor() {
+  setCursor(Tool_ == TTool::Picker ? Qt::CrossCursor : Qt::OpenHandCursor);
 }
 
 QRect TDesignArea::ImageRect() const {
   if (Picture_.isNull()) return {};
-  return QRect(Cross0_.x() - Zoom_ * (XAxis_ - 7), Cross0_.y() - Zoom_ * (YAxis_ - 7),
-               Picture_.width() * Zoom_, Picture_.height() * Zoom_);
+  return QRect(Cross0_.x() - Zoom_ * (XAxis_ - 7) + PictureShift_.x(),
+               Cross0_.y() - Zoom_ * (YAxis_ - 7) + PictureShift_.y(), Picture_.width() * Zoom_,
+               Picture_.height() * Zoom_);
+}
+
+QRect TDesignArea::ReferenceRect() const {
+  if (Reference_.isNull()) return {};
+  return QRect(Cross0_.x() - Zoom_ * (RefXAxis_ - 7), Cross0_.y() - Zoom_ * (RefYAxis_ - 7),
+               Reference_.width() * Zoom_, Reference_.height() * Zoom_);
+}
+
+QRect TDesignArea::CrossRect() const {
+  return QRect(Cross0_, QSize(15, 15) * Zoom_);
+}
+
+QPoint TDesignArea::PixelAt(const QPoint& viewPosition) const {
+  const QRect r = ImageRect();
+  const QPoint origin = r.isNull() ? Cross0_ - QPoint(Zoom_ * (XAxis_ - 7), Zoom_ * (YAxis_ - 7))
+                                   : r.topLeft();
+  return {FloorDiv(viewPosition.x() - origin.x(), Zoom_),
+          FloorDiv(viewPosition.y() - origin.y(), Zoom_)};
 }
 
 void TDesignArea::CenterImage() {
   Centered_ = true;
   Cross0_ = QPoint(width() / 2, height() / 2);
+  PictureShift_ = {};
+  update();
+}
+
+void TDesignArea::MoveCross(const QPoint& topLeft) {
+  PictureShift_ -= topLeft - Cross0_;
+  Cross0_ = topLeft;
+  Centered_ = false;
+  update();
+}
+
+void TDesignArea::MovePicture(const QPoint& delta) {
+  PictureShift_ += delta;
   update();
 }
 
@@ -85,24 +190,141 @@ void TDesignArea::resizeEvent(QResizeEvent*) {
   if (Centered_) Cross0_ = QPoint(width() / 2, height() / 2);
 }
 
-void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
-  const QRect r = ImageRect();
+void TDesignArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
   const QPoint p = event->position().toPoint();
-  emit PointerMoved((p.x() - r.left()) / Zoom_, (p.y() - r.top()) / Zoom_);
+  DragLast_ = p;
+  Drag_ = TDrag::None;
+  if (Tool_ != TTool::None) return;
+  const int grip = std::max(3, Zoom_);
+  if (Guides_ && p.x() >= GuideLeft() - grip && p.x() <= GuideLeft() + Zoom_ + grip)
+    Drag_ = TDrag::GuideLeft;
+  else if (Guides_ && p.y() >= GuideTop() - grip && p.y() <= GuideTop() + Zoom_ + grip)
+    Drag_ = TDrag::GuideTop;
+  else if (ShowCross_ && CrossRect().contains(p))
+    Drag_ = TDrag::Cross;
+  else if (ImageRect().contains(p))
+    Drag_ = TDrag::Picture;
+  if (Drag_ == TDrag::Picture || Drag_ == TDrag::Cross) setCursor(Qt::ClosedHandCursor);
+}
+
+void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  Pointer_ = p;
+  const QPoint delta = p - DragLast_;
+  DragLast_ = p;
+  switch (Drag_) {
+    case TDrag::Picture:
+      MovePicture(delta);
+      emit PictureDragged();
+      break;
+    case TDrag::Cross:
+      MoveCross(Cross0_ + delta);
+      emit CrossDragged();
+      break;
+    case TDrag::GuideLeft:
+      SetGuidePositions(GuideLeft() + delta.x(), GuideTop());
+      break;
+    case TDrag::GuideTop:
+      SetGuidePositions(GuideLeft(), GuideTop() + delta.y());
+      break;
+    case TDrag::None:
+      break;
+  }
+  const QPoint pixel = PixelAt(p);
+  emit PointerMoved(pixel.x(), pixel.y());
+  if (Rulers_) update();
+}
+
+void TDesignArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const TDrag was = Drag_;
+  Drag_ = TDrag::None;
+  RefreshCursor();
+  if (was == TDrag::None && Tool_ == TTool::Picker)
+    emit PickReleased(PixelAt(event->position().toPoint()));
+}
+
+void TDesignArea::leaveEvent(QEvent*) {
+  Pointer_ = QPoint(-1, -1);
+  if (Rulers_) update();
 }
 
 void TDesignArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Background_);
+  if (!ReferenceShown_.isNull()) {
+    p.drawImage(ReferenceRect(), ReferenceShown_);
+  } else if (!ReferenceMessage_.isEmpty()) {
+    p.setPen(Qt::white);
+    p.drawText(rect().adjusted(kRulerSize + 4, kRulerSize + 4, 0, 0),
+               Qt::AlignLeft | Qt::AlignTop, ReferenceMessage_);
+  }
   if (!Shown_.isNull()) {
     p.drawImage(ImageRect(), Shown_);
   } else if (!Message_.isEmpty()) {
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, Message_);
   }
-  if (!ShowCross_) return;
-  const QPixmap cross = CrossPixmap(Cross_);
-  p.drawPixmap(QRect(Cross0_, cross.size() * Zoom_), cross);
+  if (ShowCross_) p.drawPixmap(CrossRect(), CrossPixmap(Cross_));
+  if (Guides_) {
+    // Zoom pixels thick, spanning the view less 5 pixels.
+    const QColor guide(0, 200, 255);
+    p.fillRect(QRect(GuideLeft(), 0, Zoom_, height() - 5), guide);
+    p.fillRect(QRect(0, GuideTop(), width() - 5, Zoom_), guide);
+  }
+  if (Rulers_) PaintRulers(p);
+}
+
+void TDesignArea::PaintRulers(QPainter& p) const {
+  const int s = kRulerSize;
+  const QColor face(240, 236, 220), ink(60, 60, 60);
+  // Zero of both scales is the axis pixel under the cross centre.
+  const QPoint zero = Cross0_ + QPoint(7, 7) * Zoom_;
+  const QRect top(0, 0, width(), s), bottom(0, height() - s, width(), s);
+  const QRect left(0, 0, s, height()), right(width() - s, 0, s, height());
+  for (const QRect& r : {top, bottom, left, right}) p.fillRect(r, face);
+  QFont small = font();
+  small.setPixelSize(9);
+  p.setFont(small);
+  p.setPen(ink);
+  // A tick every 10 picture pixels when there is room, longer ones every 50 with a label.
+  const int step = Zoom_ >= 2 ? 5 : 10;
+  auto ticks = [&](int from, int to, int origin, auto draw) {
+    const int first = FloorDiv(from - origin, Zoom_ * step) * step;
+    for (int v = first; origin + v * Zoom_ <= to; v += step) draw(origin + v * Zoom_, v);
+  };
+  ticks(0, width(), zero.x(), [&](int x, int v) {
+    const int len = v % 50 == 0 ? s / 2 : v % 10 == 0 ? s / 3 : s / 5;
+    p.drawLine(x, s - 1, x, s - 1 - len);
+    p.drawLine(x, height() - s, x, height() - s + len);
+    if (v % 50 == 0) {
+      p.drawText(QRect(x + 2, 0, 40, s / 2 + 2), Qt::AlignLeft | Qt::AlignTop, QString::number(v));
+      p.drawText(QRect(x + 2, height() - s / 2 - 2, 40, s / 2 + 2), Qt::AlignLeft | Qt::AlignBottom,
+                 QString::number(v));
+    }
+  });
+  ticks(0, height(), zero.y(), [&](int y, int v) {
+    const int len = v % 50 == 0 ? s / 2 : v % 10 == 0 ? s / 3 : s / 5;
+    p.drawLine(s - 1, y, s - 1 - len, y);
+    p.drawLine(width() - s, y, width() - s + len, y);
+    if (v % 50 == 0) {
+      p.drawText(QRect(1, y + 1, s, 10), Qt::AlignLeft | Qt::AlignTop, QString::number(v));
+      p.drawText(QRect(width() - s + 1, y + 1, s, 10), Qt::AlignLeft | Qt::AlignTop,
+                 QString::number(v));
+    }
+  });
+  p.drawLine(top.bottomLeft(), top.bottomRight());
+  p.drawLine(bottom.topLeft(), bottom.topRight());
+  p.drawLine(left.topRight(), left.bottomRight());
+  p.drawLine(right.topLeft(), right.bottomLeft());
+  if (Pointer_.x() < 0) return;
+  // Hair lines at the pointer.
+  p.setPen(Qt::red);
+  p.drawLine(Pointer_.x(), 0, Pointer_.x(), s - 1);
+  p.drawLine(Pointer_.x(), height() - s, Pointer_.x(), height() - 1);
+  p.drawLine(0, Pointer_.y(), s - 1, Pointer_.y());
+  p.drawLine(width() - s, Pointer_.y(), width() - 1, Pointer_.y());
 }
 
 QPixmap CrossPixmap(int index) {

@@ -4,6 +4,11 @@
 // at (cl, ct) and its centre pixel at (7, 7),
 //   image left = cl - zoom * (x axis - 7),  image top = ct - zoom * (y axis - 7),
 // and both the picture and the cross are drawn zoom times their size.
+//
+// Around that the view offers a reference picture drawn behind the main one, four rulers
+// whose zero is the axis and whose hair lines follow the pointer, and two guide lines
+// that stay where they were put relative to the picture's top left corner. The picture
+// and the cross can be dragged; the owner decides what a drag means for the axis.
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -11,6 +16,9 @@
 class TDesignArea : public QWidget {
   Q_OBJECT
  public:
+  // What a press of the left button does.
+  enum class TTool { None, Picker };
+
   explicit TDesignArea(QWidget* parent = nullptr);
 
   void SetBackground(const QColor& color);
@@ -23,29 +31,73 @@ class TDesignArea : public QWidget {
   void SetZoom(int zoom);  // 1..5
   int Zoom() const { return Zoom_; }
   // The picture with its axis; a null picture shows `message` instead (when given).
+  // A picture dragged away from its place returns to it.
   void SetPicture(const QImage& picture, int xAxis, int yAxis, const QString& message = {});
   void ClearPicture();
+  const QImage& Picture() const { return Picture_; }
   // Pixels of colour index 0 (or of `color` for true-colour pictures) are not drawn.
   void SetTransparent(bool on, QRgb color);
   bool Transparent() const { return Transparent_; }
 
+  // The reference picture behind the main one, placed by its own axis under the same
+  // cross, with the same zoom and transparency. A null picture shows `message` in the
+  // view's top left corner instead (when given).
+  void SetReference(const QImage& picture, int xAxis, int yAxis, const QString& message = {});
+  void ClearReference();
+  QRect ReferenceRect() const;
+
+  void SetRulers(bool on);
+  bool Rulers() const { return Rulers_; }
+  static constexpr int kRulerSize = 18;
+
+  // Guide lines: `gLeft` is vertical, `gTop` horizontal. Their positions are view
+  // coordinates of the line's first pixel column or row.
+  void SetGuides(bool on);
+  bool Guides() const { return Guides_; }
+  int GuideLeft() const;
+  int GuideTop() const;
+  // Puts the guides at a view position (as a drag would leave them).
+  void SetGuidePositions(int left, int top);
+
+  void SetTool(TTool tool);
+  TTool Tool() const { return Tool_; }
+
   // The cross picture's top left, and the picture's rectangle in view coordinates.
   QPoint CrossPosition() const { return Cross0_; }
   QRect ImageRect() const;
+  // The picture pixel under a view position (may lie outside the picture).
+  QPoint PixelAt(const QPoint& viewPosition) const;
   // Puts the cross at the middle of the view.
   void CenterImage();
+  // Moves the cross to a view position; the picture stays where it is on screen.
+  void MoveCross(const QPoint& topLeft);
+  // Moves the picture on screen by `delta` view pixels.
+  void MovePicture(const QPoint& delta);
 
  signals:
   // The pointer's position in picture pixels (for the status bar).
   void PointerMoved(int x, int y);
+  // While the picture or the cross is dragged (after it moved).
+  void PictureDragged();
+  void CrossDragged();
+  // A left-button release with the picker armed, in picture pixels.
+  void PickReleased(const QPoint& pixel);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  enum class TDrag { None, Picture, Cross, GuideLeft, GuideTop };
+  static QImage Prepared(const QImage& picture, bool transparent, QRgb color);
   void Rebuild();
+  void RefreshCursor();
+  QRect CrossRect() const;
+  void PaintRulers(QPainter& p) const;
 
   QColor Background_{128, 128, 128};
   int Cross_ = 1;
@@ -56,9 +108,24 @@ class TDesignArea : public QWidget {
   QImage Picture_;
   QImage Shown_;  // the picture ready to draw (transparency applied)
   int XAxis_ = 0, YAxis_ = 0;
+  QPoint PictureShift_;  // how far a drag moved the picture from its place
   QString Message_;
   bool Transparent_ = true;
   QRgb TransparentColor_ = 0;
+
+  QImage Reference_;
+  QImage ReferenceShown_;
+  int RefXAxis_ = 0, RefYAxis_ = 0;
+  QString ReferenceMessage_;
+
+  bool Rulers_ = false;
+  bool Guides_ = false;
+  QPoint GuideOffset_{-1, -1};  // from the picture's top left; -1 until placed
+  TTool Tool_ = TTool::None;
+
+  TDrag Drag_ = TDrag::None;
+  QPoint DragLast_;
+  QPoint Pointer_{-1, -1};
 };
 
 // The four axis cross pictures, 15 x 15 with the axis at (7, 7); `index` is 1..4.

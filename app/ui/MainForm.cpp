@@ -119,6 +119,11 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
     if (DesignMode_ != TDesignMode::None)
       SetStatus(0, QStringLiteral("XAxis: %1, YAxis: %2").arg(x).arg(y));
   });
+  connect(Design_, &TDesignArea::PickReleased, PalPanel_, &TPalettePanel::PickPixel);
+  for (auto signal : {&TDesignArea::PictureDragged, &TDesignArea::CrossDragged})
+    connect(Design_, signal, this, [this] {
+      if (DesignMode_ == TDesignMode::Sprite) SpritePage_->DraggedInView();
+    });
   RegisterDocuments();
 }
 
@@ -296,8 +301,11 @@ void TMainForm::BuildMenus() {
   });
   QAction* center = AddItem(view, "CenterImgItem", "zCenterImg", QStringLiteral("Centre image"));
   connect(center, &QAction::triggered, Design_, &TDesignArea::CenterImage);
-  toggle("GuideLinesItem", "zGuideLines", QStringLiteral("Guide lines"), false);
+  QAction* guides = toggle("GuideLinesItem", "zGuideLines", QStringLiteral("Guide lines"), false);
+  connect(guides, &QAction::toggled, Design_, &TDesignArea::SetGuides);
   RulersAction_ = toggle("RulersItem", "zRulers", QStringLiteral("Rulers"), true);
+  connect(RulersAction_, &QAction::toggled, Design_, &TDesignArea::SetRulers);
+  Design_->SetRulers(RulersAction_->isChecked());
   MiniAction_ = toggle("MiniPanelItem", "zMiniPanel", QStringLiteral("Thumbnail panel"), true);
 
   // Document menus: opening one shows its page.
@@ -319,6 +327,11 @@ void TMainForm::BuildMenus() {
       if (Current_ != b) ShowPage(b);
     });
   }
+
+  QMenu* palette = bar->addMenu(QStringLiteral("Palette"));
+  palette->setObjectName(QStringLiteral("PalMenu"));
+  BindText(palette, "zPalM");
+  PalPanel_->FillMenu(palette);
 
   TemplatesMenu_ = bar->addMenu(QStringLiteral("Templates"));
   TemplatesMenu_->setObjectName(QStringLiteral("TemplatesMenu"));

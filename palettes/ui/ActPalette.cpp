@@ -83,6 +83,7 @@ void TACTPalette::SetColor(int cell, const QColor& color) {
 void TACTPalette::SelectIndex(int index) {
   if (index < 0 || index >= kPaletteCells) return;
   Selection_.Select(index);
+  LastClick_ = TCellClick::Plain;
   update();
 }
 
@@ -122,6 +123,7 @@ QRect TACTPalette::CellRect(int cell) const {
 void TACTPalette::CellReleased(int cell, Qt::KeyboardModifiers modifiers) {
   if (cell < 0 || cell >= kPaletteCells) return;
   const TCellClick kind = Selection_.Release(cell, modifiers);
+  LastClick_ = kind;
   update();
   if (kind == TCellClick::Range) emit MultiColorClicked();
   emit ColorClicked(cell);

@@ -54,6 +54,8 @@ class TACTPalette : public QWidget {
   int RangeStart() const { return Selection_.rangeStart; }
   int RangeEnd() const { return Selection_.rangeEnd; }
   bool IsFramed(int cell) const;
+  // How the current selection was made: a Shift range asks for two colours.
+  TCellClick LastClick() const { return LastClick_; }
 
   // The grid cell under a widget position, -1 outside the grid.
   int CellAt(const QPoint& pos) const;
@@ -85,5 +87,6 @@ class TACTPalette : public QWidget {
   QByteArray Colors_;
   QByteArray UndoCopy_;
   TPaletteSelection Selection_;
+  TCellClick LastClick_ = TCellClick::Plain;
   int PressedCell_ = -1;  // the release belongs to the cell pressed, wherever it happens
 };

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabBar>
@@ -18,6 +20,7 @@
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
 #include "sprites/SprImage.h"
+#include "app/ui/DesignArea.h"
 #include "sprites/ui/SpritePage.h"
 
 namespace {
@@ -41,8 +44,7 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   connect(close, &QAction::triggered, this, &TPalettePanel::CloseActive);
   connect(Tabs_, &QTabBar::currentChanged, this, &TPalettePanel::TabChanged);
   connect(Grid_, &TACTPalette::ColorDoubleClicked, this, &TPalettePanel::DefineColor);
-  connect(Grid_, &TACTPalette::SelectColorRequested, this,
-          [this] { DefineColor(Grid_->SelectedCell()); });
+  connect(Grid_, &TACTPalette::SelectColorRequested, this, &TPalettePanel::DefineSelectedColor);
 
   AutoPal_ = Named(new QCheckBox(QStringLiteral("Apply palette automatically")), "AutoPal",
                    "zAutoApplyPal");
@@ -72,12 +74,32 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   add("SaveInImg", "zSaveInImg", "Into sprite", &TPalettePanel::IntoImageClick);
   add("PalUndo", "zUndo", "Undo", [this] { Grid_->Undo(); });
 
+  // Small tools under the grid: pick from the sprite, swap, reload the file.
+  auto tool = [this](const char* name, const char* hintKey, const QString& text) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    BindHint(b, {QString::fromLatin1(hintKey)});
+    return b;
+  };
+  PegaCor_ = tool("PegaCor", "zPegaCor", QStringLiteral("Pick"));
+  PegaCor_->setCheckable(true);
+  connect(PegaCor_, &QToolButton::toggled, this, &TPalettePanel::SetPicking);
+  QToolButton* swap = tool("TrocaCor", "zTrocacor", QStringLiteral("Swap"));
+  connect(swap, &QToolButton::clicked, this, &TPalettePanel::SwapClick);
+  QToolButton* reload = tool("UpdatePal", "zReOpen", QStringLiteral("Reload"));
+  connect(reload, &QToolButton::clicked, this, &TPalettePanel::ReloadClick);
+  auto* tools = new QHBoxLayout;
+  for (QToolButton* b : {PegaCor_, swap, reload}) tools->addWidget(b);
+  tools->addStretch();
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(title);
   auto* body = new QVBoxLayout;
   body->setContentsMargins(6, 6, 6, 6);
   body->addWidget(Grid_, 0, Qt::AlignHCenter);
+  body->addLayout(tools);
   body->addWidget(Tabs_);
   body->addWidget(AutoPal_);
   body->addLayout(buttons);
@@ -250,4 +272,103 @@ void TPalettePanel::DefineColor(int cell) {
   if (!chosen.isValid()) return;
   Grid_->SetColor(cell, chosen);
   Main_->SpritePage()->ShowPicture();
+}
+
+void TPalettePanel::ReloadClick() {
+  auto& pages = Main_->Ws().PalettePages;
+  const int index = Tabs_->currentIndex();
+  if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  const QString& name = pages[index].FileName;
+  if (name.isEmpty() || !QFileInfo(name).isFile()) return;
+  try {
+    pages[index].Colors = ReverseEntries(ReadACT(name));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return;
+  }
+  Grid_->LoadFromPaletteStream(pages[index].Colors);
+  Shown_ = index;
+  if (AutoPal_->isChecked()) ViewImagesClick();
+}
+
+void TPalettePanel::SwapClick() {
+  Grid_->SwapSelected();
+}
+
+void TPalettePanel::SetPicking(bool armed) {
+  if (PegaCor_->isChecked() != armed) {
+    const QSignalBlocker quiet(PegaCor_);
+    PegaCor_->setChecked(armed);
+  }
+  Main_->DesignView()->SetTool(armed ? TDesignArea::TTool::Picker : TDesignArea::TTool::None);
+}
+
+void TPalettePanel::PickPixel(const QPoint& pixel) {
+  SetPicking(false);
+  const QImage& picture = Main_->DesignView()->Picture();
+  if (!picture.valid(pixel)) return;
+  // The nearest entry of the picture's own palette; true-colour pictures use the current
+  // palette.
+  QVector<QRgb> table = picture.colorTable();
+  if (picture.format() != QImage::Format_Indexed8 || table.isEmpty()) {
+    const QByteArray& palette = Main_->Ws().Sprites.CurrentPalette;
+    table.clear();
+    for (int i = 0; i + 2 < palette.size(); i += 3)
+      table.append(qRgb(static_cast<quint8>(palette[i]), static_cast<quint8>(palette[i + 1]),
+                        static_cast<quint8>(palette[i + 2])));
+  }
+  const QRgb color = picture.pixel(pixel);
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < table.size(); ++i) {
+    const long dr = qRed(table[i]) - qRed(color), dg = qGreen(table[i]) - qGreen(color),
+               db = qBlue(table[i]) - qBlue(color);
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  Grid_->SelectIndex(255 - best);
+}
+
+void TPalettePanel::DefineSelectedColor() {
+  if (Grid_->LastClick() != TCellClick::Range) {
+    DefineColor(Grid_->SelectedCell());
+    return;
+  }
+  const QColor from = QColorDialog::getColor(Grid_->ColorAt(Grid_->RangeStart()), this);
+  if (!from.isValid()) return;
+  const QColor to = QColorDialog::getColor(Grid_->ColorAt(Grid_->RangeEnd()), this);
+  if (!to.isValid()) return;
+  Grid_->Gradient(from, to);
+  Main_->SpritePage()->ShowPicture();
+}
+
+void TPalettePanel::FillMenu(QMenu* menu) {
+  auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    Named(a, name, key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("PalNewItem", "zNew", "New", &TPalettePanel::NewClick);
+  add("PalOpenItem", "zOpen", "Open...", &TPalettePanel::OpenClick);
+  add("PalSaveItem", "zSave", "Save", &TPalettePanel::SaveClick);
+  add("PalSaveAsItem", "zSaveAs", "Save As...", &TPalettePanel::SaveAsClick);
+  menu->addSeparator();
+  add("TrocaCorItem", "zTrocaCor", "Swap Selected Colors", &TPalettePanel::SwapClick);
+  QAction* pick = add("SelCorImgItem", "zSelCorImg", "Pick Color from Image", [] {});
+  pick->setCheckable(true);
+  connect(PegaCor_, &QToolButton::toggled, pick, &QAction::setChecked);
+  connect(pick, &QAction::triggered, this, &TPalettePanel::SetPicking);
+  add("DefSelCorItem", "zDefSelCor", "Set Selected Color...", &TPalettePanel::DefineSelectedColor);
+  menu->addSeparator();
+  add("AbrPalImgItem", "zAbrPalImg", "Palette from Image", &TPalettePanel::FromImageClick);
+  add("ViewImgPalItem", "zViewImgPal", "View Images with Palette", &TPalettePanel::ViewImagesClick);
+  add("SaveInImgItem", "zSaveInImg", "Save Palette into Image", &TPalettePanel::IntoImageClick);
+  menu->addSeparator();
+  add("PalUndoItem", "zUndo", "Undo", [this] { Grid_->Undo(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  add("PalCloseTabItem", "zCloseActive", "Close Active Tab", &TPalettePanel::CloseActive);
 }

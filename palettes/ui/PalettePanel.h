@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QMenu;
+class QToolButton;
 class QTabBar;
 class TACTPalette;
 class TMainForm;
@@ -31,6 +33,17 @@ class TPalettePanel : public QWidget {
   void ViewImagesClick();
   void FromImageClick();
   void IntoImageClick();
+  // Reads the tab's file again.
+  void ReloadClick();
+  void SwapClick();
+  // Arms (or disarms) the picker: the next release on the sprite view selects the cell
+  // of the clicked pixel's colour.
+  void SetPicking(bool armed);
+  void PickPixel(const QPoint& pixel);
+  // The colour dialog for the selected cell; after a Shift range, twice for a gradient.
+  void DefineSelectedColor();
+  // Adds the palette commands to the Palette menu.
+  void FillMenu(QMenu* menu);
 
  private:
   void StoreGrid();
@@ -42,6 +55,7 @@ class TPalettePanel : public QWidget {
   TACTPalette* Grid_;
   QTabBar* Tabs_;
   QCheckBox* AutoPal_;
+  QToolButton* PegaCor_;
   int Shown_ = -1;  // the tab whose colours are in the grid
   bool Closing_ = false;
 };

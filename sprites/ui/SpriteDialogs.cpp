@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,4 +54,47 @@ std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString&
   groupBox->selectAll();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return std::make_pair(groupBox->value(), imageBox->value());
+}
+
+std::optional<TGroupRange> AskGroupRange(QWidget* parent, const QString& languageFile,
+                                         const char* captionKey, int group) {
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("GroupDialog"));
+  BindText(&dialog, captionKey);
+  auto* number = new QSpinBox;
+  number->setObjectName(QStringLiteral("sSpinEdit1"));
+  auto* whole = Named(new QRadioButton(QStringLiteral("Whole group")), "rb1", "zAllGrupo");
+  auto* range = Named(new QRadioButton(QStringLiteral("Images from")), "rb2", "zImagemDe");
+  auto* first = new QSpinBox;
+  first->setObjectName(QStringLiteral("sSpinEdit2"));
+  auto* last = new QSpinBox;
+  last->setObjectName(QStringLiteral("sSpinEdit3"));
+  for (QSpinBox* box : {number, first, last}) box->setRange(0, 65535);
+  number->setValue(group);
+  whole->setChecked(true);
+  for (QSpinBox* box : {first, last}) {
+    box->setEnabled(false);
+    QObject::connect(range, &QRadioButton::toggled, box, &QSpinBox::setEnabled);
+  }
+  auto* rangeRow = new QHBoxLayout;
+  rangeRow->addWidget(range);
+  rangeRow->addWidget(first);
+  rangeRow->addWidget(Named(new QLabel(QStringLiteral("to")), "ALabel", "zA"));
+  rangeRow->addWidget(last);
+  auto* form = new QFormLayout;
+  form->addRow(Named(new QLabel(QStringLiteral("Group")), "GroupLabel", "zGroup"), number);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(whole);
+  layout->addLayout(rangeRow);
+  layout->addWidget(OkCancelButtons(&dialog));
+  ApplyLanguageTo(&dialog, TzLang(languageFile));
+  number->selectAll();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  TGroupRange answer;
+  answer.Group = number->value();
+  answer.Range = range->isChecked();
+  answer.First = first->value();
+  answer.Last = last->value();
+  return answer;
 }

@@ -14,3 +14,7 @@ std::optional<TDuplicate> AskDuplicate(QWidget* parent, const QString& languageF
 // Group and image to look for; nothing on Cancel.
 std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString& languageFile,
                                                  int group, int image);
+// The group number and, with a range, the image bounds; nothing on Cancel. The caption
+// names the command that asks.
+std::optional<TGroupRange> AskGroupRange(QWidget* parent, const QString& languageFile,
+                                         const char* captionKey, int group);

@@ -17,11 +17,15 @@
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+#include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalettePanel.h"
 #include "sprites/SffExport.h"
 #include "sprites/SprImage.h"
 #include "sprites/SpriteDocument.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
+#include "sprites/ui/AddImagesDialog.h"
 
 namespace {
 
@@ -227,3 +231,37 @@ void TSpritePage::BuildSpritesClick() {
   if (!result.missingFiles.isEmpty())
     QMessageBox::warning(this, kTitle, result.missingFiles.join(QLatin1Char('\n')));
 }
+
+// ---------------------------------------------------------------- add images
+
+void TSpritePage::AddImagesClick() {
+  CommitPendingEdits();
+  Workspace& ws = Main_->Ws();
+  TSpriteDocument& doc = Doc();
+  const QPoint axis = doc.Valid() ? QPoint(doc.Current().XAxis(), doc.Current().YAxis()) : QPoint();
+  const auto choice =
+      AskAddImages(this, ws.LanguageFile, ws.ImportFolder, axis, ws.Config.AddEnd);
+  if (!choice) return;
+  ws.ImportFolder = choice->folder;
+  const int before = doc.Count();
+  {
+    TProgressWindow progress(this, static_cast<int>(choice->files.size()));
+    try {
+      AddImageFiles(doc.Sff, doc.CurrentPalette, choice->files, choice->options, doc.Position,
+                    progress.Callback());
+    } catch (const std::exception& e) {
+      // The sprites added before the file that failed stay.
+      QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    }
+  }
+  const int added = doc.Count() - before;
+  if (choice->options.shared && added > 0)
+    Main_->PalettePanel()->Grid()->LoadFromPaletteStream(doc.CurrentPalette);
+  Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
+                                                                          QString::number(added)),
+             TYesNoForm::kOK);
+  ShowSprite();
+  if (added > 0 && choice->options.group == 0 && !choice->options.shared)
+    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
+}
+

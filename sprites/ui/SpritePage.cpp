@@ -181,6 +181,11 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
   listEdits->addWidget(captioned("FindSprBut", "zFind", "Find", &TSpritePage::FindSprClick), 1, 0);
   CropSpr_ = captioned("CropSpr", "zCrop", "Crop", &TSpritePage::CropSprClick);
   listEdits->addWidget(CropSpr_, 1, 1);
+  listEdits->addWidget(captioned("AddSpr", "zAdd", "Add", &TSpritePage::AddImagesClick), 3, 0);
+  listEdits->addWidget(
+      captioned("ExclGrupo", "zDelGrupo", "Delete Group", &TSpritePage::DeleteGroupClick), 2, 0);
+  listEdits->addWidget(
+      captioned("RenameSpr", "zRename", "Renumber Group", &TSpritePage::RenameGroupClick), 2, 1);
   commands->addWidget(button("AjustPixelUp", QStringLiteral("↑"), "zMoveUp", [this] { Nudge(0); }),
                       1, 0);
   commands->addWidget(
@@ -189,7 +194,36 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
                       1, 2);
   commands->addWidget(
       button("AjustPixelRight", QStringLiteral("→"), "zRight", [this] { Nudge(3); }), 1, 3);
-  commands->setColumnStretch(4, 1);
+  // Align: the axis at an edge or the middle of the picture.
+  const std::pair<const char*, const char*> aligns[] = {{"l", "⇤"}, {"cv", "↔"}, {"r", "⇥"},
+                                                        {"t", "⤒"}, {"ch", "↕"}, {"b", "⤓"}};
+  const char* alignHints[] = {"zLeft", "zCenter", "zRight", "zTop", "zCenter", "zBase"};
+  int column = 0;
+  for (const auto& [name, arrow] : aligns) {
+    const char where = name[1] ? name[1] : name[0];  // "cv" -> 'v', "ch" -> 'h'
+    QToolButton* b = button(name, QString::fromUtf8(arrow), alignHints[column],
+                            [this, where] { Align(where == 'v' ? 'c' : where); });
+    commands->addWidget(b, 2, column++);
+  }
+  commands->setColumnStretch(6, 1);
+
+  // The reference sprite behind the current one.
+  UseFake_ = Named(new QCheckBox(QStringLiteral("Background sprite")), "UseFake", "zFakeSpr");
+  SelFake_ = new QScrollBar(Qt::Horizontal);
+  SelFake_->setObjectName(QStringLiteral("SelFake"));
+  SelFake_->setEnabled(false);
+  FakePos_ = new QLabel;
+  FakePos_->setObjectName(QStringLiteral("FakePos"));
+  connect(UseFake_, &QCheckBox::toggled, this, [this](bool on) {
+    SelFake_->setEnabled(on);
+    if (on) {
+      const QSignalBlocker quiet(SelFake_);
+      SelFake_->setRange(0, std::max(0, Doc().Count() - 1));
+      SelFake_->setValue(Doc().Position);
+    }
+    ShowReference();
+  });
+  connect(SelFake_, &QScrollBar::valueChanged, this, [this] { ShowReference(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SelImg_);
@@ -199,6 +233,9 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
        std::initializer_list<QWidget*>{LnkSpr_, PrevPalette_, MoveImg_, SprTrans_, TamBmp_})
     layout->addWidget(w);
   layout->addLayout(zoomRow);
+  layout->addWidget(UseFake_);
+  layout->addWidget(SelFake_);
+  layout->addWidget(FakePos_);
   layout->addLayout(listEdits);
   layout->addLayout(commands);
   layout->addStretch();
@@ -243,6 +280,8 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
   add("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
   menu->addSeparator();
+  add("AddSprItem", "zAdd", "Add Images...", &TSpritePage::AddImagesClick)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
   add("OpenImg", "zChange", "Replace Image...", &TSpritePage::OpenImgClick);
   add("SaveImg", "zSavePcx", "Save Image...", &TSpritePage::SaveImgClick);
   add("SaveImgsItem", "zSaveImgs", "Save All Images...", &TSpritePage::SaveAllImagesClick);
@@ -349,6 +388,7 @@ void TSpritePage::ShowPicture() {
     Main_->SetStatus(2, image.format() == QImage::Format_Indexed8 ? QStringLiteral("8-bit")
                                                                   : QStringLiteral("24-bit"));
   }
+  ShowReference();
 }
 
 void TSpritePage::Zoom(int delta) {
@@ -533,4 +573,97 @@ void TSpritePage::Nudge(int direction) {
   CommitFields();
   NudgeAxis(Doc(), static_cast<TNudge>(direction), MoveImg_->isChecked());
   ShowSprite();
+}
+
+bool TSpritePage::MoveImage() const {
+  return MoveImg_->isChecked();
+}
+
+void TSpritePage::SetAxisBoxes(int x, int y) {
+  XAxis_->setText(QString::number(x));
+  YAxis_->setText(QString::number(y));
+  XAxis_->setModified(true);
+  YAxis_->setModified(true);
+  CommitFields();
+}
+
+void TSpritePage::Align(char where) {
+  if (!Doc().Valid()) return;
+  CommitFields();
+  const TDesignArea* view = Main_->DesignView();
+  const QImage& picture = view->Picture();
+  const QRect image = view->ImageRect();
+  const bool guides = view->Guides() && !image.isNull();
+  // Right and bottom edges: the picture's size, or the guides' distance from its corner.
+  const int right = guides ? (view->GuideLeft() - image.left()) / view->Zoom() : picture.width();
+  const int bottom = guides ? (view->GuideTop() - image.top()) / view->Zoom() : picture.height();
+  int x = XAxis_->text().toInt(), y = YAxis_->text().toInt();
+  switch (where) {
+    case 'l': x = 0; break;
+    case 'c': x = right / 2; break;
+    case 'r': x = right; break;
+    case 't': y = 0; break;
+    case 'h': y = bottom / 2; break;
+    case 'b': y = bottom; break;
+    default: return;
+  }
+  SetAxisBoxes(x, y);
+  ShowSprite();
+}
+
+void TSpritePage::DraggedInView() {
+  if (!MoveImg_->isChecked() || !Doc().Valid()) return;
+  const TDesignArea* view = Main_->DesignView();
+  const QRect image = view->ImageRect();
+  if (image.isNull()) return;
+  const QPoint cross = view->CrossPosition();
+  // The axis is where the cross centre now sits on the picture; the picture stays where
+  // it was dragged, so slow drags at high zoom are not swallowed by rounding.
+  SetAxisBoxes((cross.x() - image.left()) / view->Zoom() + 7,
+               (cross.y() - image.top()) / view->Zoom() + 7);
+}
+
+void TSpritePage::DeleteGroupClick() {
+  if (Doc().Count() < 2) return;
+  CommitPendingEdits();
+  const auto which =
+      AskGroupRange(this, Main_->Ws().LanguageFile, "zDelGrupo", Doc().Current().Group());
+  if (!which) return;
+  DeleteGroup(Doc(), *which);
+  ShowSprite();
+  ShowReference();
+}
+
+void TSpritePage::RenameGroupClick() {
+  if (Doc().Count() < 2) return;
+  CommitPendingEdits();
+  const int group = Doc().Current().Group();
+  const auto answer = AskGroupRange(this, Main_->Ws().LanguageFile, "zRename", group);
+  if (!answer) return;
+  // The current sprite's group (or its range) moves to the number typed.
+  TGroupRange which = *answer;
+  which.Group = group;
+  RenumberGroup(Doc(), which, answer->Group);
+  ShowSprite();
+}
+
+void TSpritePage::ShowReference() {
+  TDesignArea* view = Main_->DesignView();
+  if (!UseFake_->isChecked() || !Doc().Valid() || Main_->DesignMode() != TDesignMode::Sprite) {
+    view->ClearReference();
+    FakePos_->clear();
+    return;
+  }
+  const int count = Doc().Count();
+  if (SelFake_->maximum() != count - 1) {
+    const QSignalBlocker quiet(SelFake_);
+    SelFake_->setRange(0, std::max(0, count - 1));
+  }
+  const int at = SelFake_->value();
+  const TSFFSprite& s = Doc().Sff.Sprites[at];
+  FakePos_->setText(
+      QStringLiteral("%1 / %2 (%3, %4)").arg(at + 1).arg(count).arg(s.XAxis()).arg(s.YAxis()));
+  const QImage picture =
+      ReferencePicture(Doc().Sff, at, Doc().CurrentPalette, Main_->Ws().Config.FakeEff);
+  view->SetReference(picture, s.XAxis(), s.YAxis(), Main_->Msg()[QStringLiteral("zNoSprFind")]);
 }

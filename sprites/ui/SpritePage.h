@@ -42,7 +42,18 @@ class TSpritePage : public TSidePage {
   void CropSprClick();
   void CropAllClick();
   void Nudge(int direction);
+  // Puts an axis at an edge or the middle: 'l', 'c' (vertical centre), 'r', 't', 'h'
+  // (horizontal centre) or 'b'. With the guide lines shown, right and bottom are the guides.
+  void Align(char where);
+  void DeleteGroupClick();
+  void RenameGroupClick();
+  // The reference sprite behind the current one.
+  void ShowReference();
+  bool MoveImage() const;
+  // A drag in the view: with "move image" on, the axis follows what was dragged.
+  void DraggedInView();
   // Pictures in and out (SpriteImageCommands.cpp).
+  void AddImagesClick();
   void OpenImgClick();
   bool ReplacePicture(const QString& path);
   void SaveImgClick();
@@ -60,6 +71,7 @@ class TSpritePage : public TSidePage {
   void RefreshRange();
   void ShowPaletteMode();
   void SamePaletteClick(bool on);
+  void SetAxisBoxes(int x, int y);
 
   TMainForm* Main_;
   QScrollBar* SelImg_;
@@ -75,6 +87,9 @@ class TSpritePage : public TSidePage {
   QCheckBox* SprTrans_;
   QLabel* TamBmp_;
   QLabel* ZoomLabel_;
+  QCheckBox* UseFake_;
+  QScrollBar* SelFake_;
+  QLabel* FakePos_;
   class QToolButton* DelSpr_ = nullptr;
   class QToolButton* CropSpr_ = nullptr;
   bool Showing_ = false;

@@ -176,3 +176,28 @@ TEST(SpriteOps, GroupsAndNudges) {
 }
 
 }  // namespace
+
+TEST(ReferencePicture, EffectsChangeEveryEntryButTheTransparentOne) {
+  TSFF sff;
+  QImage image(1, 1, QImage::Format_Indexed8);
+  QVector<QRgb> table(256, qRgb(30, 200, 100));
+  table[0] = qRgb(10, 20, 30);
+  image.setColorTable(table);
+  image.fill(1);
+  TSFFSprite s;
+  s.SetGroup(1);
+  s.Payload = EncodePCX(image);
+  sff.Sprites = {s};
+  struct Case {
+    int effect;
+    QRgb entry1;
+  };
+  for (const Case& c : {Case{0, qRgb(30, 200, 100)}, Case{1, qRgb(110, 255, 180)},
+                        Case{2, qRgb(0, 120, 20)}, Case{3, qRgb(110, 110, 110)}}) {
+    const QImage shown = ReferencePicture(sff, 0, QByteArray(768, '\0'), c.effect);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.color(1), c.entry1) << "effect " << c.effect;
+    EXPECT_EQ(shown.color(0), qRgb(10, 20, 30)) << "effect " << c.effect;
+  }
+  EXPECT_TRUE(ReferencePicture(sff, 5, QByteArray(768, '\0'), 1).isNull());
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QDir>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <memory>
@@ -11,7 +13,9 @@
 #include "palettes/ui/PalettePanel.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
+#include "app/ui/DesignArea.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 
 namespace {
 
@@ -63,6 +67,59 @@ TEST(PalettePanel, TabsRecolourTheSpritesAndWriteIntoThem) {
   TPCX pcx;
   ASSERT_TRUE(pcx.LoadFromBytes(doc.Sff.Sprites[0].Payload));
   EXPECT_EQ(pcx.Palette().left(3), second.right(3)) << "the file's last colour at index 0";
+}
+
+}  // namespace
+
+namespace {
+
+// The picker selects the cell of the clicked pixel's colour (ACT order, so colour 0 is
+// the last cell) and disarms itself; a Shift range asks two colours for a gradient.
+TEST(PalettePanel, PickerAndGradientThroughTheColourDialog) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("Languages"));
+  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
+              dir.filePath("Languages/English-USA.mvl"));
+  TMainForm form(dir.path(), {});
+  form.Start();
+  form.ShowPage(TPageButton::Spr);
+  QImage image(2, 1, QImage::Format_Indexed8);
+  QVector<QRgb> table;
+  for (int i = 0; i < 256; ++i) table.append(qRgb(i, 255 - i, i / 2));
+  image.setColorTable(table);
+  image.setPixel(0, 0, 0);
+  image.setPixel(1, 0, 40);
+  form.Ws().Sprites.Sff.Sprites[0].Payload = EncodePCX(image);
+  form.Ws().Sprites.Sff.Sprites[0].SetGroup(1);
+  form.SpritePage()->ShowSprite();
+  TPalettePanel* panel = form.PalettePanel();
+  TACTPalette* grid = panel->Grid();
+
+  for (auto [x, cell] : {std::pair{1, 255 - 40}, {0, 255}}) {
+    panel->findChild<QToolButton*>("PegaCor")->click();
+    ASSERT_EQ(form.DesignView()->Tool(), TDesignArea::TTool::Picker);
+    panel->PickPixel(QPoint(x, 0));
+    EXPECT_EQ(grid->SelectedCell(), cell) << "pixel " << x;
+    EXPECT_EQ(form.DesignView()->Tool(), TDesignArea::TTool::None) << "one pick per arming";
+  }
+
+  grid->CellReleased(10, Qt::NoModifier);
+  grid->CellReleased(12, Qt::ShiftModifier);
+  const QColor colours[] = {QColor(0, 0, 0), QColor(200, 100, 50)};
+  int asked = 0;
+  std::function<void(QWidget*)> answer = [&](QWidget* w) {
+    auto* dialog = qobject_cast<QColorDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(colours[asked++]);
+    if (asked < 2) mvtest::WhenModal(answer);
+    dialog->accept();
+  };
+  mvtest::WhenModal(answer);
+  panel->DefineSelectedColor();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(grid->ColorAt(10), QColor(0, 0, 0));
+  EXPECT_EQ(grid->ColorAt(11), QColor(100, 50, 25));
+  EXPECT_EQ(grid->ColorAt(12), QColor(200, 100, 50));
 }
 
 }  // namespace

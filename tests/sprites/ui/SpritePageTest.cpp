@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -111,6 +113,181 @@ TEST_F(SpritePageTest, TheSpriteLandsWhereItsAxisSaysAtEveryZoom) {
   EXPECT_EQ(view->Zoom(), 5) << "zoom stops at 5";
   page->Zoom(-9);
   EXPECT_EQ(view->Zoom(), 1) << "and at 1";
+}
+
+// Presses at `from`, moves to `to` and releases, as a left-button drag would.
+void Drag(QWidget* view, QPoint from, QPoint to) {
+  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
+  Doc().Sff.Sprites[0].Payload = Marker();
+  Doc().Sff.Sprites[0].SetXAxis(-20);  // the picture lies clear of the cross
+  Doc().Sff.Sprites[0].SetYAxis(-20);
+  TSpritePage* page = form->SpritePage();
+  page->ShowSprite();
+  page->Zoom(+1);
+  TDesignArea* view = form->DesignView();
+  view->SetShowCross(true);
+  const QRect image = view->ImageRect();
+
+  Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
+  EXPECT_EQ(view->ImageRect().topLeft(), image.topLeft() + QPoint(4, 6)) << "the picture moved";
+  EXPECT_EQ(Doc().Current().XAxis(), -20) << "but without move image the axis stays";
+
+  page->ShowSprite();
+  Find<QCheckBox>("MoveImg")->setChecked(true);
+  Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
+  // Zoom 2: four view pixels right is two picture pixels, six down is three.
+  EXPECT_EQ(Doc().Current().XAxis(), -22);
+  EXPECT_EQ(Doc().Current().YAxis(), -23);
+  EXPECT_EQ(Find<QLineEdit>("XAxis")->text(), "-22");
+
+  // Dragging the cross to the picture's bottom-right pixel puts the axis there.
+  page->ShowSprite();
+  const QRect placed = view->ImageRect();
+  const QPoint centre = view->CrossPosition() + QPoint(7, 7) * 2;
+  Drag(view, centre, placed.topLeft() + QPoint(3, 2) * 2);
+  EXPECT_EQ(Doc().Current().XAxis(), 3);
+  EXPECT_EQ(Doc().Current().YAxis(), 2);
+}
+
+TEST_F(SpritePageTest, AlignPutsTheAxisAtEdgesOrGuides) {
+  Doc().Sff.Sprites[0].Payload = Marker();  // 4 x 3
+  Doc().Sff.Sprites[0].SetXAxis(9);
+  Doc().Sff.Sprites[0].SetYAxis(9);
+  TSpritePage* page = form->SpritePage();
+  page->ShowSprite();
+  page->Zoom(+2);
+  struct Case {
+    const char* button;
+    bool guides;
+    int x, y;
+  };
+  // Guides 10 and 7 picture pixels from the picture's corner at zoom 3.
+  const Case cases[] = {{"l", false, 0, 9},  {"r", false, 4, 9}, {"cv", false, 2, 9},
+                        {"t", false, 2, 0},  {"b", false, 2, 3}, {"ch", false, 2, 1},
+                        {"r", true, 10, 1},  {"cv", true, 5, 1}, {"b", true, 5, 7},
+                        {"ch", true, 5, 3}};
+  TDesignArea* view = form->DesignView();
+  for (const Case& c : cases) {
+    view->SetGuides(c.guides);
+    const QRect image = view->ImageRect();
+    view->SetGuidePositions(image.left() + 30, image.top() + 21);
+    Find<QToolButton>(c.button)->click();
+    EXPECT_EQ(Doc().Current().XAxis(), c.x) << c.button << (c.guides ? " with guides" : "");
+    EXPECT_EQ(Doc().Current().YAxis(), c.y) << c.button << (c.guides ? " with guides" : "");
+  }
+}
+
+TEST_F(SpritePageTest, GroupDialogDeletesARangeAndRenumbersTheCurrentGroup) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites.clear();
+  for (auto [g, i] : {std::pair{1, 0}, {1, 1}, {1, 2}, {2, 0}, {1, 3}}) {
+    TSFFSprite s;
+    s.SetGroup(g);
+    s.SetImage(i);
+    s.Payload = Marker();
+    doc.Sff.Sprites.push_back(s);
+  }
+  doc.SetPosition(3);
+  form->SpritePage()->ShowSprite();
+  mvtest::WhenModal([](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), "Delete Group");
+    EXPECT_EQ(w->findChild<QSpinBox*>("sSpinEdit1")->value(), 2) << "preset: current group";
+    w->findChild<QSpinBox*>("sSpinEdit1")->setValue(1);
+    w->findChild<QRadioButton*>("rb2")->setChecked(true);
+    w->findChild<QSpinBox*>("sSpinEdit2")->setValue(1);
+    w->findChild<QSpinBox*>("sSpinEdit3")->setValue(2);
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  Find<QToolButton>("ExclGrupo")->click();
+  auto numbers = [&doc] {
+    QStringList all;
+    for (const TSFFSprite& s : doc.Sff.Sprites)
+      all << QStringLiteral("%1,%2").arg(s.Group()).arg(s.Image());
+    return all;
+  };
+  EXPECT_EQ(numbers(), (QStringList{"1,0", "2,0", "1,3"}));
+
+  doc.SetPosition(0);
+  form->SpritePage()->ShowSprite();
+  mvtest::WhenModal([](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), "Renumber Group");
+    w->findChild<QSpinBox*>("sSpinEdit1")->setValue(7);
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  Find<QToolButton>("RenameSpr")->click();
+  EXPECT_EQ(numbers(), (QStringList{"7,0", "2,0", "7,3"}));
+}
+
+TEST_F(SpritePageTest, AddImagesCountsWhatItAddedAndWarnsAboutGroupZero) {
+  const QString folder = dir.filePath("pictures");
+  QDir().mkpath(folder);
+  for (const char* name : {"b.png", "a.png"}) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(folder + "/" + name));
+  }
+  form->Ws().ImportFolder = folder;
+  form->SpritePage()->ShowSprite();
+  QStringList messages;
+  auto answer = [&messages](QWidget* w) {
+    messages << w->findChild<QLabel*>("Texto")->text();
+    w->findChild<QPushButton*>("OKBut")->click();
+  };
+  mvtest::WhenModal([&](QWidget* w) {
+    ASSERT_EQ(w->objectName(), "AddImages");
+    w->findChild<QListWidget*>("FileList")->selectAll();
+    w->findChild<QRadioButton*>("a5")->setChecked(true);
+    // Both messages come from the one question window, shown twice.
+    mvtest::WhenModal(
+        [&](QWidget* first) {
+          answer(first);
+          mvtest::WhenModal(answer);
+        },
+        w);
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  Find<QToolButton>("AddSpr")->click();
+  ASSERT_EQ(Doc().Count(), 3);
+  EXPECT_TRUE(Doc().Sff.Sprites[1].Is(0, 0));
+  EXPECT_EQ(Doc().Sff.Sprites[1].XAxis(), 1) << "centre of a 3 x 2 picture";
+  EXPECT_TRUE(Doc().Sff.Sprites[2].Is(0, 1));
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[0], "2 sprite(s) added.");
+  EXPECT_TRUE(messages[1].contains("group 0")) << messages[1].toStdString();
+  EXPECT_EQ(form->Ws().ImportFolder, folder);
+}
+
+TEST_F(SpritePageTest, ReferenceSpriteIsDrawnBehindByItsOwnAxis) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites[0].Payload = Marker();
+  doc.Sff.Sprites[0].SetGroup(1);
+  TSFFSprite second = doc.Sff.Sprites[0];
+  second.SetImage(1);
+  second.SetXAxis(-20);
+  second.SetYAxis(5);
+  doc.Sff.Sprites.push_back(second);
+  form->Ws().Config.FakeEff = 2;  // darker
+  form->SpritePage()->ShowSprite();
+  TDesignArea* view = form->DesignView();
+  EXPECT_TRUE(view->ReferenceRect().isNull());
+
+  Find<QCheckBox>("UseFake")->setChecked(true);
+  EXPECT_EQ(Find<QScrollBar>("SelFake")->maximum(), 1);
+  Find<QScrollBar>("SelFake")->setValue(1);
+  EXPECT_EQ(Find<QLabel>("FakePos")->text(), "2 / 2 (-20, 5)");
+  const QRect reference = view->ReferenceRect();
+  EXPECT_EQ(reference.topLeft(), view->CrossPosition() + QPoint(27, 2));
+  const QImage shot = view->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(reference.topLeft()), QColor(175, 0, 0)) << "red 255 darkened by 80";
 }
 
 TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
