@@ -314,6 +314,10 @@ void TDesignArea::PaintRulers(QPainter& p) const {
                  QString::number(v));
     }
   });
+  // Plain corners where the rulers meet.
+  for (const QPoint& corner : {QPoint(0, 0), QPoint(width() - s, 0), QPoint(0, height() - s),
+                               QPoint(width() - s, height() - s)})
+    p.fillRect(QRect(corner, QSize(s, s)), face);
   p.drawLine(top.bottomLeft(), top.bottomRight());
   p.drawLine(bottom.topLeft(), bottom.topRight());
   p.drawLine(left.topRight(), left.bottomRight());

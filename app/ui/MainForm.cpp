@@ -437,10 +437,22 @@ void TMainForm::Start() {
   ApplySettings();
   BuildTemplatesMenu();
 
-  const QString first = Arguments_.value(0);
-  if (!first.isEmpty() && QFileInfo(first).isFile()) OpenByName(first, TOpenSource::CommandLine);
-
-  ShowPage(TPageButton::Def);
+  // "-anw" only allows a second copy; the file, if any, follows it.
+  QStringList files = Arguments_;
+  files.removeAll(QStringLiteral("-anw"));
+  const QString first = files.value(0);
+  TPageButton page = TPageButton::Def;
+  if (!first.isEmpty() && QFileInfo(first).isFile()) {
+    OpenByName(first, TOpenSource::CommandLine);
+    // The page of what was opened comes up, so the user sees it at once.
+    static const std::pair<TDocKind, TPageButton> kPageOfKind[] = {
+        {TDocKind::Sprites, TPageButton::Spr}, {TDocKind::Animation, TPageButton::Air},
+        {TDocKind::Sounds, TPageButton::Snd},  {TDocKind::Commands, TPageButton::Cmd},
+        {TDocKind::Script, TPageButton::Txt}};
+    for (const auto& [kind, button] : kPageOfKind)
+      if (DocKindOfPath(first) == kind) page = button;
+  }
+  ShowPage(page);
   Design_->CenterImage();
   IdleTimer_->start();
   if (Ws_->Config.WindowState) {

@@ -239,8 +239,11 @@ void TSpritePage::AddImagesClick() {
   Workspace& ws = Main_->Ws();
   TSpriteDocument& doc = Doc();
   const QPoint axis = doc.Valid() ? QPoint(doc.Current().XAxis(), doc.Current().YAxis()) : QPoint();
-  const auto choice =
-      AskAddImages(this, ws.LanguageFile, ws.ImportFolder, axis, ws.Config.AddEnd);
+  // First time round, the archive's own folder is the likeliest place for its pictures.
+  const QString start = !ws.ImportFolder.isEmpty() ? ws.ImportFolder
+                        : !ws.SffFileName.isEmpty() ? QFileInfo(ws.SffFileName).absolutePath()
+                                                    : QString();
+  const auto choice = AskAddImages(this, ws.LanguageFile, start, axis, ws.Config.AddEnd);
   if (!choice) return;
   ws.ImportFolder = choice->folder;
   const int before = doc.Count();
