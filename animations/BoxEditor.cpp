@@ -1,0 +1,289 @@
+#include "animations/BoxEditor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool IsDefault(TBoxKind kind) {
+  return kind == TBoxKind::DefaultAttack || kind == TBoxKind::DefaultBody;
+}
+
+bool ValidFrame(const TAIRAction& action, int frameIndex) {
+  return frameIndex >= 0 && frameIndex < static_cast<int>(action.Frames.size());
+}
+
+// The outline point a handle sits on. Edge middles halve with truncation, as the page
+// always placed them.
+QPoint HandlePoint(const QRect& r, THandle handle) {
+  const int left = r.left(), top = r.top();
+  const int right = left + r.width(), bottom = top + r.height();
+  switch (handle) {
+    case THandle::BottomRight:
+      return {right, bottom};
+    case THandle::TopRight:
+      return {right, top};
+    case THandle::BottomLeft:
+      return {left, bottom};
+    case THandle::TopLeft:
+      return {left, top};
+    case THandle::Top:
+      return {left + r.width() / 2, top};
+    case THandle::Bottom:
+      return {left + r.width() / 2, bottom};
+    case THandle::Left:
+      return {left, top + r.height() / 2};
+    case THandle::Right:
+      return {right, top + r.height() / 2};
+    case THandle::None:
+      break;
+  }
+  return {};
+}
+
+bool MovesTop(THandle h) {
+  return h == THandle::Top || h == THandle::TopLeft || h == THandle::TopRight;
+}
+bool MovesBottom(THandle h) {
+  return h == THandle::Bottom || h == THandle::BottomLeft || h == THandle::BottomRight;
+}
+bool MovesLeft(THandle h) {
+  return h == THandle::Left || h == THandle::TopLeft || h == THandle::BottomLeft;
+}
+bool MovesRight(THandle h) {
+  return h == THandle::Right || h == THandle::TopRight || h == THandle::BottomRight;
+}
+
+// The frame's list of one kind from the shapes, topmost first; none when there is no
+// shape of that kind.
+std::optional<TAIRClsnList> FrameList(const std::vector<TAIRClsn>& boxes) {
+  if (boxes.empty()) return std::nullopt;
+  return boxes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- showing
+
+void TBoxEditor::Clear() {
+  shapes_.clear();
+  selected_ = -1;
+}
+
+QRect TBoxEditor::ToRect(const TAIRClsn& box) const {
+  const int left = std::min(box.X1, box.X2), right = std::max(box.X1, box.X2);
+  const int top = std::min(box.Y1, box.Y2), bottom = std::max(box.Y1, box.Y2);
+  return QRect(origin_.x() + zoom_ * left, origin_.y() + zoom_ * top, zoom_ * (right - left),
+               zoom_ * (bottom - top));
+}
+
+void TBoxEditor::Add(TBoxKind kind, const TAIRClsn& box) {
+  shapes_.push_back({kind, ToRect(box), box.FrameTag});
+}
+
+void TBoxEditor::Show(const TAIRAction& action, int frameIndex, QPoint origin, int zoom,
+                      bool showClsn1, bool showClsn2) {
+  Clear();
+  origin_ = origin;
+  zoom_ = std::max(zoom, 1);
+  showClsn1_ = showClsn1;
+  showClsn2_ = showClsn2;
+  if (!ValidFrame(action, frameIndex)) return;
+  const TAIRFrame& frame = action.Frames[frameIndex];
+  if (showClsn1_ && frame.Clsn1)
+    for (const TAIRClsn& box : *frame.Clsn1) Add(TBoxKind::Attack, box);
+  if (showClsn2_ && frame.Clsn2)
+    for (const TAIRClsn& box : *frame.Clsn2) Add(TBoxKind::Body, box);
+  // Every default block declared at or before the frame still applies to it.
+  if (showClsn1_)
+    for (const TAIRClsn& box : action.Clsn1Default)
+      if (box.FrameTag <= frameIndex) Add(TBoxKind::DefaultAttack, box);
+  if (showClsn2_)
+    for (const TAIRClsn& box : action.Clsn2Default)
+      if (box.FrameTag <= frameIndex) Add(TBoxKind::DefaultBody, box);
+}
+
+// ---------------------------------------------------------------- looking
+
+TAIRClsn TBoxEditor::ToBox(const TBoxShape& shape) const {
+  TAIRClsn box;
+  box.X1 = (shape.rect.left() - origin_.x()) / zoom_;
+  box.Y1 = (shape.rect.top() - origin_.y()) / zoom_;
+  box.X2 = box.X1 + shape.rect.width() / zoom_;
+  box.Y2 = box.Y1 + shape.rect.height() / zoom_;
+  box.FrameTag = shape.frameTag;
+  return box;
+}
+
+bool TBoxEditor::SelectedIsDefault() const {
+  return selected_ >= 0 && IsDefault(shapes_[selected_].kind);
+}
+
+QString TBoxEditor::Tooltip(int shape) const {
+  if (shape < 0 || shape >= static_cast<int>(shapes_.size())) return {};
+  const TAIRClsn box = ToBox(shapes_[shape]);
+  return QStringLiteral("%1, %2, %3, %4").arg(box.X1).arg(box.Y1).arg(box.X2).arg(box.Y2);
+}
+
+std::array<QRect, kBoxHandleCount> TBoxEditor::HandleRects() const {
+  std::array<QRect, kBoxHandleCount> rects{};
+  if (selected_ < 0) return rects;
+  const QRect& r = shapes_[selected_].rect;
+  for (int i = 0; i < kBoxHandleCount; ++i) {
+    const QPoint p = HandlePoint(r, static_cast<THandle>(i));
+    rects[i] = QRect(p.x() - kBoxHandleSize / 2, p.y() - kBoxHandleSize / 2, kBoxHandleSize,
+                     kBoxHandleSize);
+  }
+  return rects;
+}
+
+int TBoxEditor::ShapeAt(QPoint viewPoint) const {
+  for (int i = static_cast<int>(shapes_.size()) - 1; i >= 0; --i)
+    if (shapes_[i].rect.contains(viewPoint)) return i;
+  return -1;
+}
+
+THandle TBoxEditor::HandleAt(QPoint viewPoint) const {
+  const auto rects = HandleRects();
+  for (int i = 0; i < kBoxHandleCount; ++i)
+    if (rects[i].contains(viewPoint)) return static_cast<THandle>(i);
+  return THandle::None;
+}
+
+// ---------------------------------------------------------------- editing
+
+TBoxShape* TBoxEditor::SelectedShape() {
+  return selected_ >= 0 ? &shapes_[selected_] : nullptr;
+}
+
+void TBoxEditor::Select(int shape) {
+  if (shape < 0 || shape >= static_cast<int>(shapes_.size())) {
+    selected_ = -1;
+    return;
+  }
+  // To the top of the stack; the commit visits topmost first, so it leads its list.
+  std::rotate(shapes_.begin() + shape, shapes_.begin() + shape + 1, shapes_.end());
+  selected_ = static_cast<int>(shapes_.size()) - 1;
+}
+
+void TBoxEditor::MoveSelected(QPoint delta) {
+  if (TBoxShape* s = SelectedShape()) s->rect.translate(delta);
+}
+
+void TBoxEditor::DragHandle(THandle handle, QPoint centre) {
+  TBoxShape* s = SelectedShape();
+  if (!s) return;
+  QRect& r = s->rect;
+  // The bottom and right edges never cross the top and left ones: a box pulled past them
+  // collapses to nothing rather than turning inside out.
+  if (MovesTop(handle)) {
+    const int bottom = r.top() + r.height();
+    if (centre.y() < bottom) r.setRect(r.left(), centre.y(), r.width(), bottom - centre.y());
+  }
+  if (MovesBottom(handle)) r.setHeight(std::max(centre.y() - r.top(), 0));
+  if (MovesLeft(handle)) {
+    const int right = r.left() + r.width();
+    if (centre.x() < right) r.setRect(centre.x(), r.top(), right - centre.x(), r.height());
+  }
+  if (MovesRight(handle)) r.setWidth(std::max(centre.x() - r.left(), 0));
+}
+
+void TBoxEditor::AddBox(bool attack) {
+  shapes_.push_back(
+      {attack ? TBoxKind::Attack : TBoxKind::Body, QRect(5, 5, kNewBoxSize, kNewBoxSize), 0});
+  selected_ = static_cast<int>(shapes_.size()) - 1;
+}
+
+void TBoxEditor::DeleteSelected() {
+  if (selected_ < 0) return;
+  shapes_.erase(shapes_.begin() + selected_);
+  selected_ = -1;
+}
+
+void TBoxEditor::SwapKind() {
+  TBoxShape* s = SelectedShape();
+  if (!s) return;
+  switch (s->kind) {
+    case TBoxKind::Attack:
+      s->kind = TBoxKind::Body;
+      break;
+    case TBoxKind::Body:
+      s->kind = TBoxKind::Attack;
+      break;
+    case TBoxKind::DefaultAttack:
+      s->kind = TBoxKind::DefaultBody;
+      break;
+    case TBoxKind::DefaultBody:
+      s->kind = TBoxKind::DefaultAttack;
+      break;
+  }
+}
+
+void TBoxEditor::SetDefault(bool on, int frameIndex) {
+  TBoxShape* s = SelectedShape();
+  if (!s || IsDefault(s->kind) == on) return;
+  if (on) {
+    s->kind = s->kind == TBoxKind::Attack ? TBoxKind::DefaultAttack : TBoxKind::DefaultBody;
+    s->frameTag = frameIndex;
+  } else {
+    s->kind = s->kind == TBoxKind::DefaultAttack ? TBoxKind::Attack : TBoxKind::Body;
+  }
+}
+
+void TBoxEditor::Arrow(int dx, int dy, bool resize) {
+  TBoxShape* s = SelectedShape();
+  if (!s) return;
+  QRect& r = s->rect;
+  if (resize) {
+    r.setWidth(std::max(r.width() + dx * zoom_, 0));
+    r.setHeight(std::max(r.height() + dy * zoom_, 0));
+  } else {
+    r.translate(dx * zoom_, dy * zoom_);
+  }
+}
+
+// ---------------------------------------------------------------- committing
+
+void TBoxEditor::Commit(TAIRAction& action, int frameIndex) const {
+  if (!ValidFrame(action, frameIndex)) return;
+  TAIRFrame& frame = action.Frames[frameIndex];
+  std::vector<TAIRClsn> boxes[4];
+  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) {
+    TAIRClsn box = ToBox(*it);
+    // Frame boxes are tagged like the reader tags them: with the frame they stand before.
+    if (!IsDefault(it->kind)) box.FrameTag = frameIndex;
+    boxes[static_cast<int>(it->kind)].push_back(box);
+  }
+  const auto replaceDefaults = [frameIndex](TAIRClsnList& defaults,
+                                            const std::vector<TAIRClsn>& shown) {
+    std::erase_if(defaults, [frameIndex](const TAIRClsn& b) { return b.FrameTag <= frameIndex; });
+    defaults.insert(defaults.end(), shown.begin(), shown.end());
+  };
+  if (showClsn1_) {
+    frame.Clsn1 = FrameList(boxes[static_cast<int>(TBoxKind::Attack)]);
+    replaceDefaults(action.Clsn1Default, boxes[static_cast<int>(TBoxKind::DefaultAttack)]);
+  }
+  if (showClsn2_) {
+    frame.Clsn2 = FrameList(boxes[static_cast<int>(TBoxKind::Body)]);
+    replaceDefaults(action.Clsn2Default, boxes[static_cast<int>(TBoxKind::DefaultBody)]);
+  }
+}
+
+bool UsePreviousFrameBoxes(TAIRAction& action, int frameIndex) {
+  if (frameIndex < 1 || frameIndex >= static_cast<int>(action.Frames.size())) return false;
+  const TAIRFrame& previous = action.Frames[frameIndex - 1];
+  TAIRFrame& frame = action.Frames[frameIndex];
+  const auto append = [frameIndex](std::optional<TAIRClsnList>& to,
+                                   const std::optional<TAIRClsnList>& from) {
+    if (!from) return;
+    if (!to) to.emplace();
+    // The copies now stand before this frame, as if read there.
+    for (TAIRClsn box : *from) {
+      box.FrameTag = frameIndex;
+      to->push_back(box);
+    }
+  };
+  append(frame.Clsn1, previous.Clsn1);
+  append(frame.Clsn2, previous.Clsn2);
+  return true;
+}

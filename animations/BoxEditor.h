@@ -1,0 +1,129 @@
+#pragma once
+// The collision boxes of the shown frame as rectangles on the sprite view.
+//
+// While a frame is shown its boxes live here as shapes in view (screen) pixels; the view
+// only paints them and forwards the mouse. Every edit ends with Commit, which rebuilds the
+// frame's box lists and the shown part of the action's default lists from the shapes, so
+// between a drag and its commit the shapes hold the only copy of the edited geometry.
+//
+// Geometry: `origin` is the view point of the sprite's axis (the axis cross's top-left
+// corner plus 7z), z the zoom 1 to 5. A sprite point (x, y) relative to the axis is shown
+// at origin + z·(x, y).
+//
+// A shape's rect is QRect(left, top, width, height): left(), top(), width() and height()
+// are the shape's own values. Its outline corners are (left, top) and (left + width,
+// top + height), so right() and bottom(), which Qt puts one pixel inside, are never used
+// for geometry here. Widths and heights are never negative; a box can shrink to nothing.
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "animations/Air.h"
+
+// Painted red, blue, yellow and green.
+enum class TBoxKind { Attack, Body, DefaultAttack, DefaultBody };
+
+struct TBoxShape {
+  TBoxKind kind = TBoxKind::Attack;
+  QRect rect;  // view pixels, see above
+  // For default kinds: the frame from which the default applies.
+  qint32 frameTag = 0;
+
+  bool operator==(const TBoxShape&) const = default;
+};
+
+// The eight sizing handles around the selected shape, in the order HandleRects gives
+// them. The names say which point of the outline each one sits on.
+enum class THandle {
+  BottomRight,  // ClsnSizer
+  TopRight,     // TopLeftSizer (named so on the page, it sits top right)
+  BottomLeft,   // DLSizer
+  TopLeft,      // TLSizer
+  Top,          // UpSizer
+  Bottom,       // DownSizer
+  Left,         // LeftSizer
+  Right,        // RightSizer
+  None
+};
+
+inline constexpr int kBoxHandleCount = 8;
+inline constexpr int kBoxHandleSize = 8;
+// Add Clsn1 / Add Clsn2 put a square of this many view pixels at (5, 5).
+inline constexpr int kNewBoxSize = 70;
+
+class TBoxEditor {
+ public:
+  // Throws the shapes away and makes them again from the frame's lists and the default
+  // boxes declared at or before the frame, for the kinds whose display is on. Nothing is
+  // selected afterwards. A frame index outside the action leaves no shapes.
+  void Show(const TAIRAction& action, int frameIndex, QPoint origin, int zoom, bool showClsn1,
+            bool showClsn2);
+  // No shapes, no selection (another page is shown).
+  void Clear();
+
+  // Stacking order: the last shape is drawn on top.
+  const std::vector<TBoxShape>& Shapes() const { return shapes_; }
+  // Index into Shapes, or -1.
+  int Selected() const { return selected_; }
+  // True for yellow and green shapes: what the ClsnDef check box shows.
+  bool SelectedIsDefault() const;
+
+  // "x1, y1, x2, y2" in sprite pixels, ordered, as Commit would store the shape.
+  QString Tooltip(int shape) const;
+  // The handles of the selected shape, indexed by THandle; all null when none is selected.
+  std::array<QRect, kBoxHandleCount> HandleRects() const;
+  // The topmost shape containing the point, or -1.
+  int ShapeAt(QPoint viewPoint) const;
+  // The selected shape's handle under the point. Where handles overlap (a tiny box) the
+  // earlier one in THandle order wins, so a collapsed box can still be pulled open by
+  // its bottom-right handle.
+  THandle HandleAt(QPoint viewPoint) const;
+
+  // Mouse press or release on a shape: selects it and brings it to the top. An index
+  // outside Shapes drops the selection.
+  void Select(int shape);
+  // Dragging the selected shape by the mouse's travel.
+  void MoveSelected(QPoint delta);
+  // Dragging handle `handle` so that its centre is at `centre`. Top and left edges go to
+  // the centre unless it is at or past the opposite edge; bottom and right edges set the
+  // height or width to the centre's distance from the top or left edge (none past it).
+  void DragHandle(THandle handle, QPoint centre);
+
+  // A new red (attack) or blue (body) shape, selected and on top.
+  void AddBox(bool attack);
+  void DeleteSelected();
+  // Red <-> blue, yellow <-> green.
+  void SwapKind();
+  // On: red turns yellow, blue turns green, tagged with `frameIndex`. Off: back again.
+  void SetDefault(bool on, int frameIndex);
+  // An arrow button: dx, dy of -1, 0 or 1 move the selected shape by z view pixels, one
+  // sprite pixel; with `resize` they change its width and height instead.
+  void Arrow(int dx, int dy, bool resize);
+  // The calls above that need a selection do nothing without one.
+
+  // Rebuilds the model from the shapes, only for the kinds whose display is on. The
+  // frame's list becomes the shapes of that kind from topmost to bottommost (none when
+  // there are none); the action's default boxes declared at or before the frame are
+  // replaced by the default shapes with their own tags, later ones stay.
+  void Commit(TAIRAction& action, int frameIndex) const;
+
+ private:
+  TAIRClsn ToBox(const TBoxShape& shape) const;
+  QRect ToRect(const TAIRClsn& box) const;
+  void Add(TBoxKind kind, const TAIRClsn& box);
+  TBoxShape* SelectedShape();
+
+  std::vector<TBoxShape> shapes_;
+  int selected_ = -1;
+  QPoint origin_;
+  int zoom_ = 1;
+  bool showClsn1_ = false;
+  bool showClsn2_ = false;
+};
+
+// Appends copies of the previous frame's boxes to the frame's own lists, making the lists
+// when missing; pressing it twice gives each box twice. False (and nothing changed) on the
+// first frame or outside the action. The caller shows the boxes again.
+bool UsePreviousFrameBoxes(TAIRAction& action, int frameIndex);
