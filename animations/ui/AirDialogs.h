@@ -1,0 +1,40 @@
+#pragma once
+// Small modal questions of the animation page. Each reads its captions from the language
+// file in use when it is shown, and answers nothing on Cancel.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The frame put after every frame of the action.
+struct TInterleave {
+  int Group = 0;
+  int Image = 0;
+  int X = 0;
+  int Y = 0;
+  int Time = 0;
+};
+
+// A new action built from sprites of the thumbnail panel.
+struct TNewAction {
+  QByteArray Name;  // as typed, in the document's 8-bit text
+  qint32 Number = 0;
+  qint32 DefaultTime = 1;
+};
+
+// Group, image, offset and time of the interleaved frame, all starting at 0.
+std::optional<TInterleave> AskInterleave(QWidget* parent, const QString& languageFile);
+
+// Name (empty at first), action number (preset) and default time (1 at first).
+std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageFile,
+                                       int presetNumber);
+
+// The action's lines in an editor; the edited lines on OK. The text goes through as
+// Latin-1, so every byte comes back as it was, whatever the file's code page.
+std::optional<QList<QByteArray>> EditActionText(QWidget* parent, const QString& languageFile,
+                                                const QList<QByteArray>& lines);
+
+// An action number or part of a name; nothing when cancelled or left empty.
+std::optional<QString> AskFindAction(QWidget* parent, const QString& languageFile);

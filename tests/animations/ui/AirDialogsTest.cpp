@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <functional>
+
+#include "animations/ui/AirDialogs.h"
+#include "support/UiSupport.h"
+
+namespace {
+
+const QString kEnglish = QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl");
+
+void Click(QWidget* dialog, const char* button) {
+  dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+void Spin(QWidget* dialog, const char* name, int value) {
+  dialog->findChild<QSpinBox*>(QString::fromLatin1(name))->setValue(value);
+}
+
+TEST(AirDialogs, InterleaveAnswersTheFrameTyped) {
+  mvtest::WhenModal([](QWidget* w) {
+    EXPECT_EQ(w->objectName(), "InterForm");
+    EXPECT_EQ(w->windowTitle(), "Interleave Sprite");
+    EXPECT_EQ(w->findChild<QPushButton*>("OKBut")->text(), "Insert");
+    for (const char* name : {"InterGroup", "InterImage", "InterX", "InterY", "InterTime"})
+      EXPECT_EQ(w->findChild<QSpinBox*>(name)->value(), 0) << name;
+    Spin(w, "InterGroup", 200);
+    Spin(w, "InterImage", 3);
+    Spin(w, "InterX", -12);
+    Spin(w, "InterY", 7);
+    Spin(w, "InterTime", -1);
+    Click(w, "OKBut");
+  });
+  const auto answer = AskInterleave(nullptr, kEnglish);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Group, 200);
+  EXPECT_EQ(answer->Image, 3);
+  EXPECT_EQ(answer->X, -12);
+  EXPECT_EQ(answer->Y, 7);
+  EXPECT_EQ(answer->Time, -1);
+}
+
+TEST(AirDialogs, NewActionAnswersNameNumberAndTime) {
+  mvtest::WhenModal([](QWidget* w) {
+    EXPECT_EQ(w->objectName(), "AddAnimForm");
+    EXPECT_TRUE(w->findChild<QLineEdit*>("NewName")->text().isEmpty());
+    EXPECT_EQ(w->findChild<QSpinBox*>("NewNumber")->value(), 210) << "preset: the group";
+    EXPECT_EQ(w->findChild<QSpinBox*>("NewTime")->value(), 1);
+    w->findChild<QLineEdit*>("NewName")->setText(QStringLiteral("Jab é"));
+    Spin(w, "NewTime", 4);
+    Click(w, "OKBut");
+  });
+  const auto answer = AskNewAction(nullptr, kEnglish, 210);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Name, QByteArray("Jab \xE9"));
+  EXPECT_EQ(answer->Number, 210);
+  EXPECT_EQ(answer->DefaultTime, 4);
+}
+
+TEST(AirDialogs, FindAnswersTheQueryAndNothingWhenEmpty) {
+  mvtest::WhenModal([](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), "Find");
+    EXPECT_EQ(w->findChild<QLabel*>("FindAsk")->text(), "Action number or name:");
+    w->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("kick"));
+    Click(w, "OKBut");
+  });
+  EXPECT_EQ(AskFindAction(nullptr, kEnglish), std::optional<QString>(QStringLiteral("kick")));
+
+  mvtest::WhenModal([](QWidget* w) { Click(w, "OKBut"); });
+  EXPECT_FALSE(AskFindAction(nullptr, kEnglish));
+}
+
+TEST(AirDialogs, CancelAnswersNothing) {
+  const QList<std::function<bool()>> asks = {
+      [] { return AskInterleave(nullptr, kEnglish).has_value(); },
+      [] { return AskNewAction(nullptr, kEnglish, 0).has_value(); },
+      [] { return EditActionText(nullptr, kEnglish, {"[Begin Action 1]"}).has_value(); },
+      [] { return AskFindAction(nullptr, kEnglish).has_value(); },
+  };
+  for (qsizetype i = 0; i < asks.size(); ++i) {
+    mvtest::WhenModal([](QWidget* w) {
+      // Something typed first, so Cancel really throws it away.
+      if (auto* line = w->findChild<QLineEdit*>()) line->setText(QStringLiteral("1"));
+      Click(w, "CancelBut");
+    });
+    EXPECT_FALSE(asks[i]()) << i;
+  }
+}
+
+TEST(AirDialogs, ActionTextKeepsEveryByte) {
+  // Bytes that are no text in UTF-8, and 0xA0, which plain-text readings turn into a blank.
+  const QList<QByteArray> lines = {
+      "; \x82\xA0\xE9", ";Name \xA0", "[Begin Action 7]", "0,0, 0,0, 5", "", "\r\n", ""};
+  QList<QByteArray> shown;
+  mvtest::WhenModal([&shown](QWidget* w) {
+    EXPECT_EQ(w->objectName(), "TextAction");
+    EXPECT_EQ(w->windowTitle(), "Edit Action as Text");
+    auto* editor = w->findChild<QPlainTextEdit*>("ActionText");
+    const QFontMetrics metrics(editor->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMM")))
+        << "a fixed-pitch font";
+    shown = editor->toPlainText().toLatin1().split('\n');
+    editor->appendPlainText(QStringLiteral("0,1, 0,0, 6"));
+    Click(w, "OKBut");
+  });
+  const auto edited = EditActionText(nullptr, kEnglish, lines);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(shown.value(2), "[Begin Action 7]") << "one line per line";
+  ASSERT_GE(edited->size(), 5);
+  EXPECT_EQ(edited->at(0), QByteArray("; \x82\xA0\xE9"));
+  EXPECT_EQ(edited->at(1), QByteArray(";Name \xA0"));
+  EXPECT_EQ(edited->at(3), "0,0, 0,0, 5");
+  EXPECT_EQ(edited->last(), "0,1, 0,0, 6");
+}
+
+}  // namespace
