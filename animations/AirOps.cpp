@@ -21,14 +21,6 @@ QString NumberKey(qint64 number) {
   return PadZeros(QString::number(number), 8);
 }
 
-// Moves the element at `from` to `to`, the ones between shifting by one.
-template <class Vector>
-void MoveTo(Vector& items, int from, int to) {
-  auto at = [&items](int i) { return items.begin() + i; };
-  if (from > to) std::rotate(at(to), at(from), at(from + 1));
-  if (from < to) std::rotate(at(from), at(from + 1), at(to + 1));
-}
-
 }  // namespace
 
 // --- Frames and actions ---------------------------------------------------------------------
@@ -83,21 +75,14 @@ void InterleaveSprite(TAIRAction& action, int group, int image, int x, int y, in
 }
 
 void SortActions(TAIR& air) {
-  std::vector<std::pair<QString, qint32>> ranks;
-  ranks.reserve(air.Actions.size());
-  for (const TAIRAction& action : air.Actions)
-    ranks.emplace_back(NumberKey(action.Number), action.Number);
-  std::sort(ranks.begin(), ranks.end(), [](const auto& a, const auto& b) {
-    return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-  });
-  // The search starts from the top every time, including the ranks already filled: that is
-  // what shuffles actions sharing a number.
-  for (int rank = 0; rank < static_cast<int>(ranks.size()); ++rank) {
-    const auto found =
-        std::find_if(air.Actions.begin(), air.Actions.end(),
-                     [&](const TAIRAction& a) { return a.Number == ranks[rank].second; });
-    MoveTo(air.Actions, static_cast<int>(found - air.Actions.begin()), rank);
-  }
+  // By the number's zero-padded text, so non-negative numbers come out ascending. The sort
+  // is stable: actions sharing a number keep their order, and repeated numbers cannot
+  // leave the list unsorted.
+  std::stable_sort(air.Actions.begin(), air.Actions.end(),
+                   [](const TAIRAction& a, const TAIRAction& b) {
+                     return QString::compare(NumberKey(a.Number), NumberKey(b.Number),
+                                             Qt::CaseInsensitive) < 0;
+                   });
 }
 
 bool ApplyTimeToAll(TAIRAction& action, const QString& text) {

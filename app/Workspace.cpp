@@ -49,6 +49,7 @@ void Workspace::CloseAll() {
   CmdFileName.clear();
   NotepadFileName.clear();
   Sprites.New();
+  Air.NewDocument();
   TextPages.clear();
   PalettePages.clear();
   FromTemplate = false;

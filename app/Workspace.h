@@ -11,6 +11,7 @@
 
 #include "app/Config.h"
 #include "app/History.h"
+#include "animations/Air.h"
 #include "app/IniFile.h"
 #include "sprites/SpriteDocument.h"
 
@@ -80,6 +81,7 @@ class Workspace : public QObject {
   QString ImportFolder;
 
   TSpriteDocument Sprites;
+  TAIR Air;
   std::vector<TTxtFiles> TextPages;
   std::vector<TPalFiles> PalettePages;
 

@@ -1,8 +1,12 @@
 #include "app/ui/DesignArea.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
+
+#include "animations/BoxEditor.h"
 
 namespace {
 
@@ -161,8 +165,8 @@ QRect TDesignArea::CrossRect() const {
 
 QPoint TDesignArea::PixelAt(const QPoint& viewPosition) const {
   const QRect r = ImageRect();
-  const QPoint origin = r.isNull() ? Cross0_ - QPoint(Zoom_ * (XAxis_ - 7), Zoom_ * (YAxis_ - 7))
-                                   : r.topLeft();
+  const QPoint origin =
+      r.isNull() ? Cross0_ - QPoint(Zoom_ * (XAxis_ - 7), Zoom_ * (YAxis_ - 7)) : r.topLeft();
   return {FloorDiv(viewPosition.x() - origin.x(), Zoom_),
           FloorDiv(viewPosition.y() - origin.y(), Zoom_)};
 }
@@ -197,15 +201,36 @@ void TDesignArea::mousePressEvent(QMouseEvent* event) {
   Drag_ = TDrag::None;
   if (Tool_ != TTool::None) return;
   const int grip = std::max(3, Zoom_);
-  if (Guides_ && p.x() >= GuideLeft() - grip && p.x() <= GuideLeft() + Zoom_ + grip)
+  if (Scene_ == TScene::Animation) {
+    // Handles first, then the two crosses (small, easily covered by a box), then boxes.
+    const THandle handle = Boxes_ ? Boxes_->HandleAt(p) : THandle::None;
+    if (handle != THandle::None) {
+      Drag_ = TDrag::Handle;
+      DragHandle_ = static_cast<int>(handle);
+      HandleCentre_ = Boxes_->HandleRects()[static_cast<int>(handle)].center() + QPoint(1, 1);
+    } else if (ShowAirCross_ && AnimationCrossRect().contains(p)) {
+      Drag_ = TDrag::AirCross;
+    } else if (ShowCross_ && CrossRect().contains(p)) {
+      Drag_ = TDrag::Cross;
+    } else if (const int shape = Boxes_ ? Boxes_->ShapeAt(p) : -1; shape >= 0) {
+      Boxes_->Select(shape);
+      Drag_ = TDrag::Box;
+      emit BoxSelected();
+      update();
+    } else if (ImageRect().contains(p)) {
+      Drag_ = TDrag::Picture;
+    }
+  } else if (Guides_ && p.x() >= GuideLeft() - grip && p.x() <= GuideLeft() + Zoom_ + grip) {
     Drag_ = TDrag::GuideLeft;
-  else if (Guides_ && p.y() >= GuideTop() - grip && p.y() <= GuideTop() + Zoom_ + grip)
+  } else if (Guides_ && p.y() >= GuideTop() - grip && p.y() <= GuideTop() + Zoom_ + grip) {
     Drag_ = TDrag::GuideTop;
-  else if (ShowCross_ && CrossRect().contains(p))
+  } else if (ShowCross_ && CrossRect().contains(p)) {
     Drag_ = TDrag::Cross;
-  else if (ImageRect().contains(p))
+  } else if (ImageRect().contains(p)) {
     Drag_ = TDrag::Picture;
-  if (Drag_ == TDrag::Picture || Drag_ == TDrag::Cross) setCursor(Qt::ClosedHandCursor);
+  }
+  if (Drag_ == TDrag::Picture || Drag_ == TDrag::Cross || Drag_ == TDrag::AirCross)
+    setCursor(Qt::ClosedHandCursor);
 }
 
 void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
@@ -215,8 +240,32 @@ void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
   DragLast_ = p;
   switch (Drag_) {
     case TDrag::Picture:
+      if (Scene_ == TScene::Animation) {
+        // The whole scene pans: both crosses, the picture and, once shown again, the boxes.
+        Cross0_ += delta;
+        Centered_ = false;
+        update();
+        emit ScenePanned();
+        break;
+      }
       MovePicture(delta);
       emit PictureDragged();
+      break;
+    case TDrag::AirCross: {
+      AirShift_ += delta;
+      const QPoint mark = AnimationCrossRect().topLeft() + QPoint(7, 7) * Zoom_ - Origin();
+      update();
+      emit AnimationCrossDragged(QPoint(mark.x() / Zoom_, mark.y() / Zoom_));
+      break;
+    }
+    case TDrag::Box:
+      Boxes_->MoveSelected(delta);
+      update();
+      break;
+    case TDrag::Handle:
+      HandleCentre_ += delta;
+      Boxes_->DragHandle(static_cast<THandle>(DragHandle_), HandleCentre_);
+      update();
       break;
     case TDrag::Cross:
       MoveCross(Cross0_ + delta);
@@ -241,8 +290,96 @@ void TDesignArea::mouseReleaseEvent(QMouseEvent* event) {
   const TDrag was = Drag_;
   Drag_ = TDrag::None;
   RefreshCursor();
-  if (was == TDrag::None && Tool_ == TTool::Picker)
-    emit PickReleased(PixelAt(event->position().toPoint()));
+  switch (was) {
+    case TDrag::None:
+      if (Tool_ == TTool::Picker) emit PickReleased(PixelAt(event->position().toPoint()));
+      break;
+    case TDrag::Box:
+    case TDrag::Handle:
+      emit BoxesEdited();
+      break;
+    case TDrag::AirCross:
+      emit AnimationCrossReleased();
+      break;
+    case TDrag::Cross:
+      emit CrossReleased();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TDesignArea::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && Boxes_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int shape = Boxes_->ShapeAt(help->pos());
+    if (shape >= 0)
+      QToolTip::showText(help->globalPos(), Boxes_->Tooltip(shape), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TDesignArea::SetScene(TScene scene) {
+  Scene_ = scene;
+  update();
+}
+
+void TDesignArea::SetAnimationCross(bool show, const QPoint& offset) {
+  ShowAirCross_ = show;
+  AirOffset_ = offset;
+  AirShift_ = {};
+  update();
+}
+
+QRect TDesignArea::AnimationCrossRect() const {
+  return QRect(Origin() + AirOffset_ * Zoom_ - QPoint(7, 7) * Zoom_ + AirShift_,
+               QSize(16, 16) * Zoom_);
+}
+
+void TDesignArea::SetBoxEditor(TBoxEditor* editor) {
+  Boxes_ = editor;
+  update();
+}
+
+void TDesignArea::PaintBoxes(QPainter& p) const {
+  const auto& shapes = Boxes_->Shapes();
+  for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
+    const TBoxShape& shape = shapes[i];
+    QColor color;
+    switch (shape.kind) {
+      case TBoxKind::Attack:
+        color = Qt::red;
+        break;
+      case TBoxKind::Body:
+        color = Qt::blue;
+        break;
+      case TBoxKind::DefaultAttack:
+        color = Qt::yellow;
+        break;
+      case TBoxKind::DefaultBody:
+        color = Qt::green;
+        break;
+    }
+    const QRect r = shape.rect;
+    // An outline zoom pixels wide inside the box's rectangle.
+    p.setPen(Qt::NoPen);
+    p.setBrush(i == Boxes_->Selected() ? QBrush(color, Qt::BDiagPattern) : QBrush());
+    p.drawRect(r);
+    p.setBrush(Qt::NoBrush);
+    const int z = Zoom_;
+    p.fillRect(QRect(r.left(), r.top(), r.width(), z), color);
+    p.fillRect(QRect(r.left(), r.bottom() - z + 1, r.width(), z), color);
+    p.fillRect(QRect(r.left(), r.top(), z, r.height()), color);
+    p.fillRect(QRect(r.right() - z + 1, r.top(), z, r.height()), color);
+  }
+  if (Boxes_->Selected() < 0) return;
+  for (const QRect& handle : Boxes_->HandleRects()) {
+    p.fillRect(handle, Qt::black);
+    p.fillRect(handle.adjusted(1, 1, -1, -1), Qt::white);
+  }
 }
 
 void TDesignArea::leaveEvent(QEvent*) {
@@ -257,8 +394,8 @@ void TDesignArea::paintEvent(QPaintEvent*) {
     p.drawImage(ReferenceRect(), ReferenceShown_);
   } else if (!ReferenceMessage_.isEmpty()) {
     p.setPen(Qt::white);
-    p.drawText(rect().adjusted(kRulerSize + 4, kRulerSize + 4, 0, 0),
-               Qt::AlignLeft | Qt::AlignTop, ReferenceMessage_);
+    p.drawText(rect().adjusted(kRulerSize + 4, kRulerSize + 4, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+               ReferenceMessage_);
   }
   if (!Shown_.isNull()) {
     p.drawImage(ImageRect(), Shown_);
@@ -267,6 +404,9 @@ void TDesignArea::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, Message_);
   }
   if (ShowCross_) p.drawPixmap(CrossRect(), CrossPixmap(Cross_));
+  if (Scene_ == TScene::Animation && ShowAirCross_)
+    p.drawPixmap(AnimationCrossRect(), AnimationCrossPixmap());
+  if (Scene_ == TScene::Animation && Boxes_) PaintBoxes(p);
   if (Guides_) {
     // Zoom pixels thick, spanning the view less 5 pixels.
     const QColor guide(0, 200, 255);
@@ -365,5 +505,19 @@ QPixmap CrossPixmap(int index) {
       p.drawLine(c, c + 2, c, kSize - 1);
       break;
   }
+  return pm;
+}
+
+QPixmap AnimationCrossPixmap() {
+  constexpr int kSize = 16;
+  constexpr int c = 7;
+  QPixmap pm(kSize, kSize);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  // A diagonal cross, so it cannot be mistaken for the axis cross under it.
+  p.setPen(QPen(QColor(255, 128, 0), 1));
+  p.drawLine(c - 5, c - 5, c + 5, c + 5);
+  p.drawLine(c - 5, c + 5, c + 5, c - 5);
+  p.drawRect(c - 1, c - 1, 2, 2);
   return pm;
 }

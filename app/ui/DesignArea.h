@@ -13,11 +13,16 @@
 #include <QImage>
 #include <QWidget>
 
+class TBoxEditor;
+
 class TDesignArea : public QWidget {
   Q_OBJECT
  public:
   // What a press of the left button does.
   enum class TTool { None, Picker };
+  // What dragging means: on the sprite page the picture or the cross moves on its own;
+  // on the animation page the picture pans the whole scene and boxes can be edited.
+  enum class TScene { Sprite, Animation };
 
   explicit TDesignArea(QWidget* parent = nullptr);
 
@@ -61,6 +66,17 @@ class TDesignArea : public QWidget {
 
   void SetTool(TTool tool);
   TTool Tool() const { return Tool_; }
+  void SetScene(TScene scene);
+  TScene Scene() const { return Scene_; }
+
+  // The view point of the axis: the axis cross's top left + 7 zoom.
+  QPoint Origin() const { return Cross0_ + QPoint(7, 7) * Zoom_; }
+  // The animation cross (16 x 16, its mark at (7, 7)) marks origin + zoom * offset.
+  void SetAnimationCross(bool show, const QPoint& offset);
+  QRect AnimationCrossRect() const;
+  QPoint AnimationOffset() const { return AirOffset_; }
+  // The collision boxes drawn over the picture and edited with the mouse; null for none.
+  void SetBoxEditor(TBoxEditor* editor);
 
   // The cross picture's top left, and the picture's rectangle in view coordinates.
   QPoint CrossPosition() const { return Cross0_; }
@@ -82,6 +98,16 @@ class TDesignArea : public QWidget {
   void CrossDragged();
   // A left-button release with the picker armed, in picture pixels.
   void PickReleased(const QPoint& pixel);
+  // Animation scene: the whole scene was panned; the animation cross was dragged (its
+  // offset from the origin in picture pixels) or let go.
+  void ScenePanned();
+  void AnimationCrossDragged(const QPoint& offset);
+  void AnimationCrossReleased();
+  // The axis cross was let go after a drag.
+  void CrossReleased();
+  // A box was pressed (selected), or a box edit ended with the button's release.
+  void BoxSelected();
+  void BoxesEdited();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -90,14 +116,16 @@ class TDesignArea : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
-  enum class TDrag { None, Picture, Cross, GuideLeft, GuideTop };
+  enum class TDrag { None, Picture, Cross, GuideLeft, GuideTop, AirCross, Box, Handle };
   static QImage Prepared(const QImage& picture, bool transparent, QRgb color);
   void Rebuild();
   void RefreshCursor();
   QRect CrossRect() const;
   void PaintRulers(QPainter& p) const;
+  void PaintBoxes(QPainter& p) const;
 
   QColor Background_{128, 128, 128};
   int Cross_ = 1;
@@ -122,6 +150,13 @@ class TDesignArea : public QWidget {
   bool Guides_ = false;
   QPoint GuideOffset_{-1, -1};  // from the picture's top left; -1 until placed
   TTool Tool_ = TTool::None;
+  TScene Scene_ = TScene::Sprite;
+  bool ShowAirCross_ = false;
+  QPoint AirOffset_;
+  QPoint AirShift_;  // how far a drag moved the animation cross from its place
+  TBoxEditor* Boxes_ = nullptr;
+  int DragHandle_ = 0;
+  QPoint HandleCentre_;
 
   TDrag Drag_ = TDrag::None;
   QPoint DragLast_;
@@ -130,3 +165,5 @@ class TDesignArea : public QWidget {
 
 // The four axis cross pictures, 15 x 15 with the axis at (7, 7); `index` is 1..4.
 QPixmap CrossPixmap(int index);
+// The animation cross, 16 x 16 with its mark at (7, 7).
+QPixmap AnimationCrossPixmap();

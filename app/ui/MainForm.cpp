@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "animations/ui/AnimationPage.h"
+#include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
 #include "app/Platform.h"
 #include "app/ui/AboutForm.h"
@@ -123,7 +125,18 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   for (auto signal : {&TDesignArea::PictureDragged, &TDesignArea::CrossDragged})
     connect(Design_, signal, this, [this] {
       if (DesignMode_ == TDesignMode::Sprite) SpritePage_->DraggedInView();
+      if (DesignMode_ == TDesignMode::Animation) AirPage_->AxisCrossDragged(false);
     });
+  connect(Design_, &TDesignArea::CrossReleased, this, [this] {
+    if (DesignMode_ == TDesignMode::Animation) AirPage_->AxisCrossDragged(true);
+  });
+  connect(Design_, &TDesignArea::ScenePanned, AirPage_, &TAnimationPage::ShowBoxes);
+  connect(Design_, &TDesignArea::AnimationCrossDragged, AirPage_,
+          [this](const QPoint& offset) { AirPage_->AnimationCrossMoved(offset); });
+  connect(Design_, &TDesignArea::AnimationCrossReleased, AirPage_,
+          [this] { AirPage_->AnimationCrossDragged(true); });
+  connect(Design_, &TDesignArea::BoxSelected, AirPage_, &TAnimationPage::BoxSelected);
+  connect(Design_, &TDesignArea::BoxesEdited, AirPage_, &TAnimationPage::CommitBoxes);
   RegisterDocuments();
 }
 
@@ -139,6 +152,17 @@ void TMainForm::RegisterDocuments() {
     ShowPage(TPageButton::Spr);
   };
   Savers.Sprites = [this] { SpritePage_->SaveClick(); };
+  Openers[TDocKind::Animation] = [this](const QString& path, TOpenSource source) {
+    // From the command line the animation stays unnamed, so its first save asks for a name.
+    const bool opened = AirPage_->OpenFile(path);
+    if (source != TOpenSource::Recent) return;
+    if (opened) {
+      Ws_->AirFileName = path;
+      AddToHistory(path);
+    }
+    ShowPage(TPageButton::Air);
+  };
+  Savers.Animation = [this] { AirPage_->SaveClick(); };
   Openers[TDocKind::Palette] = [this](const QString& path, TOpenSource source) {
     if (PalPanel_->OpenFile(path) && source == TOpenSource::Recent) AddToHistory(path);
   };
@@ -173,9 +197,11 @@ void TMainForm::BuildPages() {
   Items_->setObjectName(QStringLiteral("Items"));
   SpritePage_ = new TSpritePage(this);
   auto* organizer = new TOrganizerPage(this);
+  AirPage_ = new TAnimationPage(this);
   for (const char* name : kSideOrder) {
     TSidePage* page = qstrcmp(name, "SFF") == 0   ? SpritePage_
                       : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(organizer)
+                      : qstrcmp(name, "AIR") == 0 ? static_cast<TSidePage*>(AirPage_)
                                                   : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
@@ -192,7 +218,10 @@ void TMainForm::BuildPages() {
   Base_ = new QStackedWidget;
   Base_->setObjectName(QStringLiteral("Base"));
   Design_ = new TDesignArea;
-  Base_->addWidget(MakeWorkPage("DesignPage", Design_));
+  QWidget* designPage = MakeWorkPage("DesignPage", Design_);
+  designPage->layout()->addWidget(AirPage_->Thumbnails());
+  AirPage_->Thumbnails()->hide();
+  Base_->addWidget(designPage);
   Design_->setObjectName(QStringLiteral("Design"));
   Base_->widget(kDesignPage)->setObjectName(QStringLiteral("Design"));
   Design_->setObjectName(QStringLiteral("DesignView"));
@@ -288,8 +317,12 @@ void TMainForm::BuildMenus() {
   AirCrossAction_ = toggle("CrossAIRItem", "zCrossAIR", QStringLiteral("Animation axis"), true);
   connect(SffCrossAction_, &QAction::toggled, this, &TMainForm::RefreshCross);
   connect(AirCrossAction_, &QAction::toggled, this, &TMainForm::RefreshCross);
-  toggle("Clsn1Item", "zClsn1Attack", QStringLiteral("Clsn1 (attack)"), true);
-  toggle("Clsn2Item", "zClsn2Colision", QStringLiteral("Clsn2 (body)"), true);
+  Clsn1Action_ = toggle("Clsn1Item", "zClsn1Attack", QStringLiteral("Clsn1 (attack)"), true);
+  Clsn2Action_ = toggle("Clsn2Item", "zClsn2Colision", QStringLiteral("Clsn2 (body)"), true);
+  for (QAction* a : {AirCrossAction_, Clsn1Action_, Clsn2Action_})
+    connect(a, &QAction::toggled, this, [this] {
+      if (DesignMode_ == TDesignMode::Animation) AirPage_->Reshow();
+    });
   view->addSeparator();
   QAction* back =
       AddItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
@@ -307,6 +340,9 @@ void TMainForm::BuildMenus() {
   connect(RulersAction_, &QAction::toggled, Design_, &TDesignArea::SetRulers);
   Design_->SetRulers(RulersAction_->isChecked());
   MiniAction_ = toggle("MiniPanelItem", "zMiniPanel", QStringLiteral("Thumbnail panel"), true);
+  connect(MiniAction_, &QAction::toggled, this, [this](bool on) {
+    AirPage_->Thumbnails()->setVisible(on && Current_ == TPageButton::Air);
+  });
 
   // Document menus: opening one shows its page.
   const std::pair<const char*, TPageButton> docMenus[] = {{"zDef", TPageButton::Def},
@@ -319,6 +355,8 @@ void TMainForm::BuildMenus() {
     BindText(menu, key);
     if (button == TPageButton::Spr)
       SpritePage_->FillMenu(menu);
+    else if (button == TPageButton::Air)
+      AirPage_->FillMenu(menu);
     else
       for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
         AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);
@@ -446,8 +484,10 @@ void TMainForm::Start() {
     OpenByName(first, TOpenSource::CommandLine);
     // The page of what was opened comes up, so the user sees it at once.
     static const std::pair<TDocKind, TPageButton> kPageOfKind[] = {
-        {TDocKind::Sprites, TPageButton::Spr}, {TDocKind::Animation, TPageButton::Air},
-        {TDocKind::Sounds, TPageButton::Snd},  {TDocKind::Commands, TPageButton::Cmd},
+        {TDocKind::Sprites, TPageButton::Spr},
+        {TDocKind::Animation, TPageButton::Air},
+        {TDocKind::Sounds, TPageButton::Snd},
+        {TDocKind::Commands, TPageButton::Cmd},
         {TDocKind::Script, TPageButton::Txt}};
     for (const auto& [kind, button] : kPageOfKind)
       if (DocKindOfPath(first) == kind) page = button;
@@ -525,14 +565,40 @@ void TMainForm::ShowPage(TPageButton button) {
   Items_->setCurrentWidget(SidePages_[static_cast<int>(button)]);
   PanelTitle_->setText(Msg_[QString::fromLatin1(page.titleKey)]);
   PageAction(button)->setChecked(true);
+  const bool animation = DesignMode_ == TDesignMode::Animation;
+  if (animation) {
+    // The animation page shows both crosses, both box kinds and the thumbnails.
+    for (QAction* a : {SffCrossAction_, AirCrossAction_, Clsn1Action_, Clsn2Action_, MiniAction_}) {
+      const QSignalBlocker quiet(a);
+      a->setChecked(true);
+    }
+  }
+  Design_->SetScene(animation ? TDesignArea::TScene::Animation : TDesignArea::TScene::Sprite);
+  AirPage_->Thumbnails()->setVisible(animation && MiniAction_->isChecked());
+  if (!animation) Design_->SetAnimationCross(false, {});
   RefreshCross();
   if (DesignMode_ == TDesignMode::None) Design_->ClearPicture();
+  if (DesignMode_ != TDesignMode::Sprite) Design_->ClearReference();
+  for (TSidePage* side : SidePages_) side->SetPageShortcutsActive(false);
+  SidePages_[static_cast<int>(button)]->SetPageShortcutsActive(true);
   SidePages_[static_cast<int>(button)]->Activated();
 }
 
+bool TMainForm::ShowAnimationCross() const {
+  return AirCrossAction_->isChecked();
+}
+
+bool TMainForm::ShowClsn1() const {
+  return Clsn1Action_->isChecked();
+}
+
+bool TMainForm::ShowClsn2() const {
+  return Clsn2Action_->isChecked();
+}
+
 void TMainForm::RefreshCross() {
-  Design_->SetShowCross((DesignMode_ == TDesignMode::Sprite && SffCrossAction_->isChecked()) ||
-                        (DesignMode_ == TDesignMode::Animation && AirCrossAction_->isChecked()));
+  // The axis cross marks the origin on both pages; the animation cross is the page's own.
+  Design_->SetShowCross(DesignMode_ != TDesignMode::None && SffCrossAction_->isChecked());
 }
 
 void TMainForm::UpdateCaption(const QString& fileName) {

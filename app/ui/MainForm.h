@@ -28,6 +28,7 @@ class TLangForm;
 class TSidePage;
 class TPalettePanel;
 class TSpritePage;
+class TAnimationPage;
 class TYesNoForm;
 
 // The title of questions and notices, and the start of the window caption.
@@ -85,6 +86,11 @@ class TMainForm : public QMainWindow {
 
   TDesignArea* DesignView() const { return Design_; }
   TSpritePage* SpritePage() const { return SpritePage_; }
+  TAnimationPage* AnimationPage() const { return AirPage_; }
+  // The view toggles the animation page draws by.
+  bool ShowAnimationCross() const;
+  bool ShowClsn1() const;
+  bool ShowClsn2() const;
   TPalettePanel* PalettePanel() const { return PalPanel_; }
   // Text of status panel 0, 1 or 2.
   void SetStatus(int panel, const QString& text);
@@ -147,6 +153,7 @@ class TMainForm : public QMainWindow {
   QPlainTextEdit* Notepad_ = nullptr;
   std::array<TSidePage*, kPageButtonCount> SidePages_{};
   TSpritePage* SpritePage_ = nullptr;
+  TAnimationPage* AirPage_ = nullptr;
   std::array<QAction*, kPageButtonCount> PageActions_{};
 
   QMenu* HistoryMenu_ = nullptr;
@@ -156,6 +163,8 @@ class TMainForm : public QMainWindow {
   QAction* PalPanelAction_ = nullptr;
   QAction* SffCrossAction_ = nullptr;
   QAction* AirCrossAction_ = nullptr;
+  QAction* Clsn1Action_ = nullptr;
+  QAction* Clsn2Action_ = nullptr;
   QAction* RulersAction_ = nullptr;
   QAction* MiniAction_ = nullptr;
   QAction* ExtApp1Action_ = nullptr;

@@ -1,6 +1,11 @@
 #pragma once
 // Base of the side panel's pages. Each document page derives from it and owns its own
 // controls and handlers; the main window only switches between them.
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QWidget>
 
 class TSidePage : public QWidget {
@@ -11,4 +16,17 @@ class TSidePage : public QWidget {
   virtual void CommitPendingEdits() {}
   // The page has just become the shown one.
   virtual void Activated() {}
+
+  // Shortcuts several pages share (Ctrl+O, Ctrl+S, Ctrl+F) belong to the shown page only;
+  // the main window switches them as pages change.
+  void PageShortcut(QAction* action, const QKeySequence& keys) {
+    PageShortcuts_.append({action, keys});
+  }
+  void SetPageShortcutsActive(bool active) {
+    for (const auto& [action, keys] : PageShortcuts_)
+      if (action) action->setShortcut(active ? keys : QKeySequence());
+  }
+
+ private:
+  QList<QPair<QPointer<QAction>, QKeySequence>> PageShortcuts_;
 };

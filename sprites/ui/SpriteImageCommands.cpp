@@ -26,6 +26,8 @@
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
 #include "sprites/ui/AddImagesDialog.h"
+#include "animations/ui/AnimationPage.h"
+#include "animations/ui/ThumbnailPanel.h"
 
 namespace {
 
@@ -171,6 +173,33 @@ void TSpritePage::SaveAllImagesClick() {
     ShowError(this, e);
   }
   ShowSprite();
+}
+
+void TSpritePage::SaveSelectedImagesClick() {
+  const QList<QPair<int, int>> chosen = Main_->AnimationPage()->Thumbnails()->Items(true);
+  if (chosen.isEmpty()) return;
+  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                    QStringLiteral("PCX (*.pcx)"));
+  if (path.isEmpty()) return;
+  CommitPendingEdits();
+  const QFileInfo info(path);
+  const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  TSpriteDocument& doc = Doc();
+  TProgressWindow progress(this, static_cast<int>(chosen.size()));
+  try {
+    for (int n = 0; n < chosen.size(); ++n) {
+      progress.dialog.setValue(n);
+      const auto [group, image] = chosen[n];
+      const int at = doc.Sff.Find(group, image);
+      if (at < 0) continue;
+      const QImage shown = doc.Sff.DisplayImage(at, doc.CurrentPalette);
+      if (shown.isNull()) continue;
+      WritePicture(shown, QStringLiteral("%1-%2,%3.pcx").arg(base).arg(group).arg(image),
+                   TPictureType::Pcx);
+    }
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+  }
 }
 
 void TSpritePage::ConvertTo8BitClick() {

@@ -26,6 +26,7 @@
 #include <array>
 #include <optional>
 
+#include "animations/ui/AnimationPage.h"
 #include "app/Lang.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
@@ -267,16 +268,16 @@ void TSpritePage::FillMenu(QMenu* menu) {
     return a;
   };
   add("SprNewItem", "zNew", "New", &TSpritePage::NewClick);
-  add("SprOpenItem", "zOpen", "Open...", &TSpritePage::OpenClick)->setShortcut(QKeySequence::Open);
-  add("SprSaveItem", "zSave", "Save", &TSpritePage::SaveClick)->setShortcut(QKeySequence::Save);
+  PageShortcut(add("SprOpenItem", "zOpen", "Open...", &TSpritePage::OpenClick), QKeySequence::Open);
+  PageShortcut(add("SprSaveItem", "zSave", "Save", &TSpritePage::SaveClick), QKeySequence::Save);
   add("SprSaveAsItem", "zSaveAs", "Save As...", &TSpritePage::SaveAsClick);
   menu->addSeparator();
   add("SprOptimizeItem", "zOtimize", "Optimize", &TSpritePage::OptimizeClick);
   menu->addSeparator();
   add("SprDuplicateItem", "zDuplicate", "Duplicate...", &TSpritePage::DuplSprClick);
   add("SprDeleteItem", "zDelete", "Delete", &TSpritePage::DelSprClick);
-  add("SprFindItem", "zFindSpr", "Find...", &TSpritePage::FindSprClick)
-      ->setShortcut(QKeySequence::Find);
+  PageShortcut(add("SprFindItem", "zFindSpr", "Find...", &TSpritePage::FindSprClick),
+               QKeySequence::Find);
   add("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
   add("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
   menu->addSeparator();
@@ -285,6 +286,8 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("OpenImg", "zChange", "Replace Image...", &TSpritePage::OpenImgClick);
   add("SaveImg", "zSavePcx", "Save Image...", &TSpritePage::SaveImgClick);
   add("SaveImgsItem", "zSaveImgs", "Save All Images...", &TSpritePage::SaveAllImagesClick);
+  add("SaveSelImgsItem", "zSaveSelImgs", "Save Selected Images...",
+      &TSpritePage::SaveSelectedImagesClick);
   add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
   menu->addSeparator();
   add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
@@ -395,6 +398,7 @@ void TSpritePage::Zoom(int delta) {
   TDesignArea* view = Main_->DesignView();
   view->SetZoom(view->Zoom() + delta);
   Main_->Ws().Zoom = view->Zoom();
+  if (Main_->DesignMode() == TDesignMode::Animation) Main_->AnimationPage()->Reshow();
   ZoomLabel_->setText(QStringLiteral("%1x").arg(view->Zoom()));
 }
 
@@ -599,13 +603,26 @@ void TSpritePage::Align(char where) {
   const int bottom = guides ? (view->GuideTop() - image.top()) / view->Zoom() : picture.height();
   int x = XAxis_->text().toInt(), y = YAxis_->text().toInt();
   switch (where) {
-    case 'l': x = 0; break;
-    case 'c': x = right / 2; break;
-    case 'r': x = right; break;
-    case 't': y = 0; break;
-    case 'h': y = bottom / 2; break;
-    case 'b': y = bottom; break;
-    default: return;
+    case 'l':
+      x = 0;
+      break;
+    case 'c':
+      x = right / 2;
+      break;
+    case 'r':
+      x = right;
+      break;
+    case 't':
+      y = 0;
+      break;
+    case 'h':
+      y = bottom / 2;
+      break;
+    case 'b':
+      y = bottom;
+      break;
+    default:
+      return;
   }
   SetAxisBoxes(x, y);
   ShowSprite();

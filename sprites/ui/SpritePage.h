@@ -58,6 +58,8 @@ class TSpritePage : public TSidePage {
   bool ReplacePicture(const QString& path);
   void SaveImgClick();
   void SaveAllImagesClick();
+  // The sprites chosen in the animation page's thumbnail panel, as "name-group,image.pcx".
+  void SaveSelectedImagesClick();
   void ConvertTo8BitClick();
   void ExportSpritesClick();
   void BuildSpritesClick();

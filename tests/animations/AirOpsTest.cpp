@@ -238,14 +238,19 @@ TEST(Air, SortGoesByTheZeroPaddedText) {
   EXPECT_EQ(Numbers(air), (std::vector<qint32>{-10, -5, 0, 7, 30, 123456789, 99999999}));
 }
 
-TEST(Air, SortMovesTheFirstOfEqualNumbersEachTime) {
+TEST(Air, SortKeepsEqualNumbersInOrderAndStaysSorted) {
   TAIR air;
   air.Actions = {Action(7, {Frame(0, 0, 1)}, "a"), Action(7, {Frame(0, 0, 1)}, "b"), Action(3)};
   SortActions(air);
-  // Rank 2 finds "a" again (already at rank 1) and moves it behind "b".
   EXPECT_EQ(Numbers(air), (std::vector<qint32>{3, 7, 7}));
-  EXPECT_EQ(air.Actions[1].Name, "b");
-  EXPECT_EQ(air.Actions[2].Name, "a");
+  EXPECT_EQ(air.Actions[1].Name, "a");
+  EXPECT_EQ(air.Actions[2].Name, "b");
+
+  // Repeated numbers among others still give an ascending list.
+  TAIR mixed;
+  for (qint32 n : {30, -5, 7, 123456789, -10, 7, 0, 99999999}) mixed.Actions.push_back(Action(n));
+  SortActions(mixed);
+  EXPECT_EQ(Numbers(mixed), (std::vector<qint32>{-10, -5, 0, 7, 7, 30, 123456789, 99999999}));
 }
 
 TEST(Air, SpritesBecomeFrames) {
