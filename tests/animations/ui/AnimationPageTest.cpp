@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+#include "animations/Air.h"
+#include "animations/BoxEditor.h"
+#include "animations/ui/AnimationPage.h"
+#include "app/ui/DesignArea.h"
+#include "app/ui/MainForm.h"
+#include "sprites/gfx_pcx.h"
+#include "sprites/ui/SpritePage.h"
+#include "support/TestSupport.h"
+#include "support/UiSupport.h"
+
+namespace {
+
+struct AnimationPageTest : ::testing::Test {
+  QTemporaryDir dir;
+  std::unique_ptr<TMainForm> form;
+
+  void SetUp() override {
+    QDir().mkpath(dir.filePath("Languages"));
+    QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
+                dir.filePath("Languages/English-USA.mvl"));
+    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
+    form->Start();
+  }
+  TAnimationPage* Page() const { return form->AnimationPage(); }
+  TDesignArea* View() const { return form->DesignView(); }
+  template <class T>
+  T* Find(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  // The corpus character's sprites and animations, copied so that saving is harmless.
+  bool OpenKfm() {
+    if (mvtest::CorpusDir().isEmpty()) return false;
+    for (const char* name : {"kfm.sff", "kfm.air"})
+      QFile::copy(mvtest::CorpusDir() + "/kfm/" + name, dir.filePath(name));
+    form->SpritePage()->OpenFile(dir.filePath("kfm.sff"), false);
+    form->OpenByName(dir.filePath("kfm.air"), TOpenSource::Recent);
+    return true;
+  }
+};
+
+void Drag(QWidget* view, QPoint from, QPoint to) {
+  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
+  if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
+  ASSERT_EQ(form->CurrentPage(), TPageButton::Air);
+  EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(), QStringLiteral("1 / %1").arg(form->Ws().Air.Count()));
+  form->SpritePage()->Zoom(+1);
+  ASSERT_EQ(View()->Zoom(), 2);
+
+  // The first frame in the file with an offset, so that the offset is seen to count.
+  const TAIR& air = form->Ws().Air;
+  int action = -1, frame = -1;
+  for (int a = 0; a < air.Count() && action < 0; ++a)
+    for (int f = 0; f < static_cast<int>(air.Actions[a].Frames.size()); ++f) {
+      const TAIRFrame& fr = air.Actions[a].Frames[f];
+      if ((fr.X != 0 || fr.Y != 0) && fr.Flip.isEmpty() &&
+          form->Ws().Sprites.Sff.Find(fr.Group, fr.Image) >= 0) {
+        action = a;
+        frame = f;
+        break;
+      }
+    }
+  ASSERT_GE(action, 0);
+  Find<QScrollBar>("SelAction")->setValue(action);
+  Find<QScrollBar>("SelFrame")->setValue(frame);
+  const TAIRFrame& shown = air.Actions[action].Frames[frame];
+  EXPECT_EQ(Find<QLineEdit>("AXAxis")->text().toInt(), shown.X);
+  const TSFF& sff = form->Ws().Sprites.Sff;
+  const TSFFSprite& sprite = sff.Sprites[sff.Find(shown.Group, shown.Image)];
+  const QPoint mark = View()->Origin() + QPoint(shown.X, shown.Y) * 2;
+  EXPECT_EQ(View()->ImageRect().topLeft(), mark - QPoint(sprite.XAxis(), sprite.YAxis()) * 2);
+  EXPECT_EQ(View()->AnimationCrossRect().topLeft(), mark - QPoint(14, 14));
+}
+
+TEST_F(AnimationPageTest, ABoxAddedAndDraggedIsSavedWhereItWasPut) {
+  if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
+  form->SpritePage()->Zoom(+1);  // zoom 2
+  Find<QToolButton>("AddCLSN1")->click();
+  const TAIRFrame* frame = Page()->CurrentFrame();
+  ASSERT_TRUE(frame->Clsn1.has_value());
+  ASSERT_EQ(frame->Clsn1->size(), 1u);
+  const TAIRClsn added = frame->Clsn1->front();
+
+  // Drag the new box (70 x 70 view pixels at (5, 5)) by 10 and 6 view pixels.
+  const QRect box = Page()->Boxes().Shapes()[Page()->Boxes().Selected()].rect;
+  Drag(View(), box.center(), box.center() + QPoint(10, 6));
+  ASSERT_EQ(frame->Clsn1->size(), 1u);
+  const TAIRClsn moved = frame->Clsn1->front();
+  EXPECT_EQ(moved.X1 - added.X1, 5);
+  EXPECT_EQ(moved.Y1 - added.Y1, 3);
+  EXPECT_EQ(moved.X2 - moved.X1, 35) << "70 view pixels at zoom 2";
+
+  const QString path = dir.filePath("edited.air");
+  mvtest::WhenModal([path](QWidget* w) {
+    auto* files = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(files, nullptr);
+    files->selectFile(path);
+    static_cast<QDialog*>(files)->accept();
+  });
+  ASSERT_TRUE(Page()->SaveAsClick());
+  TAIR reread;
+  reread.LoadFromFile(path);
+  const std::optional<std::vector<TAIRClsn>>& boxes = reread.Actions[0].Frames[0].Clsn1;
+  ASSERT_TRUE(boxes.has_value());
+  EXPECT_EQ(boxes->front().X1, moved.X1);
+  EXPECT_EQ(boxes->front().Y2, moved.Y2);
+}
+
+TEST_F(AnimationPageTest, PlaybackFollowsTimesLoopStartAndStopsOnMinusOne) {
+  form->ShowPage(TPageButton::Air);
+  TAIR& air = form->Ws().Air;
+  auto frame = [](qint32 time, bool loop = false) {
+    TAIRFrame f;
+    f.Group = f.Image = -1;
+    f.Time = time;
+    f.LoopStart = loop;
+    return f;
+  };
+  air.Actions.resize(2);
+  air.Actions[0].Frames = {frame(5), frame(5, true), frame(5)};
+  air.Actions[1].Frames = {frame(5), frame(-1)};
+  Page()->SelectAction(0);
+  std::vector<int> seen;
+  Page()->PlayClick();
+  seen.push_back(Page()->FrameIndex());
+  for (int tick = 0; tick < 5; ++tick) {
+    Page()->TimerTick();
+    seen.push_back(Page()->FrameIndex());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 1, 2, 1})) << "back to the loop start, not 0";
+  EXPECT_TRUE(Page()->Playing());
+  EXPECT_TRUE(Find<QToolButton>("PlayAIR")->isChecked());
+
+  Page()->SelectAction(1);
+  EXPECT_FALSE(Page()->Playing()) << "choosing an action stops";
+  Page()->PlayClick();
+  EXPECT_EQ(Page()->FrameIndex(), 0);
+  Page()->TimerTick();
+  EXPECT_FALSE(Page()->Playing()) << "time -1 stops";
+  EXPECT_EQ(Page()->FrameIndex(), 0);
+  EXPECT_TRUE(Find<QToolButton>("StopAIR")->isChecked());
+  EXPECT_EQ(Find<QScrollBar>("SelFrame")->minimum(), 0);
+}
+
+TEST_F(AnimationPageTest, TypedFieldsReachTheFrameAndTheTickLabelFollows) {
+  form->ShowPage(TPageButton::Air);
+  Find<QToolButton>("AddFrame")->click();
+  Find<QToolButton>("AddFrame")->click();
+  ASSERT_EQ(Page()->CurrentAction()->Frames.size(), 3u);
+  const int times[] = {5, 5, -1};
+  for (int i = 0; i < 3; ++i) {
+    Find<QScrollBar>("SelFrame")->setValue(i);
+    Find<QLineEdit>("Tempo")->setText(QString::number(times[i]));
+    Find<QLineEdit>("Cor")->setText("as256d0000000");
+    ASSERT_TRUE(Page()->CommitFields());
+  }
+  EXPECT_EQ(Find<QLabel>("FramePosLabel")->text(), "3 / 3 - 9 ticks");
+  EXPECT_EQ(Page()->CurrentFrame()->Time, -1);
+  EXPECT_EQ(Page()->CurrentFrame()->Trans, "as256d0000") << "cut to 10 characters";
+}
+
+}  // namespace
