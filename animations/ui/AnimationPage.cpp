@@ -313,8 +313,11 @@ void TAnimationPage::FillMenu(QMenu* menu) {
 }
 
 void TAnimationPage::CommitPendingEdits() {
-  StopPlayback();
   CommitFields();
+}
+
+void TAnimationPage::Leaving() {
+  StopPlayback();
   Main_->DesignView()->SetBoxEditor(nullptr);
   Boxes_->Clear();
 }

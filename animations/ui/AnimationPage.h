@@ -33,6 +33,7 @@ class TAnimationPage : public TSidePage {
 
   void CommitPendingEdits() override;
   void Activated() override;
+  void Leaving() override;
   // Adds the page's commands to the Animation menu.
   void FillMenu(QMenu* menu);
   // The sprite thumbnails shown under the design view on this page.

@@ -47,6 +47,7 @@ void TDesignArea::SetZoom(int zoom) {
   if (old != Zoom_ && GuideOffset_.x() >= 0)
     GuideOffset_ = QPoint(GuideOffset_.x() * Zoom_ / old, GuideOffset_.y() * Zoom_ / old);
   PictureShift_ = PictureShift_ * Zoom_ / old;
+  RefreshCursor();  // the eraser's cursor shows its block at the new zoom
   update();
 }
 
@@ -142,8 +143,51 @@ void TDesignArea::SetTool(TTool tool) {
   RefreshCursor();
 }
 
+void TDesignArea::SetPaintTools(const TPaintTools& tools) {
+  Paint_ = tools;
+  RefreshCursor();
+}
+
+namespace {
+
+// The eraser's cursor: the 5 x 5 block it clears, drawn at the zoom in use, its hot spot
+// on the block's top-left pixel.
+QCursor EraserCursor(int zoom) {
+  const int side = 5 * zoom;
+  QPixmap pm(side + 2, side + 2);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, side + 1, side + 1);
+  p.setPen(Qt::white);
+  p.drawRect(1, 1, side - 1, side - 1);
+  return QCursor(pm, 1, 1);
+}
+
+// A pencil whose tip is the hot spot.
+QCursor PencilCursor() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(250, 210, 80));
+  const QPointF body[] = {{1, 15}, {3, 10}, {12, 1}, {15, 4}, {6, 13}};
+  p.drawPolygon(body, 5);
+  return QCursor(pm, 1, 15);
+}
+
+}  // namespace
+
 void TDesignArea::RefreshCursor() {
-  setCursor(Tool_ == TTool::Picker ? Qt::CrossCursor : Qt::OpenHandCursor);
+  if (Tool_ == TTool::Picker || (Paint_.fill && !Paint_.pencil && !Paint_.eraser))
+    setCursor(Qt::CrossCursor);
+  else if (Paint_.eraser)
+    setCursor(EraserCursor(Zoom_));
+  else if (Paint_.pencil)
+    setCursor(PencilCursor());
+  else
+    setCursor(Qt::OpenHandCursor);
 }
 
 QRect TDesignArea::ImageRect() const {
@@ -200,6 +244,11 @@ void TDesignArea::mousePressEvent(QMouseEvent* event) {
   DragLast_ = p;
   Drag_ = TDrag::None;
   if (Tool_ != TTool::None) return;
+  if (Paint_.Any() && Scene_ == TScene::Sprite) {
+    Painting_ = true;
+    if (Paint_.pencil || Paint_.eraser) emit PaintedAt(PixelAt(p));
+    return;
+  }
   const int grip = std::max(3, Zoom_);
   if (Scene_ == TScene::Animation) {
     // Handles first, then the two crosses (small, easily covered by a box), then boxes.
@@ -238,6 +287,7 @@ void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
   Pointer_ = p;
   const QPoint delta = p - DragLast_;
   DragLast_ = p;
+  if (Painting_ && (Paint_.pencil || Paint_.eraser)) emit PaintedAt(PixelAt(p));
   switch (Drag_) {
     case TDrag::Picture:
       if (Scene_ == TScene::Animation) {
@@ -290,6 +340,11 @@ void TDesignArea::mouseReleaseEvent(QMouseEvent* event) {
   const TDrag was = Drag_;
   Drag_ = TDrag::None;
   RefreshCursor();
+  if (Painting_) {
+    Painting_ = false;
+    emit PaintReleased(PixelAt(event->position().toPoint()));
+    return;
+  }
   switch (was) {
     case TDrag::None:
       if (Tool_ == TTool::Picker) emit PickReleased(PixelAt(event->position().toPoint()));

@@ -66,6 +66,13 @@ class TDesignArea : public QWidget {
 
   void SetTool(TTool tool);
   TTool Tool() const { return Tool_; }
+  // The sprite page's drawing tools, read together: every pressed one acts.
+  struct TPaintTools {
+    bool pencil = false, eraser = false, fill = false;
+    bool Any() const { return pencil || eraser || fill; }
+  };
+  void SetPaintTools(const TPaintTools& tools);
+  const TPaintTools& PaintTools() const { return Paint_; }
   void SetScene(TScene scene);
   TScene Scene() const { return Scene_; }
 
@@ -98,6 +105,10 @@ class TDesignArea : public QWidget {
   void CrossDragged();
   // A left-button release with the picker armed, in picture pixels.
   void PickReleased(const QPoint& pixel);
+  // With a drawing tool: the button went down or the pointer moved with it held, and the
+  // button was let go; positions in picture pixels.
+  void PaintedAt(const QPoint& pixel);
+  void PaintReleased(const QPoint& pixel);
   // Animation scene: the whole scene was panned; the animation cross was dragged (its
   // offset from the origin in picture pixels) or let go.
   void ScenePanned();
@@ -150,6 +161,8 @@ class TDesignArea : public QWidget {
   bool Guides_ = false;
   QPoint GuideOffset_{-1, -1};  // from the picture's top left; -1 until placed
   TTool Tool_ = TTool::None;
+  TPaintTools Paint_;
+  bool Painting_ = false;
   TScene Scene_ = TScene::Sprite;
   bool ShowAirCross_ = false;
   QPoint AirOffset_;

@@ -122,6 +122,8 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
       SetStatus(0, QStringLiteral("XAxis: %1, YAxis: %2").arg(x).arg(y));
   });
   connect(Design_, &TDesignArea::PickReleased, PalPanel_, &TPalettePanel::PickPixel);
+  connect(Design_, &TDesignArea::PaintedAt, SpritePage_, &TSpritePage::PaintAt);
+  connect(Design_, &TDesignArea::PaintReleased, SpritePage_, &TSpritePage::PaintRelease);
   for (auto signal : {&TDesignArea::PictureDragged, &TDesignArea::CrossDragged})
     connect(Design_, signal, this, [this] {
       if (DesignMode_ == TDesignMode::Sprite) SpritePage_->DraggedInView();
@@ -558,6 +560,7 @@ QString TMainForm::PanelTitle() const {
 
 void TMainForm::ShowPage(TPageButton button) {
   SidePages_[static_cast<int>(Current_)]->CommitPendingEdits();
+  SidePages_[static_cast<int>(Current_)]->Leaving();
   const TPageInfo& page = Info(button);
   Current_ = button;
   DesignMode_ = page.mode;

@@ -14,8 +14,9 @@ class TSidePage : public QWidget {
   using QWidget::QWidget;
   // Stores whatever the user typed into the page's edit boxes before the page is left.
   virtual void CommitPendingEdits() {}
-  // The page has just become the shown one.
+  // The page has just become the shown one, or is about to stop being it.
   virtual void Activated() {}
+  virtual void Leaving() {}
 
   // Shortcuts several pages share (Ctrl+O, Ctrl+S, Ctrl+F) belong to the shown page only;
   // the main window switches them as pages change.

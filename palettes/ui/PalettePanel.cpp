@@ -17,6 +17,7 @@
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
+#include "palettes/PaletteEffects.h"
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
 #include "sprites/SprImage.h"
@@ -291,6 +292,12 @@ void TPalettePanel::ReloadClick() {
   if (AutoPal_->isChecked()) ViewImagesClick();
 }
 
+void TPalettePanel::ApplyEffect(int number) {
+  // Through SetColors, which keeps the undo copy; the sprites change when the palette
+  // is applied to them.
+  Grid_->SetColors(ApplyColorEffect(Grid_->Colors(), number));
+}
+
 void TPalettePanel::SwapClick() {
   Grid_->SwapSelected();
 }
@@ -363,6 +370,18 @@ void TPalettePanel::FillMenu(QMenu* menu) {
   connect(PegaCor_, &QToolButton::toggled, pick, &QAction::setChecked);
   connect(pick, &QAction::triggered, this, &TPalettePanel::SetPicking);
   add("DefSelCorItem", "zDefSelCor", "Set Selected Color...", &TPalettePanel::DefineSelectedColor);
+  QMenu* effects = menu->addMenu(QStringLiteral("Color Effects"));
+  effects->setObjectName(QStringLiteral("ColorEffectMenu"));
+  BindText(effects, "zColorEffect");
+  const char* const kEffectKeys[kColorEffectCount] = {"zRedBlue",   "zBlueGreen", "zGreenRed",
+                                                      "zClarear",   "zEscurecer", "zMono",
+                                                      "zFire",      "zBlueShadow", "zPedra"};
+  for (int n = 1; n <= kColorEffectCount; ++n) {
+    QAction* a = effects->addAction(QString::fromLatin1(kEffectKeys[n - 1]));
+    a->setObjectName(QStringLiteral("ColorEffect%1").arg(n));
+    BindText(a, kEffectKeys[n - 1]);
+    connect(a, &QAction::triggered, this, [this, n] { ApplyEffect(n); });
+  }
   menu->addSeparator();
   add("AbrPalImgItem", "zAbrPalImg", "Palette from Image", &TPalettePanel::FromImageClick);
   add("ViewImgPalItem", "zViewImgPal", "View Images with Palette", &TPalettePanel::ViewImagesClick);

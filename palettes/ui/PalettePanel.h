@@ -36,6 +36,8 @@ class TPalettePanel : public QWidget {
   // Reads the tab's file again.
   void ReloadClick();
   void SwapClick();
+  // Colour effect 1-9 of the Palette menu on the grid, with undo.
+  void ApplyEffect(int number);
   // Arms (or disarms) the picker: the next release on the sprite view selects the cell
   // of the clicked pixel's colour.
   void SetPicking(bool armed);

@@ -33,6 +33,9 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/act2.h"
+#include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalettePanel.h"
+#include "sprites/ImageTools.h"
 #include "sprites/SpriteDocument.h"
 #include "sprites/SpriteOps.h"
 #include "sprites/ui/SpriteDialogs.h"
@@ -207,6 +210,19 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
     commands->addWidget(b, 2, column++);
   }
   commands->setColumnStretch(6, 1);
+
+  // Drawing tools, read together: every pressed one acts.
+  auto tool = [&button, this](const char* name, const char* text, const char* key) {
+    QToolButton* b = button(name, QString::fromUtf8(text), key, [this] { RefreshPaintTools(); });
+    b->setCheckable(true);
+    return b;
+  };
+  Pencil_ = tool("pCor", "✎", "zLapis");
+  Eraser_ = tool("pErase", "⌫", "zErase");
+  Fill_ = tool("LataTinta", "◍", "zLataTinta");
+  commands->addWidget(Pencil_, 3, 0);
+  commands->addWidget(Eraser_, 3, 1);
+  commands->addWidget(Fill_, 3, 2);
 
   // The reference sprite behind the current one.
   UseFake_ = Named(new QCheckBox(QStringLiteral("Background sprite")), "UseFake", "zFakeSpr");
@@ -638,6 +654,46 @@ void TSpritePage::DraggedInView() {
   // it was dragged, so slow drags at high zoom are not swallowed by rounding.
   SetAxisBoxes((cross.x() - image.left()) / view->Zoom() + 7,
                (cross.y() - image.top()) / view->Zoom() + 7);
+}
+
+void TSpritePage::Leaving() {
+  for (QToolButton* b : {Pencil_, Eraser_, Fill_}) b->setChecked(false);
+  RefreshPaintTools();
+}
+
+void TSpritePage::RefreshPaintTools() {
+  TDesignArea::TPaintTools tools;
+  tools.pencil = Pencil_->isChecked();
+  tools.eraser = Eraser_->isChecked();
+  tools.fill = Fill_->isChecked();
+  Main_->DesignView()->SetPaintTools(tools);
+}
+
+void TSpritePage::PaintAt(const QPoint& pixel) {
+  const QImage& shown = Main_->DesignView()->Picture();
+  if (shown.isNull() || shown.format() != QImage::Format_Indexed8) return;
+  if (Painted_.isNull()) Painted_ = shown;
+  // The selected cell is in palette-grid order, which counts colours from the end.
+  const int cell = Main_->PalettePanel()->Grid()->SelectedCell();
+  if (Pencil_->isChecked() && cell >= 0) PaintPixel(Painted_, pixel.x(), pixel.y(), 255 - cell);
+  if (Eraser_->isChecked()) ErasePixels(Painted_, pixel.x(), pixel.y());
+  const TSFFSprite& s = Doc().Current();
+  Main_->DesignView()->SetPicture(Painted_, s.XAxis(), s.YAxis());
+}
+
+void TSpritePage::PaintRelease(const QPoint& pixel) {
+  const QImage& shown = Main_->DesignView()->Picture();
+  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid()) {
+    Painted_ = QImage();
+    return;
+  }
+  if (Painted_.isNull()) Painted_ = shown;
+  const int cell = Main_->PalettePanel()->Grid()->SelectedCell();
+  if (Fill_->isChecked() && cell >= 0) FloodFill(Painted_, pixel.x(), pixel.y(), 255 - cell);
+  StorePicture(Doc().Sff, Doc().Position, Painted_);
+  Painted_ = QImage();
+  if (MoveImg_->isChecked()) CommitFields();
+  ShowSprite();
 }
 
 void TSpritePage::DeleteGroupClick() {

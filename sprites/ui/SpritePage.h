@@ -1,6 +1,8 @@
 #pragma once
 // The "SFF" side page: the current sprite's numbers, axis, comment and flags, stepping
 // through the archive, zoom, and the document commands of the Sprites menu.
+#include <QImage>
+
 #include "app/ui/SidePage.h"
 
 class QCheckBox;
@@ -18,6 +20,8 @@ class TSpritePage : public TSidePage {
 
   void CommitPendingEdits() override;
   void Activated() override;
+  // Releases the drawing tools: the view shows the usual cursor again.
+  void Leaving() override;
   // Adds the document commands to the Sprites menu.
   void FillMenu(QMenu* menu);
 
@@ -52,6 +56,10 @@ class TSpritePage : public TSidePage {
   bool MoveImage() const;
   // A drag in the view: with "move image" on, the axis follows what was dragged.
   void DraggedInView();
+  // The drawing tools on the shown picture; the release stores it into the sprite.
+  void PaintAt(const QPoint& pixel);
+  void PaintRelease(const QPoint& pixel);
+  void RefreshPaintTools();
   // Pictures in and out (SpriteImageCommands.cpp).
   void AddImagesClick();
   void OpenImgClick();
@@ -90,6 +98,10 @@ class TSpritePage : public TSidePage {
   QLabel* TamBmp_;
   QLabel* ZoomLabel_;
   QCheckBox* UseFake_;
+  class QToolButton* Pencil_ = nullptr;
+  class QToolButton* Eraser_ = nullptr;
+  class QToolButton* Fill_ = nullptr;
+  QImage Painted_;  // the picture being painted on, shown until the release stores it
   QScrollBar* SelFake_;
   QLabel* FakePos_;
   class QToolButton* DelSpr_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QColorDialog>
 #include <QDir>
 #include <QToolButton>
@@ -120,6 +121,30 @@ TEST(PalettePanel, PickerAndGradientThroughTheColourDialog) {
   EXPECT_EQ(grid->ColorAt(10), QColor(0, 0, 0));
   EXPECT_EQ(grid->ColorAt(11), QColor(100, 50, 25));
   EXPECT_EQ(grid->ColorAt(12), QColor(200, 100, 50));
+}
+
+}  // namespace
+
+namespace {
+
+// A colour effect from the menu changes every grid colour but the transparent one, and
+// undo brings the palette back.
+TEST(PalettePanel, ColourEffectsFromTheMenuAreUndone) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("Languages"));
+  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
+              dir.filePath("Languages/English-USA.mvl"));
+  TMainForm form(dir.path(), {});
+  form.Start();
+  TACTPalette* grid = form.PalettePanel()->Grid();
+  QByteArray colors(768, '\0');
+  for (int i = 0; i < 768; i += 3) colors[i] = static_cast<char>(200);  // red everywhere
+  grid->SetColors(colors);
+  form.findChild<QAction*>("ColorEffect1")->trigger();  // red and blue exchanged
+  EXPECT_EQ(grid->ColorAt(0), QColor(0, 0, 200));
+  EXPECT_EQ(grid->ColorAt(255), QColor(200, 0, 0)) << "image colour 0 stays";
+  form.findChild<QAction*>("PalUndoItem")->trigger();
+  EXPECT_EQ(grid->Colors(), colors);
 }
 
 }  // namespace

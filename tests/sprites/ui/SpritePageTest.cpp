@@ -23,6 +23,8 @@
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
+#include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalettePanel.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -156,6 +158,43 @@ TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
   Drag(view, centre, placed.topLeft() + QPoint(3, 2) * 2);
   EXPECT_EQ(Doc().Current().XAxis(), 3);
   EXPECT_EQ(Doc().Current().YAxis(), 2);
+}
+
+TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites[0].Payload = Marker();  // 4 x 3, colour 5 at the top left
+  doc.Sff.Sprites[0].SetGroup(1);
+  TSFFSprite linked;
+  linked.SetGroup(1);
+  linked.SetImage(1);
+  linked.SetLinkIndex(0);
+  doc.Sff.Sprites.push_back(linked);
+  doc.SetPosition(1);  // painting a link paints the picture it shows
+  TSpritePage* page = form->SpritePage();
+  page->ShowSprite();
+  page->Zoom(+1);
+  TDesignArea* view = form->DesignView();
+  form->PalettePanel()->Grid()->SelectIndex(255 - 9);  // image colour 9
+
+  Find<QToolButton>("pCor")->click();
+  const QRect image = view->ImageRect();
+  Drag(view, image.topLeft() + QPoint(3, 1), image.topLeft() + QPoint(5, 1));  // pixels 1, 2
+  QImage stored = DecodePCX(doc.Sff.Sprites[0].Payload);
+  EXPECT_EQ(stored.pixelIndex(1, 0), 9);
+  EXPECT_EQ(stored.pixelIndex(2, 0), 9);
+  EXPECT_EQ(stored.pixelIndex(0, 0), 5) << "untouched";
+  EXPECT_FALSE(doc.Sff.Sprites[1].HasPayload()) << "the link stays a link";
+
+  Find<QToolButton>("pCor")->click();
+  Find<QToolButton>("LataTinta")->click();
+  form->PalettePanel()->Grid()->SelectIndex(255 - 7);
+  Drag(view, image.topLeft() + QPoint(1, 5), image.topLeft() + QPoint(1, 5));  // pixel 0, 2
+  stored = DecodePCX(doc.Sff.Sprites[0].Payload);
+  EXPECT_EQ(stored.pixelIndex(3, 2), 7) << "the colour-0 area is filled";
+  EXPECT_EQ(stored.pixelIndex(1, 0), 9) << "other colours bound it";
+
+  form->ShowPage(TPageButton::Def);
+  EXPECT_FALSE(Find<QToolButton>("LataTinta")->isChecked()) << "leaving the page releases tools";
 }
 
 TEST_F(SpritePageTest, AlignPutsTheAxisAtEdgesOrGuides) {
