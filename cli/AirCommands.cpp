@@ -1,6 +1,11 @@
 // mvtool air ...: animation scripts.
+#include <QSaveFile>
+
 #include "animations/Air.h"
+#include "animations/AnimatedGif.h"
 #include "cli/Cli.h"
+#include "palettes/act2.h"
+#include "sprites/Sff.h"
 
 namespace {
 
@@ -53,6 +58,46 @@ void Format(const QStringList& arguments, QTextStream& out) {
   out << air.Count() << " actions written to " << arguments[1] << '\n';
 }
 
+void Gif(const QStringList& arguments, QTextStream& out) {
+  QStringList args = arguments;
+  const QString act = TakeOption(args, "--act");
+  bool speedOk = false;
+  const int speed = TakeOption(args, "--speed", QString::number(kGifFullSpeed)).toInt(&speedOk);
+  ExpectArguments(args, 4);
+  if (!speedOk || speed < 1 || speed > kGifFullSpeed) throw EUsage("--speed must be 1 to 10");
+  const TAIR air = Load(args[0]);
+  TSFF sff;
+  if (!sff.LoadFromFile(args[1]))
+    throw std::runtime_error(QStringLiteral("%1 is not a sprite archive (no ElecbyteSpr signature)")
+                                 .arg(args[1])
+                                 .toStdString());
+  // FindAction falls back to the first action; here a missing action is an error.
+  const QByteArray query = args[2].toLatin1();
+  bool isNumber = false;
+  const qint32 number = args[2].toInt(&isNumber);
+  const int index = air.Count() > 0 ? air.FindAction(query) : -1;
+  const bool found =
+      index >= 0 && (isNumber ? air.Actions[index].Number == number
+                              : air.Actions[index].Name.toLower().contains(query.toLower()));
+  if (!found)
+    throw std::runtime_error(
+        QStringLiteral("%1 has no action %2").arg(args[0], args[2]).toStdString());
+  const TAIRAction& action = air.Actions[index];
+  // The palette the editor would hold right after opening, or the one given.
+  const QByteArray current = act.isEmpty() ? sff.OpeningPalette() : ReverseEntries(ReadACT(act));
+  const QByteArray gif = BuildAnimatedGif(action, sff, current, speed);
+  if (gif.isEmpty())
+    throw std::runtime_error(QStringLiteral("action %1 has %2 frame(s); an animation needs two")
+                                 .arg(args[2])
+                                 .arg(action.Frames.size())
+                                 .toStdString());
+  QSaveFile file(args[3]);
+  if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size() || !file.commit())
+    throw std::runtime_error(
+        QStringLiteral("Cannot write %1: %2").arg(args[3], file.errorString()).toStdString());
+  out << action.Frames.size() << " frames written to " << args[3] << '\n';
+}
+
 }  // namespace
 
 const TCommand kAirCommands[] = {
@@ -60,5 +105,7 @@ const TCommand kAirCommands[] = {
      "one line per action (index, number, frames, default boxes, name); --frames adds each frame",
      Info},
     {"format", "air format IN OUT", "read and write again in the canonical layout", Format},
+    {"gif", "air gif AIR SFF ACTION OUT.gif [--act PALETTE.act] [--speed 1-10]",
+     "the action (by number or name) as an animated GIF, as the editor exports it", Gif},
 };
 const int kAirCommandCount = static_cast<int>(std::size(kAirCommands));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "animations/Air.h"
 #include "sprites/Sff.h"
@@ -58,6 +61,8 @@ TEST(Mvtool, UsageAndBadInput) {
       {{"air", "info", "a.air", "--every"}, 2, "unknown option --every"},
       {{"air", "format", "a.air"}, 2, "expected 2 argument"},
       {{"air", "info", dir.filePath("missing.air")}, 1, "missing.air"},
+      {{"air", "gif", "a.air", "a.sff", "0"}, 2, "expected 4 argument"},
+      {{"air", "gif", "a.air", "a.sff", "0", "o.gif", "--speed", "11"}, 2, "--speed"},
   };
   for (const Case& c : cases) {
     const TRun run = Mvtool(c.args);
@@ -212,6 +217,59 @@ TEST(Mvtool, AirFormatWritesTheCanonicalLayoutOnce) {
     ASSERT_EQ(Mvtool({"air", "format", a, b}).code, 0);
     EXPECT_EQ(mvtest::ReadAll(b), mvtest::ReadAll(a)) << "a formatted script stays as it is";
     EXPECT_EQ(Mvtool({"air", "info", input}).out.count('\n'), air.Count() + 3);
+  }
+}
+
+TEST(Mvtool, AirGifWritesTheActionWithTheGivenPaletteAndSpeed) {
+  QTemporaryDir dir;
+  // Sprite 0,0 is always shown with the current palette, so the ACT file colours it.
+  TSFF sff;
+  sff.Sprites.resize(1);
+  QImage image(4, 3, QImage::Format_Indexed8);
+  image.setColorTable(QVector<QRgb>(256, qRgb(0, 0, 0)));
+  image.fill(5);
+  sff.Sprites[0].Payload = EncodePCX(image);
+  const QString sffPath = dir.filePath("one.sff"), airPath = dir.filePath("two.air");
+  sff.SaveToFile(sffPath);
+  mvtest::WriteAll(airPath,
+                   ";Walk\r\n[Begin Action 20]\r\n0,0, 0,0, 3\r\n0,0, 5,0, 7\r\n"
+                   "[Begin Action 30]\r\n0,0, 0,0, 3\r\n");
+  QByteArray act(768, '\0');
+  act[3 * (255 - 5)] = char(250);  // ACT order: image colour 5 is the sixth entry from the end
+  const QString actPath = dir.filePath("red.act");
+  mvtest::WriteAll(actPath, act);
+
+  for (const QString& action : {QStringLiteral("20"), QStringLiteral("walk")}) {
+    const QString out = dir.filePath(action + ".gif");
+    const TRun run =
+        Mvtool({"air", "gif", airPath, sffPath, action, out, "--act", actPath, "--speed", "9"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "2 frames written to " + out + "\n");
+    QImageReader reader(out);
+    EXPECT_EQ(reader.imageCount(), 2);
+    std::vector<int> delays;
+    QImage first;
+    for (int i = 0; i < 2; ++i) {
+      const QImage frame = reader.read();
+      if (i == 0) first = frame;
+      delays.push_back(reader.nextImageDelay());
+    }
+    EXPECT_EQ(delays, (std::vector<int>{60, 140})) << "times 3 and 7, twice as long, in ms";
+    EXPECT_EQ(first.pixel(1, 1), qRgb(250, 0, 0));
+  }
+
+  const struct {
+    QStringList args;
+    const char* error;
+  } failures[] = {
+      {{"air", "gif", airPath, sffPath, "77", dir.filePath("x.gif")}, "no action 77"},
+      {{"air", "gif", airPath, sffPath, "30", dir.filePath("x.gif")}, "an animation needs two"},
+  };
+  for (const auto& f : failures) {
+    const TRun run = Mvtool(f.args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String(f.error))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.gif")));
   }
 }
 
