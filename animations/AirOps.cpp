@@ -123,20 +123,6 @@ QString FramePositionText(const TAIRAction& action, int frame) {
   return QStringLiteral("%1 / %2 - %3 ticks").arg(frame + 1).arg(action.Frames.size()).arg(ticks);
 }
 
-QString TransparencyText(TTransparencyMode mode, int source, int destination) {
-  switch (mode) {
-    case TTransparencyMode::Add:
-      return QStringLiteral("A");
-    case TTransparencyMode::AddHalf:
-      return QStringLiteral("A1");
-    case TTransparencyMode::Subtract:
-      return QStringLiteral("S");
-    case TTransparencyMode::Alpha:
-      break;
-  }
-  return QStringLiteral("AS%1D%2").arg(source).arg(destination);
-}
-
 // --- Frames from the sprite archive --------------------------------------------------------
 
 void AddFramesFromSprites(TAIRAction& action, int& current,

@@ -70,11 +70,6 @@ int ReplaceActionWithText(TAIR& air, int current, const QList<QByteArray>& lines
 // as the page shows when there is no frame.
 QString FramePositionText(const TAIRAction& action, int frame);
 
-// The four modes the transparency preview offers.
-enum class TTransparencyMode { Add, AddHalf, Subtract, Alpha };
-// The frame's transparency text: "A", "A1", "S", or "AS<source>D<destination>".
-QString TransparencyText(TTransparencyMode mode, int source, int destination);
-
 // --- Frames from the sprite archive --------------------------------------------------------
 
 // Each (group, image) becomes a new frame with time 10 after `current`, which follows along

@@ -23,7 +23,9 @@
 #include "animations/BoxEditor.h"
 #include "animations/ui/AirDialogs.h"
 #include "animations/ui/ThumbnailPanel.h"
-#include "animations/ui/TransparencyChooser.h"
+#include "animations/ui/AlphaImage.h"
+#include "animations/ui/MapForm.h"
+#include "animations/ui/PrevGif.h"
 #include "app/Helpers.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
@@ -302,6 +304,9 @@ void TAnimationPage::FillMenu(QMenu* menu) {
   add("AllCorItem", "zApplyAllCor", "Apply Transparency to All Frames",
       &TAnimationPage::ApplyTransToAllClick);
   add("TranspItem", "zTransp", "Transparency...", &TAnimationPage::TransparencyClick);
+  menu->addSeparator();
+  add("AutoMapItem", "zAutoMap", "Automatic Collision Boxes...", &TAnimationPage::AutoBoxesClick);
+  add("GifItem", "zConvertToGIF", "Export Animated GIF...", &TAnimationPage::GifClick);
   menu->addSeparator();
   add("AddClsn1Item", "zAddClsn1", "Add Clsn1", [this] { AddBoxClick(true); });
   add("AddClsn2Item", "zAddClsn2", "Add Clsn2", [this] { AddBoxClick(false); });
@@ -675,7 +680,8 @@ void TAnimationPage::ApplyTransToAllClick() {
 void TAnimationPage::TransparencyClick() {
   TAIRAction* action = CurrentAction();
   if (!action) return;
-  const auto choice = AskTransparency(this, Main_->Ws().LanguageFile);
+  const auto choice =
+      AskTransparency(this, Main_->Ws().LanguageFile, Main_->DesignView()->Picture());
   if (!choice) return;
   if (!choice->allFrames) {
     // Takes effect with the next commit of the typed fields, like anything typed there.
@@ -703,6 +709,39 @@ void TAnimationPage::NewActionFromSprites(const QList<QPair<int, int>>& sprites,
   if (!answer) return;
   SelectAction(::NewActionFromSprites(Air(), Air().Count() > 0 ? ActionIndex() : -1, answer->Name,
                                       answer->Number, answer->DefaultTime, sprites));
+}
+
+void TAnimationPage::AutoBoxesClick() {
+  StopPlayback();
+  if (!CurrentFrame() || !CommitFields()) return;
+  const TSpriteDocument& sprites = Main_->Ws().Sprites;
+  TDesignArea* view = Main_->DesignView();
+  const int action = ActionIndex();
+  const int frame = FrameIndex();
+  // While the dialog is open the view shows the cells the analysis found.
+  const bool changed = RunAutomaticBoxes(
+      this, Main_->Ws().LanguageFile, Air(), action, frame, sprites.Sff, sprites.CurrentPalette,
+      Main_->ShowClsn1(), Main_->ShowClsn2(), [view](const QImage& cells) {
+        const QRect r = view->ImageRect();
+        if (r.isNull() || cells.size() != view->Picture().size()) return;
+        const int z = view->Zoom();
+        view->SetPicture(cells, (view->Origin().x() - r.left()) / z,
+                         (view->Origin().y() - r.top()) / z);
+      });
+  ShowFrame(changed ? FrameIndex() : frame);
+}
+
+void TAnimationPage::GifClick() {
+  StopPlayback();
+  TAIRAction* action = CurrentAction();
+  if (!action || !CommitFields()) return;
+  const TSpriteDocument& sprites = Main_->Ws().Sprites;
+  const QString air = Main_->Ws().AirFileName;
+  const QString suggested =
+      air.isEmpty() ? QString()
+                    : QFileInfo(air).absolutePath() + QStringLiteral("/action%1.gif").arg(action->Number);
+  ShowGifPreview(this, Main_->Ws().LanguageFile, *action, sprites.Sff, sprites.CurrentPalette,
+                 suggested);
 }
 
 // ---------------------------------------------------------------- boxes

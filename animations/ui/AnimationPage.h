@@ -78,6 +78,9 @@ class TAnimationPage : public TSidePage {
   void ApplyFlipToAllClick();
   void ApplyTransToAllClick();
   void TransparencyClick();
+  // Boxes proposed from the frame's pixels, and the action as an animated GIF.
+  void AutoBoxesClick();
+  void GifClick();
   // Frames from the thumbnail panel's sprites (group, image).
   void AddSpriteFrames(const QList<QPair<int, int>>& sprites);
   void NewActionFromSprites(const QList<QPair<int, int>>& sprites, int group);

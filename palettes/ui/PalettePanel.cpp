@@ -1,6 +1,8 @@
 #include "palettes/ui/PalettePanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include "palettes/PaletteEffects.h"
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalFxForm.h"
 #include "sprites/SprImage.h"
 #include "app/ui/DesignArea.h"
 #include "sprites/ui/SpritePage.h"
@@ -90,8 +93,10 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   connect(swap, &QToolButton::clicked, this, &TPalettePanel::SwapClick);
   QToolButton* reload = tool("UpdatePal", "zReOpen", QStringLiteral("Reload"));
   connect(reload, &QToolButton::clicked, this, &TPalettePanel::ReloadClick);
+  QToolButton* palfx = tool("PalFXBut", "zPalFX", QStringLiteral("PalFX"));
+  connect(palfx, &QToolButton::clicked, this, &TPalettePanel::PalFxClick);
   auto* tools = new QHBoxLayout;
-  for (QToolButton* b : {PegaCor_, swap, reload}) tools->addWidget(b);
+  for (QToolButton* b : {PegaCor_, swap, reload, palfx}) tools->addWidget(b);
   tools->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -298,6 +303,18 @@ void TPalettePanel::ApplyEffect(int number) {
   Grid_->SetColors(ApplyColorEffect(Grid_->Colors(), number));
 }
 
+void TPalettePanel::PalFxClick() {
+  TPalFxForm form(this, Main_->Ws().LanguageFile, Main_->DesignView()->Picture(),
+                  Main_->Ws().ProgramDir());
+  // Until the script editor can take it at its caret, the text goes to the clipboard.
+  connect(&form, &TPalFxForm::SendText, this, [this](const QStringList& lines) {
+    QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) +
+                                          QStringLiteral("\r\n"));
+    Main_->SetStatus(0, QStringLiteral("PalFX: copied to the clipboard"));
+  });
+  form.exec();
+}
+
 void TPalettePanel::SwapClick() {
   Grid_->SwapSelected();
 }
@@ -382,6 +399,7 @@ void TPalettePanel::FillMenu(QMenu* menu) {
     BindText(a, kEffectKeys[n - 1]);
     connect(a, &QAction::triggered, this, [this, n] { ApplyEffect(n); });
   }
+  add("PalFXItem", "zPalFX", "PalFX Editor...", &TPalettePanel::PalFxClick);
   menu->addSeparator();
   add("AbrPalImgItem", "zAbrPalImg", "Palette from Image", &TPalettePanel::FromImageClick);
   add("ViewImgPalItem", "zViewImgPal", "View Images with Palette", &TPalettePanel::ViewImagesClick);

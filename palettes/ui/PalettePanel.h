@@ -36,6 +36,8 @@ class TPalettePanel : public QWidget {
   // Reads the tab's file again.
   void ReloadClick();
   void SwapClick();
+  // The PalFX editor on the shown sprite.
+  void PalFxClick();
   // Colour effect 1-9 of the Palette menu on the grid, with undo.
   void ApplyEffect(int number);
   // Arms (or disarms) the picker: the next release on the sprite view selects the cell

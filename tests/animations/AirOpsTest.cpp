@@ -131,13 +131,6 @@ TEST(Air, FramePositionAddsTheTimesUpToTheFrame) {
   }
 }
 
-TEST(Air, TransparencyTexts) {
-  EXPECT_EQ(TransparencyText(TTransparencyMode::Add, 7, 9), "A");
-  EXPECT_EQ(TransparencyText(TTransparencyMode::AddHalf, 7, 9), "A1");
-  EXPECT_EQ(TransparencyText(TTransparencyMode::Subtract, 7, 9), "S");
-  EXPECT_EQ(TransparencyText(TTransparencyMode::Alpha, 256, 0), "AS256D0");
-}
-
 // --- Frames and actions --------------------------------------------------------------------
 
 TEST(Air, FramesGoInAfterTheCurrentOneAndLeaveTheOneBeforeSelected) {
