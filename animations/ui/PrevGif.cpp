@@ -1,0 +1,125 @@
+#include "animations/ui/PrevGif.h"
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/Lang.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(kProductName);
+
+}  // namespace
+
+TPrevGIF::TPrevGIF(QWidget* parent, const QString& languageFile, TGifAnimation animation,
+                   const QString& suggestedPath)
+    : QDialog(parent),
+      LanguageFile_(languageFile),
+      Animation_(std::move(animation)),
+      SuggestedPath_(suggestedPath) {
+  setObjectName(QStringLiteral("PrevGIF"));
+  BindText(this, "zConvertToGIF");
+  GIFAnim_ = new QLabel;
+  GIFAnim_->setObjectName(QStringLiteral("GIFAnim"));
+  GIFAnim_->setAlignment(Qt::AlignCenter);
+  GIFAnim_->setMinimumSize(Animation_.Screen.expandedTo(QSize(200, 150)));
+  tVel_ = new QSlider(Qt::Horizontal);
+  tVel_->setObjectName(QStringLiteral("tVel"));
+  tVel_->setRange(1, kGifFullSpeed);
+  tVel_->setValue(kGifFullSpeed);
+  tVel_->setPageStep(1);
+  tVel_->setTickPosition(QSlider::TicksBelow);
+  auto* speed = new QHBoxLayout;
+  speed->addWidget(Named(new QLabel(QStringLiteral("Velocidade:")), "VelLabel", "zGifSpeed"));
+  speed->addWidget(tVel_, 1);
+
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* save = AddButton(buttons, "SaveBut", "zSave", QDialogButtonBox::AcceptRole);
+  save->setDefault(true);
+  connect(save, &QPushButton::clicked, this, &TPrevGIF::SaveButClick);
+  connect(AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole),
+          &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(GIFAnim_, 1);
+  layout->addLayout(speed);
+  layout->addWidget(buttons);
+  ApplyLanguageTo(this, TzLang(LanguageFile_));
+  connect(tVel_, &QSlider::valueChanged, this, &TPrevGIF::tVelChange);
+  tVelChange();
+}
+
+void TPrevGIF::tVelChange() {
+  QByteArray bytes;
+  try {
+    bytes = EncodeAnimatedGif(WithGifSpeed(Animation_, tVel_->value()));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return;
+  }
+  // The movie reads from the buffer while it plays, so the old pair goes only once the
+  // new one has taken its place.
+  QMovie* oldMovie = Movie_;
+  QBuffer* oldBuffer = Buffer_;
+  Bytes_ = std::move(bytes);
+  Buffer_ = new QBuffer(&Bytes_, this);
+  Buffer_->open(QIODevice::ReadOnly);
+  Movie_ = new QMovie(Buffer_, QByteArray("gif"), this);
+  Movie_->setObjectName(QStringLiteral("GIFMovie"));
+  Movie_->setCacheMode(QMovie::CacheAll);
+  GIFAnim_->setMovie(Movie_);
+  Movie_->start();
+  delete oldMovie;
+  delete oldBuffer;
+}
+
+void TPrevGIF::SaveButClick() {
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), SuggestedPath_, QStringLiteral("Graphics Interchange Format (*.gif)"),
+      nullptr, QFileDialog::DontConfirmOverwrite);
+  bool write = !path.isEmpty();
+  if (write && QFileInfo::exists(path)) {
+    TYesNoForm question(this);
+    const TzLang lang(LanguageFile_);
+    ApplyLanguageTo(&question, lang);
+    write = question.Ask(kTitle, lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
+  }
+  if (write) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(Bytes_) != Bytes_.size() || !out.commit())
+      QMessageBox::critical(this, kTitle,
+                            QStringLiteral("Cannot write \"%1\": %2").arg(path, out.errorString()));
+  }
+  // The preview has done its work whether or not a file was chosen.
+  accept();
+}
+
+bool ShowGifPreview(QWidget* parent, const QString& languageFile, const TAIRAction& action,
+                    const TSFF& sff, const QByteArray& currentPalette,
+                    const QString& suggestedPath) {
+  TGifAnimation animation;
+  try {
+    animation = BuildGifAnimation(action, sff, currentPalette);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (animation.IsEmpty()) return false;
+  TPrevGIF dialog(parent, languageFile, std::move(animation), suggestedPath);
+  dialog.exec();
+  return true;
+}
