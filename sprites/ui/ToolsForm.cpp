@@ -85,6 +85,7 @@ TToolsForm::TToolsForm(TMainForm* main) : QDialog(main), Main_(main) {
   connect(rotateApply, &QPushButton::clicked, this, &TToolsForm::RotateApplyClick);
   rotateGrid->addWidget(rotateApply, 4, 3);
   rotateGrid->setRowStretch(5, 1);
+  rotateGrid->setColumnStretch(4, 1);
 
   // ---- align
   AlX_ = SpinBox("AlX", -200, 200);
@@ -166,6 +167,7 @@ TToolsForm::TToolsForm(TMainForm* main) : QDialog(main), Main_(main) {
   resizeGrid->addWidget(AllImgs_, 5, 0, 1, 3);
   resizeGrid->addWidget(resizeApply, 6, 2);
   resizeGrid->setRowStretch(7, 1);
+  resizeGrid->setColumnStretch(3, 1);
 
   Pages_ = new QTabWidget;
   Pages_->setObjectName(QStringLiteral("Pages"));
