@@ -25,6 +25,7 @@
 #include "animations/ui/ThumbnailPanel.h"
 #include "animations/ui/AlphaImage.h"
 #include "animations/ui/MapForm.h"
+#include "animations/ui/OffsetViewer.h"
 #include "animations/ui/PrevGif.h"
 #include "app/Helpers.h"
 #include "app/ui/DesignArea.h"
@@ -307,6 +308,7 @@ void TAnimationPage::FillMenu(QMenu* menu) {
   menu->addSeparator();
   add("AutoMapItem", "zAutoMap", "Automatic Collision Boxes...", &TAnimationPage::AutoBoxesClick);
   add("GifItem", "zConvertToGIF", "Export Animated GIF...", &TAnimationPage::GifClick);
+  add("OffsetButItem", "zOffsetView", "Offset Viewer...", [this] { ShowOffsetViewer(Main_); });
   menu->addSeparator();
   add("AddClsn1Item", "zAddClsn1", "Add Clsn1", [this] { AddBoxClick(true); });
   add("AddClsn2Item", "zAddClsn2", "Add Clsn2", [this] { AddBoxClick(false); });

@@ -39,6 +39,7 @@
 #include "sprites/SpriteDocument.h"
 #include "sprites/SpriteOps.h"
 #include "sprites/ui/SpriteDialogs.h"
+#include "sprites/ui/ToolsForm.h"
 
 namespace {
 
@@ -305,6 +306,9 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("SaveSelImgsItem", "zSaveSelImgs", "Save Selected Images...",
       &TSpritePage::SaveSelectedImagesClick);
   add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
+  menu->addSeparator();
+  add("ImgEditItem", "zTools", "Tools...", [this] { ShowToolsWindow(Main_); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   menu->addSeparator();
   add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
   add("MountSffItem", "zMountSFF", "Build Archive...", &TSpritePage::BuildSpritesClick);
