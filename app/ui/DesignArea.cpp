@@ -246,7 +246,8 @@ void TDesignArea::mousePressEvent(QMouseEvent* event) {
   if (Tool_ != TTool::None) return;
   if (Paint_.Any() && Scene_ == TScene::Sprite) {
     Painting_ = true;
-    if (Paint_.pencil || Paint_.eraser) emit PaintedAt(PixelAt(p));
+    LastPainted_ = PixelAt(p);
+    if (Paint_.pencil || Paint_.eraser) emit PaintedAt(LastPainted_);
     return;
   }
   const int grip = std::max(3, Zoom_);
@@ -287,7 +288,17 @@ void TDesignArea::mouseMoveEvent(QMouseEvent* event) {
   Pointer_ = p;
   const QPoint delta = p - DragLast_;
   DragLast_ = p;
-  if (Painting_ && (Paint_.pencil || Paint_.eraser)) emit PaintedAt(PixelAt(p));
+  if (Painting_ && (Paint_.pencil || Paint_.eraser)) {
+    // Every picture pixel between the last one and this one, so a quick stroke leaves
+    // no gaps.
+    const QPoint to = PixelAt(p);
+    const QPoint from = LastPainted_;
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i)
+      emit PaintedAt(QPoint(from.x() + (to.x() - from.x()) * i / steps,
+                            from.y() + (to.y() - from.y()) * i / steps));
+    LastPainted_ = to;
+  }
   switch (Drag_) {
     case TDrag::Picture:
       if (Scene_ == TScene::Animation) {

@@ -163,6 +163,7 @@ class TDesignArea : public QWidget {
   TTool Tool_ = TTool::None;
   TPaintTools Paint_;
   bool Painting_ = false;
+  QPoint LastPainted_;
   TScene Scene_ = TScene::Sprite;
   bool ShowAirCross_ = false;
   QPoint AirOffset_;

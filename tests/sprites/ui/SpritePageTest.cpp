@@ -178,10 +178,10 @@ TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
 
   Find<QToolButton>("pCor")->click();
   const QRect image = view->ImageRect();
-  Drag(view, image.topLeft() + QPoint(3, 1), image.topLeft() + QPoint(5, 1));  // pixels 1, 2
+  // One move from pixel 1 to pixel 3: the pixel passed over is painted too.
+  Drag(view, image.topLeft() + QPoint(3, 1), image.topLeft() + QPoint(7, 1));
   QImage stored = DecodePCX(doc.Sff.Sprites[0].Payload);
-  EXPECT_EQ(stored.pixelIndex(1, 0), 9);
-  EXPECT_EQ(stored.pixelIndex(2, 0), 9);
+  for (int x : {1, 2, 3}) EXPECT_EQ(stored.pixelIndex(x, 0), 9) << x;
   EXPECT_EQ(stored.pixelIndex(0, 0), 5) << "untouched";
   EXPECT_FALSE(doc.Sff.Sprites[1].HasPayload()) << "the link stays a link";
 
