@@ -320,10 +320,12 @@ void TPalettePanel::SwapClick() {
 }
 
 void TPalettePanel::SetPicking(bool armed) {
-  if (PegaCor_->isChecked() != armed) {
+  // The button and the menu item show the same state, whichever armed it.
+  {
     const QSignalBlocker quiet(PegaCor_);
     PegaCor_->setChecked(armed);
   }
+  if (PickAction_) PickAction_->setChecked(armed);
   Main_->DesignView()->SetTool(armed ? TDesignArea::TTool::Picker : TDesignArea::TTool::None);
 }
 
@@ -382,10 +384,9 @@ void TPalettePanel::FillMenu(QMenu* menu) {
   add("PalSaveAsItem", "zSaveAs", "Save As...", &TPalettePanel::SaveAsClick);
   menu->addSeparator();
   add("TrocaCorItem", "zTrocaCor", "Swap Selected Colors", &TPalettePanel::SwapClick);
-  QAction* pick = add("SelCorImgItem", "zSelCorImg", "Pick Color from Image", [] {});
-  pick->setCheckable(true);
-  connect(PegaCor_, &QToolButton::toggled, pick, &QAction::setChecked);
-  connect(pick, &QAction::triggered, this, &TPalettePanel::SetPicking);
+  PickAction_ = add("SelCorImgItem", "zSelCorImg", "Pick Color from Image", [] {});
+  PickAction_->setCheckable(true);
+  connect(PickAction_, &QAction::triggered, this, &TPalettePanel::SetPicking);
   add("DefSelCorItem", "zDefSelCor", "Set Selected Color...", &TPalettePanel::DefineSelectedColor);
   QMenu* effects = menu->addMenu(QStringLiteral("Color Effects"));
   effects->setObjectName(QStringLiteral("ColorEffectMenu"));

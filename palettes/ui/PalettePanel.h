@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QAction;
 class QMenu;
 class QToolButton;
 class QTabBar;
@@ -60,6 +61,7 @@ class TPalettePanel : public QWidget {
   QTabBar* Tabs_;
   QCheckBox* AutoPal_;
   QToolButton* PegaCor_;
+  QAction* PickAction_ = nullptr;
   int Shown_ = -1;  // the tab whose colours are in the grid
   bool Closing_ = false;
 };

@@ -102,6 +102,7 @@ TEST(PalettePanel, PickerAndGradientThroughTheColourDialog) {
     panel->PickPixel(QPoint(x, 0));
     EXPECT_EQ(grid->SelectedCell(), cell) << "pixel " << x;
     EXPECT_EQ(form.DesignView()->Tool(), TDesignArea::TTool::None) << "one pick per arming";
+    EXPECT_FALSE(form.findChild<QAction*>("SelCorImgItem")->isChecked()) << "menu agrees";
   }
 
   grid->CellReleased(10, Qt::NoModifier);
