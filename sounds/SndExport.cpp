@@ -1,0 +1,112 @@
+#include "sounds/SndExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "app/Helpers.h"
+
+namespace {
+
+// No sound of a character comes near this; a name pointing at something huge (or endless,
+// like a device) must not be read whole.
+constexpr qint64 kMaxSoundFileSize = 512ll * 1024 * 1024;
+
+void SaveBytes(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw ESNDError(
+        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+}
+
+QByteArray Line(const QByteArray& text) {
+  return text + "\r\n";
+}
+
+QByteArray ValueAfterEquals(const QByteArray& line) {
+  const qsizetype equals = line.indexOf('=');
+  return equals < 0 ? QByteArray() : TrimText(line.mid(equals + 1));
+}
+
+quint32 NumberAfterEquals(const QByteArray& line) {
+  const QByteArray value = ValueAfterEquals(line);
+  bool ok = false;
+  const int signedValue = value.toInt(&ok);
+  if (ok) return static_cast<quint32>(signedValue);
+  // What export writes for numbers the user typed as negative.
+  const uint unsignedValue = value.toUInt(&ok);
+  return ok ? unsignedValue : 0;
+}
+
+QByteArray ReadSound(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ESNDError(
+        QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
+  QByteArray bytes;
+  // Read in pieces: some system files announce no size and never end.
+  while (!file.atEnd() && bytes.size() <= kMaxSoundFileSize) {
+    const QByteArray piece = file.read(1 << 20);
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
+  if (bytes.size() > kMaxSoundFileSize)
+    throw ESNDError(QStringLiteral("\"%1\" is too large for a sound.").arg(path).toStdString());
+  return bytes;
+}
+
+}  // namespace
+
+void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundProgress& progress) {
+  const QString baseName = NameWithoutExt(definitionPath);
+  const QDir folder = QFileInfo(definitionPath).absoluteDir();
+  QByteArray text;
+  for (int i = 0; i < snd.Count(); ++i) {
+    const TSNDSound& s = snd.Sounds[i];
+    text += Line("") + Line(";Sound " + QByteArray::number(i + 1));
+    if (s.HasData()) {
+      const QString name = QStringLiteral("%1-%2,%3.wav").arg(baseName).arg(s.Group).arg(s.Sample);
+      SaveBytes(folder.filePath(name), s.Data);
+      text += Line("wavefile = " + QFile::encodeName(name));
+    } else {
+      text += Line("wavefile = none");
+    }
+    text += Line("group = " + QByteArray::number(s.Group)) +
+            Line("sample = " + QByteArray::number(s.Sample));
+    if (progress) progress(i + 1, snd.Count());
+  }
+  SaveBytes(definitionPath, text);
+}
+
+QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundProgress& progress) {
+  QFile file(definitionPath);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ESNDError(QStringLiteral("Cannot read \"%1\": %2")
+                        .arg(definitionPath, file.errorString())
+                        .toStdString());
+  // Bytes of whatever code page the author used; only ASCII is ever interpreted.
+  const QList<QByteArray> lines = SplitLines(file.readAll());
+  const QString folder = QFileInfo(definitionPath).absolutePath();
+  snd.Sounds.clear();
+  QStringList missing;
+  for (int n = 0; n < lines.size(); ++n) {
+    const QByteArray line = TrimText(lines[n]);
+    const QByteArray key = LowerAscii(line.left(8));
+    if (key.startsWith("wavefile")) {
+      snd.Sounds.emplace_back();
+      const QString name = QFile::decodeName(ValueAfterEquals(line));
+      const QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
+      if (!path.isEmpty() && QFileInfo(path).isFile())
+        snd.Sounds.back().Data = ReadSound(path);
+      else if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
+        missing << name;
+    } else if (!snd.Sounds.empty() && key.startsWith("group")) {
+      snd.Sounds.back().Group = NumberAfterEquals(line);
+    } else if (!snd.Sounds.empty() && key.startsWith("sample")) {
+      snd.Sounds.back().Sample = NumberAfterEquals(line);
+    }
+    if (progress) progress(n + 1, static_cast<int>(lines.size()));
+  }
+  return missing;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Taking a sound archive apart into WAV files plus a text listing every sound, and building
+// an archive again from such a text.
+//
+// The sound definition text, CR LF lines, per sound n = 1, 2, ...:
+//   <empty line>
+//   ;Sound <n>
+//   wavefile = <text base name>-<group>,<sample>.wav     (or "wavefile = none")
+//   group = <group>
+//   sample = <sample>
+// Group and sample numbers are written unsigned. Reading trims each line and looks only at
+// how it starts, ignoring letter case: "wavefile" starts a sound, "group" and "sample" fill
+// in the one started last, anything else is skipped.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "sounds/Snd.h"
+
+using TSoundProgress = std::function<void(int done, int total)>;
+
+// Writes each sound that has data to "<base>-<group>,<sample>.wav" beside the text, then
+// the text. Two sounds with the same numbers share one file; the later one's bytes win.
+// Every file goes through a temporary file. Throws ESNDError naming the file that could
+// not be written.
+void ExportSounds(const TSND& snd, const QString& definitionPath,
+                  const TSoundProgress& progress = {});
+
+// Replaces the archive's sounds by those the text lists. A wavefile name is looked up in
+// the text's folder (ignoring letter case when the exact name is absent); a name that
+// names no file (such as "none") gives a sound without data. A group or sample value that
+// is not a whole number gives 0; negative values wrap as the editor stores them (-1 is
+// 4294967295). Returns the names that were neither found nor "none". Throws ESNDError when
+// the text cannot be read (the archive is then unchanged) or a named file exists but
+// cannot be read (the archive keeps the sounds before it).
+QStringList BuildSounds(TSND& snd, const QString& definitionPath,
+                        const TSoundProgress& progress = {});

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "sounds/Snd.h"
+#include "sounds/SndExport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QByteArray U32(quint32 v) {
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return b;
+}
+QByteArray U16(quint16 v) {
+  return U32(v).left(2);
+}
+quint32 At(const QByteArray& b, qint64 pos) {
+  const auto* p = reinterpret_cast<const quint8*>(b.constData() + pos);
+  return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
+}
+
+// A PCM WAV file: "fmt " then `extra` chunks then "data" with `dataBytes` bytes of pattern.
+QByteArray Wave(int channels, int rate, int bits, int dataBytes, const QByteArray& extra = {}) {
+  const int align = channels * bits / 8;
+  QByteArray fmt = "fmt " + U32(16) + U16(1) + U16(channels) + U32(rate) + U32(rate * align) +
+                   U16(align) + U16(bits);
+  QByteArray data(dataBytes, '\0');
+  for (int i = 0; i < dataBytes; ++i) data[i] = static_cast<char>(i * 7);
+  const QByteArray body = "WAVE" + fmt + extra + "data" + U32(dataBytes) + data;
+  return "RIFF" + U32(body.size()) + body;
+}
+
+QByteArray Header(quint32 count, const QByteArray& signature = QByteArray("ElecbyteSnd\0", 12)) {
+  QByteArray h = signature + QByteArray("\0\1\0\1", 4) + U32(count) + U32(512);
+  return h + QByteArray(512 - h.size(), '\0');
+}
+QByteArray Subheader(quint32 next, quint32 length, quint32 group, quint32 sample) {
+  return U32(next) + U32(length) + U32(group) + U32(sample);
+}
+
+TSND Sample() {
+  TSND snd;
+  snd.Sounds.resize(4);
+  snd.Sounds[0] = {0, 0, 0, 0, Wave(1, 22050, 8, 300)};
+  snd.Sounds[1] = {0, 0, 5, 0, {}};
+  snd.Sounds[2] = {0, 0, 4294967295u, 7, Wave(2, 44100, 16, 41)};  // -1 as typed in
+  snd.Sounds[3] = {0, 0, 5, 0, "not a wave at all"};
+  return snd;
+}
+
+void ExpectSameSounds(const TSND& a, const TSND& b) {
+  ASSERT_EQ(a.Count(), b.Count());
+  for (int i = 0; i < a.Count(); ++i) {
+    EXPECT_EQ(a.Sounds[i].Group, b.Sounds[i].Group) << "sound " << i;
+    EXPECT_EQ(a.Sounds[i].Sample, b.Sounds[i].Sample) << "sound " << i;
+    EXPECT_EQ(a.Sounds[i].Data, b.Sounds[i].Data) << "sound " << i;
+  }
+}
+
+// The writer fills the whole header and chains the subfiles; reading gives back the same
+// sounds, and what it read describes the file exactly.
+TEST(Snd, WritesTheHeaderAndSubfileChainAndReadsThemBack) {
+  TSND snd = Sample();
+  snd.Header.fill(0xAA);
+  const QByteArray bytes = snd.SaveToBytes();
+  EXPECT_EQ(bytes.left(16), QByteArray("ElecbyteSnd\0\0\1\0\1", 16));
+  EXPECT_EQ(At(bytes, 16), 4u);
+  EXPECT_EQ(At(bytes, 20), 512u);
+  const QByteArray comment = "Made in Kaldrin Morvane";
+  EXPECT_EQ(bytes.mid(24, 488), comment + QByteArray(488 - comment.size(), '\0'));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(snd.Header.data()), 512), bytes.left(512));
+
+  qint64 pos = 512;
+  for (const TSNDSound& s : snd.Sounds) {
+    EXPECT_EQ(At(bytes, pos + 4), quint32(s.Data.size()));
+    EXPECT_EQ(At(bytes, pos), pos + 16 + s.Data.size()) << "offset just after the data";
+    EXPECT_EQ(s.NextOffset, At(bytes, pos));
+    EXPECT_EQ(s.Length, At(bytes, pos + 4));
+    pos = At(bytes, pos);
+  }
+  EXPECT_EQ(pos, bytes.size());
+
+  TSND back;
+  ASSERT_TRUE(back.LoadFromBytes(bytes));
+  ExpectSameSounds(back, snd);
+  EXPECT_EQ(back.SaveToBytes(), bytes);
+}
+
+TEST(Snd, EmptyArchivesAndFiles) {
+  TSND none;
+  const QByteArray empty = none.SaveToBytes();
+  EXPECT_EQ(empty.size(), 512);
+  TSND back = Sample();
+  ASSERT_TRUE(back.LoadFromBytes(empty));
+  EXPECT_EQ(back.Count(), 0);
+
+  TSND fresh;
+  fresh.Reset();
+  ASSERT_EQ(fresh.Count(), 1);
+  EXPECT_EQ(fresh.SaveToBytes().mid(512), Subheader(528, 0, 0, 0));
+
+  QTemporaryDir dir;
+  TSND snd = Sample();
+  snd.SaveToFile(dir.filePath("a.snd"));
+  ASSERT_TRUE(back.LoadFromFile(dir.filePath("a.snd")));
+  ExpectSameSounds(back, snd);
+  EXPECT_THROW(snd.SaveToFile(dir.filePath("no/such/folder/a.snd")), ESNDError);
+  EXPECT_THROW(back.LoadFromFile(dir.filePath("missing.snd")), ESNDError);
+}
+
+TEST(Snd, AnythingWithoutTheSignatureLeavesTheArchiveEmpty) {
+  const QByteArray subfile = Subheader(532, 4, 1, 1) + "RIFF";
+  for (const QByteArray& signature :
+       {QByteArray("ElecbyteSnd\1", 12), QByteArray("ElecbyteSpr\0", 12),
+        QByteArray("ElecbyteSn\0\0", 12), QByteArray("elecbyteSnd\0", 12)}) {
+    TSND snd = Sample();
+    EXPECT_FALSE(snd.LoadFromBytes(Header(1, signature) + subfile)) << signature.toStdString();
+    EXPECT_EQ(snd.Count(), 0);
+  }
+  TSND snd;
+  EXPECT_FALSE(snd.LoadFromBytes(QByteArray()));
+}
+
+// Archives written elsewhere: the data runs up to the next offset whatever the length and
+// the RIFF size say; a length of 0 skips the offset; an offset that does not point past
+// the subfile header leaves the length to decide.
+TEST(Snd, ArchivesFromOtherToolsKeepEveryByte) {
+  QByteArray wave = Wave(1, 11025, 8, 9);                    // odd data length
+  wave.replace(4, 4, U32(1234));                             // a RIFF size that is wrong
+  const QByteArray padded = wave + QByteArray("\0\0\0", 3);  // pad bytes after the file
+  QByteArray file = Header(4);
+  file += Subheader(512 + 16 + padded.size(), 17, 1, 0) + padded;  // length disagrees
+  file += Subheader(999999, 0, 2, 0);                              // no data, offset ignored
+  const qint64 third = file.size();
+  file += Subheader(third + 16 + 6, 6, 3, 0) + "abcdef";
+  file += Subheader(0, 5, 4, 0) + "ghijk";  // last one, offset 0
+  file.replace(24, 5, "other");             // a foreign comment
+
+  TSND snd;
+  ASSERT_TRUE(snd.LoadFromBytes(file));
+  ASSERT_EQ(snd.Count(), 4);
+  EXPECT_EQ(snd.Sounds[0].Data, padded);
+  EXPECT_EQ(snd.Sounds[0].Length, 17u) << "sub-header kept as read";
+  EXPECT_FALSE(snd.Sounds[1].HasData());
+  EXPECT_EQ(snd.Sounds[2].Data, "abcdef");
+  EXPECT_EQ(snd.Sounds[3].Data, "ghijk");
+  const QByteArray saved = snd.SaveToBytes();
+  EXPECT_EQ(saved.mid(24, 5), "Made ");
+  TSND back;
+  ASSERT_TRUE(back.LoadFromBytes(saved));
+  ExpectSameSounds(back, snd);
+}
+
+// Damage stops the read with a message naming the sound; what came before stays.
+TEST(Snd, DamagedArchivesStopWithoutReadingPastTheEnd) {
+  TSND good = Sample();
+  const QByteArray bytes = good.SaveToBytes();
+  const qint64 lastStart = bytes.size() - 16 - good.Sounds[3].Data.size();
+  struct Case {
+    QByteArray bytes;
+    int soundsKept;
+    const char* message;
+  };
+  QByteArray farOffset = bytes;
+  farOffset.replace(512, 4, U32(0xFFFFFFF0));
+  QByteArray hugeLength = bytes;
+  hugeLength.replace(lastStart, 8, U32(0) + U32(0x7FFFFFFF));
+  QByteArray moreSounds = bytes;
+  moreSounds.replace(16, 4, U32(0xFFFFFFFF));
+  const Case cases[] = {
+      {bytes.left(300), 0, "header"},
+      {bytes.chopped(1), 3, "Sound 3 of 4 (5,0)"},
+      {bytes.left(lastStart + 10), 3, "Sound 3 of 4: the file ends inside its header"},
+      {farOffset, 0, "Sound 0 of 4 (0,0)"},
+      {hugeLength, 3, "Sound 3 of 4 (5,0)"},
+      {moreSounds, 4, "Sound 4 of 4294967295"},
+  };
+  for (const Case& c : cases) {
+    TSND snd;
+    try {
+      snd.LoadFromBytes(c.bytes);
+      ADD_FAILURE() << "no error for: " << c.message;
+    } catch (const ESNDError& e) {
+      EXPECT_TRUE(QString(e.what()).contains(c.message)) << e.what();
+    }
+    EXPECT_EQ(snd.Count(), c.soundsKept) << c.message;
+  }
+}
+
+TEST(Snd, FindGivesTheFirstSoundWithTheNumbers) {
+  const TSND snd = Sample();
+  EXPECT_EQ(snd.Find(5, 0), 1);
+  EXPECT_EQ(snd.Find(4294967295u, 7), 2);
+  EXPECT_EQ(snd.Find(5, 1), -1);
+}
+
+TEST(Snd, PeekWaveReadsTheFormatWithoutTrustingSizes) {
+  QByteArray overlong = Wave(1, 8000, 8, 4000);
+  overlong.replace(overlong.indexOf("data") + 4, 4, U32(0xFFFFFFF0));
+  const QByteArray list = "LIST" + U32(3) + "abc" + QByteArray(1, '\0');  // odd, padded
+  QByteArray shortFmt = Wave(1, 8000, 8, 10);
+  shortFmt.replace(16, 4, U32(8));
+  struct Case {
+    const char* name;
+    QByteArray wav;
+    bool ok;
+    int channels, rate, bits;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"mono 8-bit", Wave(1, 22050, 8, 11025), true, 1, 22050, 8, 0.5},
+      {"stereo 16-bit after a padded chunk", Wave(2, 44100, 16, 44100 * 4 * 2, list), true, 2,
+       44100, 16, 2.0},
+      {"data longer than the file", overlong, true, 1, 8000, 8, 0.5},
+      {"not RIFF", "RIFX" + Wave(1, 8000, 8, 10).mid(4), false, 0, 0, 0, 0},
+      {"cut inside fmt", Wave(1, 8000, 8, 10).left(30), false, 0, 0, 0, 0},
+      {"fmt too short", shortFmt, false, 0, 0, 0, 0},
+      {"no sample rate", Wave(1, 0, 8, 10), false, 0, 0, 0, 0},
+      {"no data chunk", Wave(1, 8000, 8, 10).left(36), false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TWaveInfo info;
+    EXPECT_EQ(PeekWave(c.wav, &info), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_EQ(info.channels, c.channels) << c.name;
+    EXPECT_EQ(info.sampleRate, c.rate) << c.name;
+    EXPECT_EQ(info.bitsPerSample, c.bits) << c.name;
+    EXPECT_DOUBLE_EQ(info.seconds, c.seconds) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------- export and build
+
+TEST(SndExport, WritesOneFilePerNumberAndTheTextThatRebuildsTheArchive) {
+  QTemporaryDir dir;
+  const TSND snd = Sample();
+  int steps = 0;
+  ExportSounds(snd, dir.filePath("name.txt"), [&](int done, int total) {
+    EXPECT_EQ(total, snd.Count());
+    steps = done;
+  });
+  EXPECT_EQ(steps, snd.Count());
+  const QByteArray text = mvtest::ReadAll(dir.filePath("name.txt"));
+  EXPECT_EQ(text,
+            "\r\n;Sound 1\r\nwavefile = name-0,0.wav\r\ngroup = 0\r\nsample = 0\r\n"
+            "\r\n;Sound 2\r\nwavefile = none\r\ngroup = 5\r\nsample = 0\r\n"
+            "\r\n;Sound 3\r\nwavefile = name-4294967295,7.wav\r\ngroup = 4294967295\r\n"
+            "sample = 7\r\n"
+            "\r\n;Sound 4\r\nwavefile = name-5,0.wav\r\ngroup = 5\r\nsample = 0\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.wav"}).size(), 3);
+  EXPECT_EQ(mvtest::ReadAll(dir.filePath("name-5,0.wav")), snd.Sounds[3].Data);
+
+  TSND built;
+  EXPECT_TRUE(BuildSounds(built, dir.filePath("name.txt")).isEmpty());
+  ExpectSameSounds(built, snd);
+
+  // Two sounds with the same numbers share one file: the later bytes win for both.
+  TSND twins = snd;
+  twins.Sounds[0].Group = 4294967295u;
+  twins.Sounds[0].Sample = 7;
+  ExportSounds(twins, dir.filePath("twins.def"));
+  ASSERT_TRUE(BuildSounds(built, dir.filePath("twins.def")).isEmpty());
+  ASSERT_EQ(built.Count(), twins.Count());
+  EXPECT_EQ(built.Sounds[0].Data, twins.Sounds[2].Data);
+  EXPECT_EQ(built.Sounds[2].Data, twins.Sounds[2].Data);
+}
+
+TEST(SndExport, BuildFollowsTheKeysAtTheStartOfEachLine) {
+  QTemporaryDir dir;
+  mvtest::WriteAll(dir.filePath("sub/Hit.WAV"), "hit bytes");
+  mvtest::WriteAll(dir.filePath("snd.wav"), "snd bytes");
+  mvtest::WriteAll(dir.filePath("def.txt"),
+                   "group = 3\nsample = 1\n"  // before any sound: ignored
+                   "  WaveFile=snd.wav\r\nGROUP=-1\rsample = 12x\n"
+                   "; a comment\n[Sound]\n"
+                   "wavefile = none\ngroup = 4294967295\nsample = 2\n"
+                   "wavefile = sub\\hit.wav\ngroupe = 9\nsamples=8\n"
+                   "wavefile = gone.wav\n");
+  TSND snd = Sample();
+  const QStringList missing = BuildSounds(snd, dir.filePath("def.txt"));
+  EXPECT_EQ(missing, QStringList{"gone.wav"});
+  struct Expected {
+    quint32 group, sample;
+    QByteArray data;
+  };
+  const Expected expected[] = {
+      {4294967295u, 0, "snd bytes"}, {4294967295u, 2, {}}, {9, 8, "hit bytes"}, {0, 0, {}}};
+  ASSERT_EQ(snd.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(snd.Sounds[i].Group, expected[i].group) << i;
+    EXPECT_EQ(snd.Sounds[i].Sample, expected[i].sample) << i;
+    EXPECT_EQ(snd.Sounds[i].Data, expected[i].data) << i;
+  }
+
+  TSND untouched = Sample();
+  EXPECT_THROW(BuildSounds(untouched, dir.filePath("nope.txt")), ESNDError);
+  EXPECT_EQ(untouched.Count(), Sample().Count());
+}
+
+}  // namespace
