@@ -25,6 +25,8 @@ extern const TCommand kImageCommands[];
 extern const int kImageCommandCount;
 extern const TCommand kAirCommands[];
 extern const int kAirCommandCount;
+extern const TCommand kSndCommands[];
+extern const int kSndCommandCount;
 
 // Takes "--name VALUE" out of args; the default when absent.
 QString TakeOption(QStringList& args, const QString& name, const QString& def = QString());

@@ -1,5 +1,5 @@
 // mvtool: the headless companion of the editor. Inspects, converts and rebuilds sprite
-// archives, PCX pictures, palettes and animation scripts from the command line.
+// archives, PCX pictures, palettes, animation scripts and sound archives from the command line.
 //   exit 0: done   exit 1: bad input (one line on stderr)   exit 2: bad usage
 #include <QCoreApplication>
 #include <QtPlugin>
@@ -21,8 +21,9 @@ const TTopic* Topics(int* count) {
   static const TTopic topics[] = {{"sff", kSffCommands, kSffCommandCount},
                                   {"pcx", kImageCommands, 2},
                                   {"act", kImageCommands + 2, kImageCommandCount - 2},
-                                  {"air", kAirCommands, kAirCommandCount}};
-  *count = 4;
+                                  {"air", kAirCommands, kAirCommandCount},
+                                  {"snd", kSndCommands, kSndCommandCount}};
+  *count = static_cast<int>(std::size(topics));
   return topics;
 }
 

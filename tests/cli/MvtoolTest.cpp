@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animations/Air.h"
+#include "sounds/Snd.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
 #include "support/TestSupport.h"
@@ -63,6 +64,12 @@ TEST(Mvtool, UsageAndBadInput) {
       {{"air", "info", dir.filePath("missing.air")}, 1, "missing.air"},
       {{"air", "gif", "a.air", "a.sff", "0"}, 2, "expected 4 argument"},
       {{"air", "gif", "a.air", "a.sff", "0", "o.gif", "--speed", "11"}, 2, "--speed"},
+      {{"snd", "--help"}, 0, ""},
+      {{"snd", "info"}, 2, "expected 1 argument"},
+      {{"snd", "build", "a.txt"}, 2, "expected 2 argument"},
+      {{"snd", "info", dir.filePath("missing.snd")}, 1, "Cannot read"},
+      {{"snd", "copy", dir.filePath("cut.sff"), dir.filePath("o.snd")}, 1, "not a sound archive"},
+      {{"snd", "build", dir.filePath("missing.txt"), dir.filePath("o.snd")}, 1, "Cannot read"},
   };
   for (const Case& c : cases) {
     const TRun run = Mvtool(c.args);
@@ -270,6 +277,58 @@ TEST(Mvtool, AirGifWritesTheActionWithTheGivenPaletteAndSpeed) {
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String(f.error))) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.gif")));
+  }
+}
+
+// A sound that is no WAV file shows dashes instead of its format; a cut archive fails with
+// one line naming the sound and writes nothing.
+TEST(Mvtool, SndInfoAndDamagedArchives) {
+  QTemporaryDir dir;
+  TSND snd;
+  snd.Sounds.resize(2);
+  snd.Sounds[0] = {0, 0, 4294967295u, 3, "not a wave"};
+  const QByteArray body = "WAVEfmt " +
+                          QByteArray("\x10\0\0\0\1\0\1\0\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 20) +
+                          "data" + QByteArray("\x10\0\0\0", 4) + QByteArray(16, '\x80');
+  snd.Sounds[1] = {0, 0, 7, 1, "RIFF" + QByteArray("\x2c\0\0\0", 4) + body};
+  const QByteArray bytes = snd.SaveToBytes();
+  mvtest::WriteAll(dir.filePath("a.snd"), bytes);
+  const TRun info = Mvtool({"snd", "info", dir.filePath("a.snd")});
+  ASSERT_EQ(info.code, 0) << info.err.toStdString();
+  const QStringList lines = info.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[3], "0 4294967295 3 10 - - - -");
+  EXPECT_EQ(lines[4], QStringLiteral("1 7 1 %1 1 8000 8 0.002").arg(snd.Sounds[1].Data.size()));
+
+  mvtest::WriteAll(dir.filePath("cut.snd"), bytes.chopped(1));
+  const TRun cut = Mvtool({"snd", "copy", dir.filePath("cut.snd"), dir.filePath("out.snd")});
+  EXPECT_EQ(cut.code, 1);
+  EXPECT_TRUE(cut.err.contains("Sound 1 of 2 (7,1)")) << cut.err.toStdString();
+  EXPECT_EQ(cut.err.count('\n'), 1);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.snd")));
+}
+
+TEST(Mvtool, CorpusSoundsCopyExportAndBuildByteForByte) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  for (const char* name : {"kfm/kfm.snd", "truez/kfm.snd", "misc/fight.snd"}) {
+    const QString a = dir.filePath("a.snd"), b = dir.filePath("b.snd"), c = dir.filePath("c.snd");
+    ASSERT_EQ(Mvtool({"snd", "copy", Corpus(name), a}).code, 0) << name;
+    ASSERT_EQ(Mvtool({"snd", "copy", a, b}).code, 0) << name;
+    EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(b)) << name;
+    const QString folder = dir.filePath(QStringLiteral("x%1").arg(qHash(QLatin1String(name))));
+    ASSERT_EQ(Mvtool({"snd", "export", Corpus(name), folder}).code, 0) << name;
+    ASSERT_EQ(
+        Mvtool({"snd", "build", folder + "/" + QFileInfo(name).completeBaseName() + ".txt", c})
+            .code,
+        0)
+        << name;
+    EXPECT_EQ(mvtest::ReadAll(c), mvtest::ReadAll(a)) << name;
+    TSND snd;
+    snd.LoadFromFile(Corpus(name));
+    const TRun info = Mvtool({"snd", "info", Corpus(name)});
+    EXPECT_EQ(info.out.count('\n'), snd.Count() + 3) << name;
+    EXPECT_FALSE(info.out.contains(" - ")) << "every corpus sound is a readable WAV file";
   }
 }
 
