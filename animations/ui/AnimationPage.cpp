@@ -347,7 +347,9 @@ void TAnimationPage::SelectAction(int index) {
     const TAIRAction& action = Air().Actions[index];
     AnimName_->setText(QString::fromLatin1(action.Name));
     BAction_->setText(QString::number(action.Number));
+    FieldsAction_ = index;
   } else {
+    FieldsAction_ = -1;
     SelAction_->setRange(0, 0);
     SelFrame_->setRange(0, 0);
     AnimName_->clear();
@@ -378,6 +380,7 @@ void TAnimationPage::ShowFrame(int index) {
   Showing_ = true;
   if (index < 0 || index >= count) {
     SelFrame_->setRange(SelFrame_->minimum(), std::max(SelFrame_->minimum(), 0));
+    FieldsFrame_ = -1;
     Showing_ = false;
     if (Main_->DesignMode() == TDesignMode::Animation) {
       view->ClearPicture();
@@ -391,6 +394,8 @@ void TAnimationPage::ShowFrame(int index) {
   SelFrame_->setValue(index);
   const TAIRFrame& frame = action->Frames[index];
   ShowFrameFields(frame);
+  FieldsAction_ = ActionIndex();
+  FieldsFrame_ = index;
   Showing_ = false;
   RefreshLabels();
   if (Main_->DesignMode() != TDesignMode::Animation) return;
@@ -441,7 +446,11 @@ bool TAnimationPage::CommitFields() {
   QWidget* focus = QApplication::focusWidget();
   for (QLineEdit* box : {BAction_, AGrupo_, AImagem_, AXAxis_, AYAxis_, Tempo_})
     if (box == focus && box->text().isEmpty()) box->setText(QStringLiteral("0"));
-  TAIRAction* action = CurrentAction();
+  // The boxes describe the action and frame they were filled from; while a scroll bar
+  // moves, the current ones are already the next.
+  TAIRAction* action = FieldsAction_ >= 0 && FieldsAction_ < Air().Count()
+                           ? &Air().Actions[FieldsAction_]
+                           : nullptr;
   if (!action) return true;
   auto fail = [this](QLineEdit* box) {
     QMessageBox::critical(this, kTitle,
@@ -452,7 +461,9 @@ bool TAnimationPage::CommitFields() {
   const auto number = ReadNumber(BAction_);
   if (!number) return fail(BAction_);
   action->Number = static_cast<qint32>(*number);
-  TAIRFrame* frame = CurrentFrame();
+  TAIRFrame* frame = FieldsFrame_ >= 0 && FieldsFrame_ < static_cast<int>(action->Frames.size())
+                         ? &action->Frames[FieldsFrame_]
+                         : nullptr;
   if (!frame) return true;
   const std::pair<QLineEdit*, std::function<void(qint64)>> fields[] = {
       {AGrupo_, [frame](qint64 v) { frame->Group = static_cast<qint32>(v); }},

@@ -132,4 +132,7 @@ class TAnimationPage : public TSidePage {
   QToolButton* StopAIR_;
   QToolButton* ReSize_;
   bool Showing_ = false;
+  // The action and frame whose values the edit boxes hold (-1 for none).
+  int FieldsAction_ = -1;
+  int FieldsFrame_ = -1;
 };

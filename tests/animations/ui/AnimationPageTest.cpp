@@ -182,3 +182,65 @@ TEST_F(AnimationPageTest, TypedFieldsReachTheFrameAndTheTickLabelFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationPageTest, FlippedFramesAreMirroredAroundTheAnimationCross) {
+  // A 4 x 2 sprite with its axis at (1, 2) and a marker in its top-left pixel.
+  QImage picture(4, 2, QImage::Format_Indexed8);
+  QVector<QRgb> table(256, qRgb(0, 0, 0));
+  table[5] = qRgb(255, 0, 0);
+  picture.setColorTable(table);
+  picture.fill(3);
+  picture.setPixel(0, 0, 5);
+  TSpriteDocument& sprites = form->Ws().Sprites;
+  sprites.Sff.Sprites[0].Payload = EncodePCX(picture);
+  sprites.Sff.Sprites[0].SetGroup(7);
+  sprites.Sff.Sprites[0].SetXAxis(1);
+  sprites.Sff.Sprites[0].SetYAxis(2);
+  TAIR& air = form->Ws().Air;
+  air.Actions.resize(1);
+  air.Actions[0].Frames.clear();
+  TAIRFrame frame;
+  frame.Group = 7;
+  frame.Image = 0;
+  frame.X = 10;
+  frame.Time = 1;
+  for (const char* flip : {"", "H", "V", "HV"}) {
+    frame.Flip = flip;
+    air.Actions[0].Frames.push_back(frame);
+  }
+  form->ShowPage(TPageButton::Air);
+  form->SpritePage()->Zoom(+1);  // zoom 2
+  const QPoint mark = View()->Origin() + QPoint(10, 0) * 2;
+  ASSERT_FALSE(sprites.Sff.DisplayImage(0, sprites.CurrentPalette).isNull());
+  ASSERT_EQ(sprites.Sff.Find(7, 0), 0);
+  ASSERT_EQ(Page()->CurrentAction()->Frames.size(), 4u);
+  struct Case {
+    int frame;
+    QPoint topLeft;  // of the drawn picture, relative to the animation cross mark
+    QPoint marker;   // where the top-left pixel of the sprite ends up in the picture
+  };
+  // Mirroring puts the axis at width - x (height - y): 4 - 1 = 3 and 2 - 2 = 0.
+  const Case cases[] = {{0, QPoint(-1, -2) * 2, {0, 0}},
+                        {1, QPoint(-3, -2) * 2, {3, 0}},
+                        {2, QPoint(-1, 0) * 2, {0, 1}},
+                        {3, QPoint(-3, 0) * 2, {3, 1}}};
+  for (const Case& c : cases) {
+    Find<QScrollBar>("SelFrame")->setValue(c.frame);
+    EXPECT_EQ(View()->ImageRect().topLeft(), mark + c.topLeft) << "frame " << c.frame;
+    EXPECT_EQ(View()->Picture().pixelIndex(c.marker), 5) << "frame " << c.frame;
+  }
+  // Stepping with the scroll bar stores what was typed into the frame it was typed for,
+  // never into the next one.
+  const char* flips[] = {"", "H", "V", "HV"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(air.Actions[0].Frames[i].Flip, flips[i]) << i;
+  air.Actions.push_back(air.Actions[0]);
+  air.Actions[1].Name = "second";
+  Page()->SelectAction(0);
+  Find<QScrollBar>("SelAction")->setValue(1);
+  EXPECT_EQ(air.Actions[1].Name, "second");
+  EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), "second");
+}
+
+}  // namespace
