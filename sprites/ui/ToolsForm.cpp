@@ -329,9 +329,20 @@ void TToolsForm::done(int result) {
 
 void ShowToolsWindow(TMainForm* main) {
   auto* form = main->findChild<TToolsForm*>(QStringLiteral("ImgEdit"), Qt::FindDirectChildrenOnly);
-  if (!form) form = new TToolsForm(main);
+  bool placed = true;
+  if (!form) {
+    form = new TToolsForm(main);
+    placed = false;
+  }
   if (!form->isVisible()) form->Prepare();
   form->show();
+  if (!placed) {
+    // First time: in the bottom-right corner of the design view, where it hides the
+    // least of the sprite it works on.
+    const QWidget* view = main->DesignView();
+    const QPoint corner = view->mapToGlobal(QPoint(view->width(), view->height()));
+    form->move(corner - QPoint(form->frameGeometry().width(), form->frameGeometry().height()));
+  }
   form->raise();
   form->activateWindow();
 }
