@@ -169,6 +169,23 @@ QImage MirrorImage(const QImage& image, bool horizontal, bool vertical) {
   return image.mirrored(horizontal, vertical);
 }
 
+TFrameFlip ParseFlip(const QByteArray& flip) {
+  const bool both = flip == "HV" || flip == "VH";
+  return {both || flip == "H", both || flip == "V"};
+}
+
+TShownFrame ShownFrame(const TAIRFrame& frame, const TSFF& sff, const QByteArray& currentPalette) {
+  TShownFrame shown;
+  shown.Flip = ParseFlip(frame.Flip);
+  if (frame.Group == -1 || frame.Image == -1) return shown;
+  const int at = sff.Find(frame.Group, frame.Image);
+  if (at < 0) return shown;
+  shown.Axis = QPoint(sff.Sprites[at].XAxis(), sff.Sprites[at].YAxis());
+  shown.Picture =
+      MirrorImage(sff.DisplayImage(at, currentPalette), shown.Flip.Horizontal, shown.Flip.Vertical);
+  return shown;
+}
+
 QImage Thumbnail(const QImage& sprite, int size) {
   QImage thumbnail(size, size, QImage::Format_ARGB32_Premultiplied);
   thumbnail.fill(Qt::transparent);

@@ -92,6 +92,23 @@ QStringList GroupNumbers(const TSFF& sff);
 // picture stays 8-bit with its colour table.
 QImage MirrorImage(const QImage& image, bool horizontal, bool vertical);
 
+// "H" flips horizontally, "V" vertically, "HV" and "VH" both ways; anything else neither.
+struct TFrameFlip {
+  bool Horizontal = false;
+  bool Vertical = false;
+};
+TFrameFlip ParseFlip(const QByteArray& flip);
+
+// A frame's sprite as the animation page shows it: the picture (mirrored as the frame's
+// flip says, null when the frame names no sprite the archive has), the sprite's own axis
+// and the flips.
+struct TShownFrame {
+  QImage Picture;
+  QPoint Axis;
+  TFrameFlip Flip;
+};
+TShownFrame ShownFrame(const TAIRFrame& frame, const TSFF& sff, const QByteArray& currentPalette);
+
 // A size x size picture (transparent around the sprite): a sprite that fits is drawn as it
 // is, a larger one shrunk to fit keeping its proportions; either way centred, offsets
 // rounded toward zero. A null sprite gives an empty thumbnail.

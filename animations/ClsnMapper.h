@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animations/Air.h"
+#include "animations/AirOps.h"
 
 class TSFF;
 
@@ -62,23 +63,6 @@ class TCLSNMapper {
   bool FlipH_ = false, FlipV_ = false;
   TAIRClsnList Result_;
 };
-
-// "H" flips horizontally, "V" vertically, "HV" and "VH" both ways; anything else neither.
-struct TFrameFlip {
-  bool Horizontal = false;
-  bool Vertical = false;
-};
-TFrameFlip ParseFlip(const QByteArray& flip);
-
-// A frame's sprite as the animation page shows it: the picture (mirrored as the frame's
-// flip says, null when the frame names no sprite the archive has), the sprite's own axis
-// and the flips.
-struct TShownFrame {
-  QImage Picture;
-  QPoint Axis;
-  TFrameFlip Flip;
-};
-TShownFrame ShownFrame(const TAIRFrame& frame, const TSFF& sff, const QByteArray& currentPalette);
 
 // The automatic-boxes command as the dialog sets it up.
 struct TMapOptions {

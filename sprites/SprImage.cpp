@@ -72,6 +72,25 @@ QImage FlattenedRgb888(const QImage& picture) {
   return out;
 }
 
+}  // namespace
+
+int NearestColorIndex(const QList<QRgb>& table, QRgb color) {
+  int best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (int i = 0; i < table.size(); ++i) {
+    const int dr = qRed(table[i]) - qRed(color), dg = qGreen(table[i]) - qGreen(color),
+              db = qBlue(table[i]) - qBlue(color);
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+namespace {
+
 // Nearest palette entry by squared RGB distance, the lowest index on ties. Sprites have few
 // distinct colours, so each one is searched once.
 class TNearestColor {
@@ -82,16 +101,7 @@ class TNearestColor {
     const quint32 key = (quint32(r) << 16) | (quint32(g) << 8) | b;
     const auto found = Cache_.constFind(key);
     if (found != Cache_.constEnd()) return *found;
-    int best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < Table_.size(); ++i) {
-      const int dr = qRed(Table_[i]) - r, dg = qGreen(Table_[i]) - g, db = qBlue(Table_[i]) - b;
-      const int distance = dr * dr + dg * dg + db * db;
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        best = i;
-      }
-    }
+    const int best = NearestColorIndex(Table_, qRgb(r, g, b));
     Cache_.insert(key, static_cast<uchar>(best));
     return static_cast<uchar>(best);
   }

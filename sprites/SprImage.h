@@ -96,6 +96,10 @@ QRect ContentRect(const QImage& picture);
 // with no content comes back unchanged with offset 0, 0.
 QImage CropToContent(const QImage& picture, QPoint* offset);
 
+// The entry of `table` nearest to `color` by squared RGB distance, the lowest index on
+// ties; 0 for an empty table.
+int NearestColorIndex(const QList<QRgb>& table, QRgb color);
+
 // An 8-bit copy of the picture (Indexed8, 256 colours) with the given palette (768 bytes,
 // image order) or, when it is null or empty, an octree palette of the picture. Every pixel takes
 // the nearest palette colour by squared RGB distance, the lowest index on ties; alpha is

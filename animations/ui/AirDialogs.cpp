@@ -19,14 +19,6 @@
 
 namespace {
 
-QSpinBox* SpinBox(const char* name, int minimum, int maximum, int value) {
-  auto* box = new QSpinBox;
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(minimum, maximum);
-  box->setValue(value);
-  return box;
-}
-
 QLabel* Caption(const char* name, const char* key) {
   return Named(new QLabel, name, key);
 }

@@ -400,27 +400,14 @@ void TAnimationPage::ShowFrame(int index) {
   RefreshLabels();
   if (Main_->DesignMode() != TDesignMode::Animation) return;
 
-  // The sprite with its axis on the animation cross, mirrored as the flip text says.
+  // The sprite with its axis on the animation cross, mirrored as the flip text says; a
+  // mirrored picture has its axis at width - x (height - y).
   const TSpriteDocument& sprites = Main_->Ws().Sprites;
-  QImage picture;
-  QPoint axis;
-  if (frame.Group != -1 && frame.Image != -1) {
-    const int at = sprites.Sff.Find(frame.Group, frame.Image);
-    if (at >= 0) {
-      picture = sprites.Sff.DisplayImage(at, sprites.CurrentPalette);
-      axis = QPoint(sprites.Sff.Sprites[at].XAxis(), sprites.Sff.Sprites[at].YAxis());
-    }
-  }
-  const QString flip = QString::fromLatin1(frame.Flip);
-  const bool h =
-      flip == QLatin1String("H") || flip == QLatin1String("HV") || flip == QLatin1String("VH");
-  const bool v =
-      flip == QLatin1String("V") || flip == QLatin1String("HV") || flip == QLatin1String("VH");
-  if (!picture.isNull() && (h || v)) {
-    picture = MirrorImage(picture, h, v);
-    if (h) axis.setX(picture.width() - axis.x());
-    if (v) axis.setY(picture.height() - axis.y());
-  }
+  const TShownFrame shown = ShownFrame(frame, sprites.Sff, sprites.CurrentPalette);
+  const QImage& picture = shown.Picture;
+  QPoint axis = shown.Axis;
+  if (shown.Flip.Horizontal) axis.setX(picture.width() - axis.x());
+  if (shown.Flip.Vertical) axis.setY(picture.height() - axis.y());
   const QByteArray& palette = sprites.CurrentPalette;
   view->SetTransparent(true, qRgb(static_cast<quint8>(palette[0]), static_cast<quint8>(palette[1]),
                                   static_cast<quint8>(palette[2])));
@@ -843,9 +830,9 @@ void TAnimationPage::AxisCrossDragged(bool released) {
   const int z = view->Zoom();
   const QPoint mark = view->Origin() + QPoint(frame->X, frame->Y) * z;
   int x = (mark.x() - image.left()) / z, y = (mark.y() - image.top()) / z;
-  const QString flip = QString::fromLatin1(frame->Flip);
-  if (flip.contains(QLatin1Char('H'))) x = view->Picture().width() - x;
-  if (flip.contains(QLatin1Char('V'))) y = view->Picture().height() - y;
+  const TFrameFlip flip = ParseFlip(frame->Flip);
+  if (flip.Horizontal) x = view->Picture().width() - x;
+  if (flip.Vertical) y = view->Picture().height() - y;
   TSFFSprite& sprite = sprites.Sff.Sprites[at];
   sprite.SetXAxis(x);
   sprite.SetYAxis(y);

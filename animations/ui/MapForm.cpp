@@ -20,14 +20,6 @@ namespace {
 constexpr int kPreviewSize = 320;
 constexpr int kMaxPreviewZoom = 3;
 
-QSpinBox* SpinBox(const char* name, int minimum, int maximum, int value) {
-  auto* box = new QSpinBox;
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(minimum, maximum);
-  box->setValue(value);
-  return box;
-}
-
 QCheckBox* Check(const char* name, const char* key, bool on) {
   auto* box = Named(new QCheckBox, name, key);
   box->setChecked(on);

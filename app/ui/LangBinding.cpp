@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -97,6 +98,14 @@ void ApplyLanguageTo(QObject* root, const TzLang& lang) {
 QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,
                        QDialogButtonBox::ButtonRole role) {
   return Named(box->addButton(QString::fromLatin1(name), role), name, key);
+}
+
+QSpinBox* SpinBox(const QString& name, int minimum, int maximum, int value) {
+  auto* box = new QSpinBox;
+  box->setObjectName(name);
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  return box;
 }
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog) {

@@ -30,6 +30,9 @@ T* Named(T* control, const char* name, const char* key, const char* suffix = "")
   return control;
 }
 
+// A named spin box with its range and value (a value outside the range is brought in).
+class QSpinBox* SpinBox(const QString& name, int minimum, int maximum, int value = 0);
+
 // OK and Cancel, bound to their texts, accepting and rejecting `dialog`.
 QDialogButtonBox* OkCancelButtons(class QDialog* dialog);
 

@@ -21,18 +21,6 @@
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 
-namespace {
-
-QSpinBox* Spin(const QString& name, int low, int high, int value) {
-  auto* box = new QSpinBox;
-  box->setObjectName(name);
-  box->setRange(low, high);
-  box->setValue(value);
-  return box;
-}
-
-}  // namespace
-
 TPalFxForm::TPalFxForm(QWidget* parent, const QString& languageFile, const QImage& picture,
                        const QString& programDir)
     : QDialog(parent),
@@ -60,15 +48,15 @@ TPalFxForm::TPalFxForm(QWidget* parent, const QString& languageFile, const QImag
   for (int c = 0; c < 3; ++c) {
     const QString channel = QString::fromLatin1(channels[c]);
     parameters->addWidget(new QLabel(channel), c + 1, 0);
-    Add_[c] = Spin(QStringLiteral("Add") + channel, -256, 256, 0);
-    Mul_[c] = Spin(QStringLiteral("Mul") + channel, -512, 512, 256);
-    Sin_[c] = Spin(QStringLiteral("Sin") + channel, -256, 256, 0);
+    Add_[c] = SpinBox(QStringLiteral("Add") + channel, -256, 256, 0);
+    Mul_[c] = SpinBox(QStringLiteral("Mul") + channel, -512, 512, 256);
+    Sin_[c] = SpinBox(QStringLiteral("Sin") + channel, -256, 256, 0);
     parameters->addWidget(Add_[c], c + 1, 1);
     parameters->addWidget(Mul_[c], c + 1, 2);
     parameters->addWidget(Sin_[c], c + 1, 3);
   }
-  Period_ = Spin(QStringLiteral("Period"), -99999, 99999, 1);
-  Color_ = Spin(QStringLiteral("Color"), 0, 256, 256);
+  Period_ = SpinBox(QStringLiteral("Period"), -99999, 99999, 1);
+  Color_ = SpinBox(QStringLiteral("Color"), 0, 256, 256);
   Invert_ = Named(new QCheckBox(QStringLiteral("Invert colors")), "Invert", "zInvertColors");
   auto* more = new QFormLayout;
   more->addRow(Named(new QLabel(QStringLiteral("Period")), "PeriodLabel", "zPeriod"), Period_);

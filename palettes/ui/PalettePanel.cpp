@@ -336,25 +336,9 @@ void TPalettePanel::PickPixel(const QPoint& pixel) {
   // The nearest entry of the picture's own palette; true-colour pictures use the current
   // palette.
   QVector<QRgb> table = picture.colorTable();
-  if (picture.format() != QImage::Format_Indexed8 || table.isEmpty()) {
-    const QByteArray& palette = Main_->Ws().Sprites.CurrentPalette;
-    table.clear();
-    for (int i = 0; i + 2 < palette.size(); i += 3)
-      table.append(qRgb(static_cast<quint8>(palette[i]), static_cast<quint8>(palette[i + 1]),
-                        static_cast<quint8>(palette[i + 2])));
-  }
-  const QRgb color = picture.pixel(pixel);
-  int best = 0;
-  long bestDistance = -1;
-  for (int i = 0; i < table.size(); ++i) {
-    const long dr = qRed(table[i]) - qRed(color), dg = qGreen(table[i]) - qGreen(color),
-               db = qBlue(table[i]) - qBlue(color);
-    const long distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
+  if (picture.format() != QImage::Format_Indexed8 || table.isEmpty())
+    table = PaletteToColorTable(Main_->Ws().Sprites.CurrentPalette);
+  const int best = NearestColorIndex(table, picture.pixel(pixel));
   Grid_->SelectIndex(255 - best);
 }
 

@@ -78,13 +78,6 @@ QString StepCaption(int start, int step) {
   return numbers.join(QLatin1Char(',')) + QStringLiteral(", ...");
 }
 
-QSpinBox* SpinBox(const char* name, int low, int high) {
-  auto* box = new QSpinBox;
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(low, high);
-  return box;
-}
-
 }  // namespace
 
 TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,

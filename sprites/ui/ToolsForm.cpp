@@ -24,14 +24,6 @@
 
 namespace {
 
-QSpinBox* SpinBox(const char* name, int low, int high, int value = 0) {
-  auto* box = new QSpinBox;
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(low, high);
-  box->setValue(value);
-  return box;
-}
-
 QPushButton* Button(const char* name, const char* key) {
   return Named(new QPushButton(QString::fromLatin1(name)), name, key);
 }

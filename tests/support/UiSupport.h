@@ -2,7 +2,10 @@
 // Helpers for driving real windows in widget tests.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +36,25 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* notThis = null
     });
   });
   timer->start(10);
+}
+
+// Presses the left button at `from`, moves to `to` and releases, as a drag would.
+inline void Drag(QWidget* widget, QPoint from, QPoint to) {
+  auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// Makes `folder` a program folder with the English language file, the least a main
+// window needs to start.
+inline void AddEnglish(const QString& folder) {
+  QDir(folder).mkpath(QStringLiteral("Languages"));
+  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
+              folder + QStringLiteral("/Languages/English-USA.mvl"));
 }
 
 }  // namespace mvtest

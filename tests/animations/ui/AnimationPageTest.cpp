@@ -29,9 +29,7 @@ struct AnimationPageTest : ::testing::Test {
   std::unique_ptr<TMainForm> form;
 
   void SetUp() override {
-    QDir().mkpath(dir.filePath("Languages"));
-    QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
-                dir.filePath("Languages/English-USA.mvl"));
+    mvtest::AddEnglish(dir.path());
     form = std::make_unique<TMainForm>(dir.path(), QStringList{});
     form->Start();
   }
@@ -51,16 +49,6 @@ struct AnimationPageTest : ::testing::Test {
     return true;
   }
 };
-
-void Drag(QWidget* view, QPoint from, QPoint to) {
-  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-  send(QEvent::MouseMove, to, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
 
 TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
   if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
@@ -105,7 +93,7 @@ TEST_F(AnimationPageTest, ABoxAddedAndDraggedIsSavedWhereItWasPut) {
 
   // Drag the new box (70 x 70 view pixels at (5, 5)) by 10 and 6 view pixels.
   const QRect box = Page()->Boxes().Shapes()[Page()->Boxes().Selected()].rect;
-  Drag(View(), box.center(), box.center() + QPoint(10, 6));
+  mvtest::Drag(View(), box.center(), box.center() + QPoint(10, 6));
   ASSERT_EQ(frame->Clsn1->size(), 1u);
   const TAIRClsn moved = frame->Clsn1->front();
   EXPECT_EQ(moved.X1 - added.X1, 5);

@@ -14,10 +14,10 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "sprites/gfx_pcx.h"
+#include "support/UiSupport.h"
 
 namespace {
 
-const QString kLanguages = QStringLiteral(MV_SOURCE_DIR "/data/Languages");
 const QRgb kMark = qRgb(255, 0, 0);
 
 // A w x h sprite of colour 0 (transparent) with colour 5 at its top-left pixel.
@@ -37,25 +37,13 @@ TSFFSprite Sprite(int group, int image, int w, int h, QPoint axis) {
   return s;
 }
 
-// Presses at `from`, moves to `to` and releases, as a left-button drag would.
-void Drag(QWidget* view, QPoint from, QPoint to) {
-  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-  send(QEvent::MouseMove, to, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
 struct OffsetViewerTest : ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<TMainForm> form;
 
   void SetUp() override {
     OffsetViewerMemory() = {};
-    QDir().mkpath(dir.filePath("Languages"));
-    QFile::copy(kLanguages + "/English-USA.mvl", dir.filePath("Languages/English-USA.mvl"));
+    mvtest::AddEnglish(dir.path());
     form = std::make_unique<TMainForm>(dir.path(), QStringList{});
     form->Start();
     form->ShowPage(TPageButton::Air);
@@ -113,7 +101,7 @@ TEST_F(OffsetViewerTest, DraggingTheEffectSetsTheOffsetAndTheCharacterCarriesBot
   ASSERT_TRUE(effect.contains(area->Origin())) << "the effect starts on the character's axis";
 
   const QPoint move(12, -5);
-  Drag(area, effect.center(), effect.center() + move);
+  mvtest::Drag(area, effect.center(), effect.center() + move);
   EXPECT_EQ(QPoint(pX->value(), pY->value()), move);
   EXPECT_EQ(area->EffectRect(), effect.translated(move));
   EXPECT_EQ(area->CharacterRect(), character) << "the character stays";
@@ -121,7 +109,7 @@ TEST_F(OffsetViewerTest, DraggingTheEffectSetsTheOffsetAndTheCharacterCarriesBot
   const QPoint carry(-20, 15);
   const QPoint grip = character.bottomLeft();
   ASSERT_FALSE(area->EffectRect().contains(grip));
-  Drag(area, grip, grip + carry);
+  mvtest::Drag(area, grip, grip + carry);
   EXPECT_EQ(QPoint(pX->value(), pY->value()), move) << "the offset is measured from the axis";
   EXPECT_EQ(area->CharacterRect(), character.translated(carry));
   EXPECT_EQ(area->EffectRect(), effect.translated(move + carry));

@@ -24,9 +24,7 @@ namespace {
 // a sprite puts the file's last colour at the picture's colour 0.
 TEST(PalettePanel, TabsRecolourTheSpritesAndWriteIntoThem) {
   QTemporaryDir dir;
-  QDir().mkpath(dir.filePath("Languages"));
-  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
-              dir.filePath("Languages/English-USA.mvl"));
+  mvtest::AddEnglish(dir.path());
   QByteArray first(768, '\0'), second(768, '\0');
   for (int i = 0; i < 256; ++i) {
     first[i * 3] = static_cast<char>(i);       // ACT entry i: red i
@@ -78,9 +76,7 @@ namespace {
 // the last cell) and disarms itself; a Shift range asks two colours for a gradient.
 TEST(PalettePanel, PickerAndGradientThroughTheColourDialog) {
   QTemporaryDir dir;
-  QDir().mkpath(dir.filePath("Languages"));
-  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
-              dir.filePath("Languages/English-USA.mvl"));
+  mvtest::AddEnglish(dir.path());
   TMainForm form(dir.path(), {});
   form.Start();
   form.ShowPage(TPageButton::Spr);
@@ -132,9 +128,7 @@ namespace {
 // undo brings the palette back.
 TEST(PalettePanel, ColourEffectsFromTheMenuAreUndone) {
   QTemporaryDir dir;
-  QDir().mkpath(dir.filePath("Languages"));
-  QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl"),
-              dir.filePath("Languages/English-USA.mvl"));
+  mvtest::AddEnglish(dir.path());
   TMainForm form(dir.path(), {});
   form.Start();
   TACTPalette* grid = form.PalettePanel()->Grid();

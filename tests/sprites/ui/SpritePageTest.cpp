@@ -30,15 +30,13 @@
 
 namespace {
 
-const QString kLanguages = QStringLiteral(MV_SOURCE_DIR "/data/Languages");
 
 struct SpritePageTest : ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<TMainForm> form;
 
   void SetUp() override {
-    QDir().mkpath(dir.filePath("Languages"));
-    QFile::copy(kLanguages + "/English-USA.mvl", dir.filePath("Languages/English-USA.mvl"));
+    mvtest::AddEnglish(dir.path());
     form = std::make_unique<TMainForm>(dir.path(), QStringList{});
     form->Start();
     form->ShowPage(TPageButton::Spr);
@@ -117,17 +115,6 @@ TEST_F(SpritePageTest, TheSpriteLandsWhereItsAxisSaysAtEveryZoom) {
   EXPECT_EQ(view->Zoom(), 1) << "and at 1";
 }
 
-// Presses at `from`, moves to `to` and releases, as a left-button drag would.
-void Drag(QWidget* view, QPoint from, QPoint to) {
-  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-  send(QEvent::MouseMove, to, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
 TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
   Doc().Sff.Sprites[0].Payload = Marker();
   Doc().Sff.Sprites[0].SetXAxis(-20);  // the picture lies clear of the cross
@@ -139,13 +126,13 @@ TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
   view->SetShowCross(true);
   const QRect image = view->ImageRect();
 
-  Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
+  mvtest::Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
   EXPECT_EQ(view->ImageRect().topLeft(), image.topLeft() + QPoint(4, 6)) << "the picture moved";
   EXPECT_EQ(Doc().Current().XAxis(), -20) << "but without move image the axis stays";
 
   page->ShowSprite();
   Find<QCheckBox>("MoveImg")->setChecked(true);
-  Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
+  mvtest::Drag(view, image.topLeft() + QPoint(1, 1), image.topLeft() + QPoint(5, 7));
   // Zoom 2: four view pixels right is two picture pixels, six down is three.
   EXPECT_EQ(Doc().Current().XAxis(), -22);
   EXPECT_EQ(Doc().Current().YAxis(), -23);
@@ -155,7 +142,7 @@ TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
   page->ShowSprite();
   const QRect placed = view->ImageRect();
   const QPoint centre = view->CrossPosition() + QPoint(7, 7) * 2;
-  Drag(view, centre, placed.topLeft() + QPoint(3, 2) * 2);
+  mvtest::Drag(view, centre, placed.topLeft() + QPoint(3, 2) * 2);
   EXPECT_EQ(Doc().Current().XAxis(), 3);
   EXPECT_EQ(Doc().Current().YAxis(), 2);
 }
@@ -179,7 +166,7 @@ TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
   Find<QToolButton>("pCor")->click();
   const QRect image = view->ImageRect();
   // One move from pixel 1 to pixel 3: the pixel passed over is painted too.
-  Drag(view, image.topLeft() + QPoint(3, 1), image.topLeft() + QPoint(7, 1));
+  mvtest::Drag(view, image.topLeft() + QPoint(3, 1), image.topLeft() + QPoint(7, 1));
   QImage stored = DecodePCX(doc.Sff.Sprites[0].Payload);
   for (int x : {1, 2, 3}) EXPECT_EQ(stored.pixelIndex(x, 0), 9) << x;
   EXPECT_EQ(stored.pixelIndex(0, 0), 5) << "untouched";
@@ -188,7 +175,7 @@ TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
   Find<QToolButton>("pCor")->click();
   Find<QToolButton>("LataTinta")->click();
   form->PalettePanel()->Grid()->SelectIndex(255 - 7);
-  Drag(view, image.topLeft() + QPoint(1, 5), image.topLeft() + QPoint(1, 5));  // pixel 0, 2
+  mvtest::Drag(view, image.topLeft() + QPoint(1, 5), image.topLeft() + QPoint(1, 5));  // pixel 0, 2
   stored = DecodePCX(doc.Sff.Sprites[0].Payload);
   EXPECT_EQ(stored.pixelIndex(3, 2), 7) << "the colour-0 area is filled";
   EXPECT_EQ(stored.pixelIndex(1, 0), 9) << "other colours bound it";

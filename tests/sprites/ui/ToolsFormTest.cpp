@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kLanguages = QStringLiteral(MV_SOURCE_DIR "/data/Languages");
 
 // A w x h picture of colour 0 with one pixel of colour 5 at `marked`.
 QImage Marked(int w, int h, QPoint marked) {
@@ -59,8 +58,7 @@ struct ToolsFormTest : ::testing::Test {
   TToolsForm* tools = nullptr;
 
   void SetUp() override {
-    QDir().mkpath(dir.filePath("Languages"));
-    QFile::copy(kLanguages + "/English-USA.mvl", dir.filePath("Languages/English-USA.mvl"));
+    mvtest::AddEnglish(dir.path());
     form = std::make_unique<TMainForm>(dir.path(), QStringList{});
     form->Start();
     form->ShowPage(TPageButton::Spr);
