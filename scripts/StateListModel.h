@@ -1,0 +1,61 @@
+#pragma once
+// The rows of the two state lists: "StateDef"/"Tipo" beside the script editor and
+// "State"/"Nome" beside the CMD editor. Rows are read from the index when the view asks,
+// so scanning a large file costs nothing more until the rows are drawn. Like the list views
+// they feed, the row count is taken from the index only by Refresh (call it after each
+// Scan); a row the index no longer has shows empty cells until then.
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include "scripts/States.h"
+
+class TStateIndexModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  void SetHeaders(const QStringList& headers);
+  // The index was scanned again: the rows are read anew.
+  void Refresh();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ protected:
+  TStateIndexModel(const QList<TStateItem>* items, QStringList headers, QObject* parent);
+  virtual QString CellText(const TStateItem& item, int column) const = 0;
+
+ private:
+  const QList<TStateItem>* Items_;
+  int Rows_;
+  QStringList Headers_;
+};
+
+// Beside the script editor: the number and the state's type with its language label.
+class TStateDefListModel : public TStateIndexModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumnWidths[2] = {60, 120};
+
+  explicit TStateDefListModel(const TStateDef* index, QObject* parent = nullptr);
+  // The texts of zStand, zCrouch, zCAir and zPrev, refilled when a language is applied.
+  void SetLabels(const TStateTypeLabels& labels);
+
+ protected:
+  QString CellText(const TStateItem& item, int column) const override;
+
+ private:
+  TStateTypeLabels Labels_;
+};
+
+// Beside the CMD editor: the number and the label of each "[State" entry.
+class TCmdStateListModel : public TStateIndexModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumnWidths[2] = {130, 130};
+
+  explicit TCmdStateListModel(const TState* index, QObject* parent = nullptr);
+
+ protected:
+  QString CellText(const TStateItem& item, int column) const override;
+};
