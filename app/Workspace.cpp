@@ -50,6 +50,7 @@ void Workspace::CloseAll() {
   NotepadFileName.clear();
   Sprites.New();
   Air.NewDocument();
+  Snd.Reset();
   TextPages.clear();
   PalettePages.clear();
   FromTemplate = false;

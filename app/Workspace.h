@@ -12,6 +12,7 @@
 #include "app/Config.h"
 #include "app/History.h"
 #include "animations/Air.h"
+#include "sounds/Snd.h"
 #include "app/IniFile.h"
 #include "sprites/SpriteDocument.h"
 
@@ -82,6 +83,7 @@ class Workspace : public QObject {
 
   TSpriteDocument Sprites;
   TAIR Air;
+  TSND Snd;
   std::vector<TTxtFiles> TextPages;
   std::vector<TPalFiles> PalettePages;
 

@@ -13,12 +13,16 @@ namespace {
 // like a device) must not be read whole.
 constexpr qint64 kMaxSoundFileSize = 512ll * 1024 * 1024;
 
-void SaveBytes(const QString& path, const QByteArray& bytes) {
+}  // namespace
+
+void WriteSoundFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw ESNDError(
         QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
 }
+
+namespace {
 
 QByteArray Line(const QByteArray& text) {
   return text + "\r\n";
@@ -39,7 +43,9 @@ quint32 NumberAfterEquals(const QByteArray& line) {
   return ok ? unsignedValue : 0;
 }
 
-QByteArray ReadSound(const QString& path) {
+}  // namespace
+
+QByteArray ReadSoundFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw ESNDError(
@@ -56,8 +62,6 @@ QByteArray ReadSound(const QString& path) {
   return bytes;
 }
 
-}  // namespace
-
 void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundProgress& progress) {
   const QString baseName = NameWithoutExt(definitionPath);
   const QDir folder = QFileInfo(definitionPath).absoluteDir();
@@ -67,7 +71,7 @@ void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundPr
     text += Line("") + Line(";Sound " + QByteArray::number(i + 1));
     if (s.HasData()) {
       const QString name = QStringLiteral("%1-%2,%3.wav").arg(baseName).arg(s.Group).arg(s.Sample);
-      SaveBytes(folder.filePath(name), s.Data);
+      WriteSoundFile(folder.filePath(name), s.Data);
       text += Line("wavefile = " + QFile::encodeName(name));
     } else {
       text += Line("wavefile = none");
@@ -76,7 +80,7 @@ void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundPr
             Line("sample = " + QByteArray::number(s.Sample));
     if (progress) progress(i + 1, snd.Count());
   }
-  SaveBytes(definitionPath, text);
+  WriteSoundFile(definitionPath, text);
 }
 
 QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundProgress& progress) {
@@ -98,7 +102,7 @@ QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundPr
       const QString name = QFile::decodeName(ValueAfterEquals(line));
       const QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
       if (!path.isEmpty() && QFileInfo(path).isFile())
-        snd.Sounds.back().Data = ReadSound(path);
+        snd.Sounds.back().Data = ReadSoundFile(path);
       else if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
         missing << name;
     } else if (!snd.Sounds.empty() && key.startsWith("group")) {

@@ -17,6 +17,13 @@
 
 #include "sounds/Snd.h"
 
+// A sound file's bytes. Throws ESNDError naming the file when it cannot be read or is far
+// larger than any sound.
+QByteArray ReadSoundFile(const QString& path);
+// Writes through a temporary file, so a failed write leaves the previous file intact.
+// Throws ESNDError naming the file.
+void WriteSoundFile(const QString& path, const QByteArray& bytes);
+
 using TSoundProgress = std::function<void(int done, int total)>;
 
 // Writes each sound that has data to "<base>-<group>,<sample>.wav" beside the text, then

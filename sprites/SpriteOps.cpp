@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Helpers.h"
+#include "app/ListMoves.h"
 #include "sprites/SprImage.h"
 #include "sprites/gfx_pcx.h"
 
@@ -124,47 +125,21 @@ void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage) {
 }
 
 QList<int> MoveRows(TSFF& sff, QList<int> rows, int by) {
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (by == 0 || rows.isEmpty()) return rows;
-  KeepingLinks(sff, [&] {
-    auto& list = sff.Sprites;
-    const int last = static_cast<int>(list.size()) - 1;
-    // Up: from the top down; down: from the bottom up, so moved rows never pass each other.
-    if (by < 0) {
-      for (int& row : rows) {
-        const int to = row + by;
-        if (row > 0 && to >= 0) {
-          auto moved = std::move(list[row]);
-          list.erase(list.begin() + row);
-          list.insert(list.begin() + to, std::move(moved));
-          row = to;
-        }
-      }
-    } else {
-      for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int to = *it + by;
-        if (*it < last && to <= last) {
-          auto moved = std::move(list[*it]);
-          list.erase(list.begin() + *it);
-          list.insert(list.begin() + to, std::move(moved));
-          *it = to;
-        }
-      }
-    }
-  });
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  QList<int> moved;
+  KeepingLinks(sff, [&] { moved = MoveListRows(sff.Sprites, rows, by); });
+  return moved;
 }
 
 QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows) {
-  if (rows.isEmpty()) return rows;
-  return MoveRows(sff, rows, -*std::min_element(rows.begin(), rows.end()));
+  QList<int> moved;
+  KeepingLinks(sff, [&] { moved = MoveListRowsToTop(sff.Sprites, rows); });
+  return moved;
 }
 
 QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows) {
-  if (rows.isEmpty()) return rows;
-  return MoveRows(sff, rows, sff.Count() - 1 - *std::max_element(rows.begin(), rows.end()));
+  QList<int> moved;
+  KeepingLinks(sff, [&] { moved = MoveListRowsToBottom(sff.Sprites, rows); });
+  return moved;
 }
 
 void AutoOrder(TSFF& sff) {

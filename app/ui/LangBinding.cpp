@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -67,6 +68,10 @@ void Apply(QObject* o, const TzLang& lang) {
     const QStringList keys = items.toStringList();
     for (int i = 0; i < keys.size() && i < combo->count(); ++i)
       combo->setItemText(i, lang.Text(keys[i]));
+  }
+  if (auto* tabs = qobject_cast<QTabBar*>(o); tabs && items.isValid()) {
+    const QStringList keys = items.toStringList();
+    for (int i = 0; i < keys.size() && i < tabs->count(); ++i) tabs->setTabText(i, lang.Text(keys[i]));
   }
 }
 }  // namespace

@@ -16,7 +16,7 @@ void BindHint(QObject* object, const QStringList& keys, const QString& suffix = 
 // Column captions of a tree or table widget.
 void BindColumns(QObject* object, const QStringList& keys);
 
-// Item texts of a combo box, in item order.
+// Item texts of a combo box, or tab texts of a tab bar, in order.
 void BindItems(QObject* object, const QStringList& keys);
 
 // Refills every bound text of `root` and its children.

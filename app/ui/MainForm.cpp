@@ -40,6 +40,7 @@
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
+#include "sounds/ui/SoundPage.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
 
@@ -165,6 +166,20 @@ void TMainForm::RegisterDocuments() {
     ShowPage(TPageButton::Air);
   };
   Savers.Animation = [this] { AirPage_->SaveClick(); };
+  Openers[TDocKind::Sounds] = [this](const QString& path, TOpenSource source) {
+    // From the command line the archive stays unnamed, so its first save asks for a name.
+    const bool opened = SndPage_->OpenFile(path);
+    if (source != TOpenSource::Recent) return;
+    if (opened) {
+      Ws_->SndFileName = path;
+      AddToHistory(path);
+    }
+    ShowPage(TPageButton::Snd);
+  };
+  // Save all writes the sounds only when there is a sound worth writing.
+  Savers.Sounds = [this] {
+    if (SndPage_->HasSoundWithData()) SndPage_->SaveClick();
+  };
   Openers[TDocKind::Palette] = [this](const QString& path, TOpenSource source) {
     if (PalPanel_->OpenFile(path) && source == TOpenSource::Recent) AddToHistory(path);
   };
@@ -198,12 +213,15 @@ void TMainForm::BuildPages() {
   Items_ = new QStackedWidget;
   Items_->setObjectName(QStringLiteral("Items"));
   SpritePage_ = new TSpritePage(this);
-  auto* organizer = new TOrganizerPage(this);
   AirPage_ = new TAnimationPage(this);
+  SndPage_ = new TSoundPage(this);
+  OrgPage_ = new TOrganizerPage(this);
+  connect(SndPage_, &TSoundPage::SoundsChanged, OrgPage_, &TOrganizerPage::RefreshSounds);
   for (const char* name : kSideOrder) {
     TSidePage* page = qstrcmp(name, "SFF") == 0   ? SpritePage_
-                      : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(organizer)
+                      : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(OrgPage_)
                       : qstrcmp(name, "AIR") == 0 ? static_cast<TSidePage*>(AirPage_)
+                      : qstrcmp(name, "SND") == 0 ? static_cast<TSidePage*>(SndPage_)
                                                   : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
@@ -359,6 +377,8 @@ void TMainForm::BuildMenus() {
       SpritePage_->FillMenu(menu);
     else if (button == TPageButton::Air)
       AirPage_->FillMenu(menu);
+    else if (button == TPageButton::Snd)
+      SndPage_->FillMenu(menu);
     else
       for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
         AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);

@@ -29,6 +29,8 @@ class TSidePage;
 class TPalettePanel;
 class TSpritePage;
 class TAnimationPage;
+class TSoundPage;
+class TOrganizerPage;
 class TYesNoForm;
 
 // The title of questions and notices, and the start of the window caption.
@@ -87,6 +89,8 @@ class TMainForm : public QMainWindow {
   TDesignArea* DesignView() const { return Design_; }
   TSpritePage* SpritePage() const { return SpritePage_; }
   TAnimationPage* AnimationPage() const { return AirPage_; }
+  TSoundPage* SoundPage() const { return SndPage_; }
+  TOrganizerPage* OrganizerPage() const { return OrgPage_; }
   // The view toggles the animation page draws by.
   bool ShowAnimationCross() const;
   bool ShowClsn1() const;
@@ -154,6 +158,8 @@ class TMainForm : public QMainWindow {
   std::array<TSidePage*, kPageButtonCount> SidePages_{};
   TSpritePage* SpritePage_ = nullptr;
   TAnimationPage* AirPage_ = nullptr;
+  TSoundPage* SndPage_ = nullptr;
+  TOrganizerPage* OrgPage_ = nullptr;
   std::array<QAction*, kPageButtonCount> PageActions_{};
 
   QMenu* HistoryMenu_ = nullptr;

@@ -20,6 +20,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "sounds/ui/SoundPage.h"
 #include "sprites/ui/SpritePage.h"
 
 namespace {
@@ -113,6 +114,7 @@ void TMainForm::CloseAll() {
   Ws_->CloseAll();
   Notepad_->clear();
   SpritePage_->ShowSprite();
+  SndPage_->SelectSound(0);
 }
 
 void TMainForm::SaveAll() {

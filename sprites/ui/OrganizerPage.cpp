@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,28 +12,59 @@
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
+#include "sounds/SoundListModel.h"
+#include "sounds/SoundOps.h"
+#include "sounds/ui/SoundPage.h"
 #include "sprites/SpriteListModel.h"
 #include "sprites/SpriteOps.h"
 #include "sprites/ui/SpritePage.h"
 
+namespace {
+
+QTableView* ListView(const char* name, QAbstractItemModel* model) {
+  auto* view = new QTableView;
+  view->setObjectName(QString::fromLatin1(name));
+  view->setModel(model);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->verticalHeader()->setDefaultSectionSize(20);
+  view->horizontalHeader()->setStretchLastSection(true);
+  view->setAlternatingRowColors(true);
+  return view;
+}
+
+}  // namespace
+
 TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
   setObjectName(QStringLiteral("ORG"));
   Model_ = new TSpriteListModel(&main->Ws().Sprites.Sff, this);
-  List_ = new QTableView;
-  List_->setObjectName(QStringLiteral("OrgSpr"));
-  List_->setModel(Model_);
-  List_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  List_->verticalHeader()->setDefaultSectionSize(20);
-  List_->horizontalHeader()->setStretchLastSection(true);
+  List_ = ListView("OrgSpr", Model_);
   // Narrow number columns so all four fit the side panel.
   const int widths[] = {56, 50, 66};
   for (int c = 0; c < 3; ++c) List_->setColumnWidth(c, widths[c]);
-  List_->setAlternatingRowColors(true);
   connect(List_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) Main_->SpritePage()->SetPosition(current.row());
           });
+  SoundModel_ = new TSoundListModel(&main->Ws().Snd, this);
+  SoundList_ = ListView("OrgSnd", SoundModel_);
+  for (int c = 0; c < 2; ++c) SoundList_->setColumnWidth(c, 70);
+  connect(SoundList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            Main_->SoundPage()->CommitNumbers();
+            Main_->SoundPage()->SelectSound(current.row());
+          });
+
+  Kind_ = new QTabBar;
+  Kind_->setObjectName(QStringLiteral("OrgKind"));
+  Kind_->addTab(QStringLiteral("Sprites"));
+  Kind_->addTab(QStringLiteral("Sounds"));
+  BindItems(Kind_, {QStringLiteral("zSprites"), QStringLiteral("zSounds")});
+  Lists_ = new QStackedWidget;
+  Lists_->addWidget(List_);
+  Lists_->addWidget(SoundList_);
+  connect(Kind_, &QTabBar::currentChanged, Lists_, &QStackedWidget::setCurrentIndex);
 
   auto* buttons = new QGridLayout;
   auto add = [this, buttons](const char* name, const char* key, const QString& text, int row,
@@ -53,12 +86,25 @@ TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
   add("AutoOrg", "zAutoOrg", QStringLiteral("A-Z"), 1, 2, &TOrganizerPage::AutoOrgClick);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(List_, 1);
+  layout->addWidget(Kind_);
+  layout->addWidget(Lists_, 1);
   layout->addLayout(buttons);
 }
 
 void TOrganizerPage::Activated() {
   Refresh();
+}
+
+TOrganizerPage::TList TOrganizerPage::Shown() const {
+  return Kind_->currentIndex() == 1 ? kSounds : kSprites;
+}
+
+void TOrganizerPage::Show(TList list) {
+  Kind_->setCurrentIndex(list == kSounds ? 1 : 0);
+}
+
+QTableView* TOrganizerPage::ShownView() const {
+  return Shown() == kSounds ? SoundList_ : List_;
 }
 
 void TOrganizerPage::Refresh() {
@@ -67,60 +113,101 @@ void TOrganizerPage::Refresh() {
   Model_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")), lang.Text(QStringLiteral("zImageNo")),
                       lang.Text(QStringLiteral("zLinkedAt")), lang.Text(QStringLiteral("zPalM"))});
   Model_->Refresh();
+  SoundModel_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")),
+                           lang.Text(QStringLiteral("zSoundNo")), QStringLiteral("Bytes")});
+  const TList shown = Shown();
+  Show(kSprites);
   SelectRows({Main_->Ws().Sprites.Position});
+  Show(shown);
+  RefreshSounds();
+}
+
+void TOrganizerPage::RefreshSounds() {
+  SoundModel_->Refresh();
+  const TList shown = Shown();
+  Show(kSounds);
+  SelectRows({Main_->SoundPage()->Position()});
+  Show(shown);
 }
 
 QList<int> TOrganizerPage::SelectedRows() const {
   QList<int> rows;
-  for (const QModelIndex& index : List_->selectionModel()->selectedRows()) rows << index.row();
+  for (const QModelIndex& index : ShownView()->selectionModel()->selectedRows())
+    rows << index.row();
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 void TOrganizerPage::SelectRows(const QList<int>& rows) {
+  QTableView* view = ShownView();
+  QAbstractItemModel* model = view->model();
   QItemSelection selection;
   for (int row : rows)
-    selection.select(Model_->index(row, 0), Model_->index(row, Model_->columnCount() - 1));
-  List_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+  // Selecting must not make a row current through the signal: the caller has already
+  // chosen the current sprite or sound.
+  const QSignalBlocker blocker(view->selectionModel());
+  view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (!rows.isEmpty()) {
-    List_->selectionModel()->setCurrentIndex(Model_->index(rows.front(), 0),
-                                             QItemSelectionModel::NoUpdate);
-    List_->scrollTo(Model_->index(rows.front(), 0));
+    view->selectionModel()->setCurrentIndex(model->index(rows.front(), 0),
+                                            QItemSelectionModel::NoUpdate);
+    view->scrollTo(model->index(rows.front(), 0));
   }
+  view->viewport()->update();
 }
 
-namespace {
 template <class Move>
-void Reorder(TMainForm* main, TSpriteListModel* model, TOrganizerPage* page, Move move) {
-  main->SpritePage()->CommitPendingEdits();
-  const QList<int> rows = move(page->SelectedRows());
-  model->Refresh();
-  if (!rows.isEmpty()) main->Ws().Sprites.SetPosition(rows.front());
+void TOrganizerPage::Reorder(Move move) {
+  if (Shown() == kSounds) {
+    TSoundPage* page = Main_->SoundPage();
+    if (!page->CommitNumbers()) return;
+    const QList<int> rows = move(page, SelectedRows());
+    SoundModel_->Refresh();
+    // The page's boxes now belong to another sound: show the moved one before anything
+    // commits them.
+    page->SelectSound(rows.isEmpty() ? page->Position() : rows.front());
+    SelectRows(rows);
+    return;
+  }
+  Main_->SpritePage()->CommitPendingEdits();
+  const QList<int> rows = move(nullptr, SelectedRows());
+  Model_->Refresh();
+  if (!rows.isEmpty()) Main_->Ws().Sprites.SetPosition(rows.front());
   // The sprite page's fields now belong to another sprite: read them again before the
   // selection moves the current sprite (which commits them).
-  main->SpritePage()->ShowSprite();
-  page->SelectRows(rows);
+  Main_->SpritePage()->ShowSprite();
+  SelectRows(rows);
 }
-}  // namespace
 
 void TOrganizerPage::MoveBy(int by) {
-  Reorder(Main_, Model_, this, [this, by](const QList<int>& rows) {
-    return MoveRows(Main_->Ws().Sprites.Sff, rows, by);
+  Reorder([this, by](TSoundPage* sounds, const QList<int>& rows) {
+    return sounds ? MoveSounds(Main_->Ws().Snd, rows, by)
+                  : MoveRows(Main_->Ws().Sprites.Sff, rows, by);
   });
 }
 
 void TOrganizerPage::MoveToTop() {
-  Reorder(Main_, Model_, this,
-          [this](const QList<int>& rows) { return MoveRowsToTop(Main_->Ws().Sprites.Sff, rows); });
+  Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
+    return sounds ? MoveSoundsToTop(Main_->Ws().Snd, rows)
+                  : MoveRowsToTop(Main_->Ws().Sprites.Sff, rows);
+  });
 }
 
 void TOrganizerPage::MoveToBottom() {
-  Reorder(Main_, Model_, this, [this](const QList<int>& rows) {
-    return MoveRowsToBottom(Main_->Ws().Sprites.Sff, rows);
+  Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
+    return sounds ? MoveSoundsToBottom(Main_->Ws().Snd, rows)
+                  : MoveRowsToBottom(Main_->Ws().Sprites.Sff, rows);
   });
 }
 
 void TOrganizerPage::AutoOrgClick() {
+  if (Shown() == kSounds) {
+    if (!Main_->SoundPage()->CommitNumbers()) return;
+    AutoOrderSounds(Main_->Ws().Snd);
+    Main_->SoundPage()->SelectSound(0);
+    RefreshSounds();
+    return;
+  }
   Main_->SpritePage()->CommitPendingEdits();
   AutoOrder(Main_->Ws().Sprites.Sff);
   Main_->Ws().Sprites.SetPosition(0);

@@ -1,20 +1,28 @@
 #pragma once
-// The "ORG" side page: every sprite in a list, several at a time selectable, and the
-// reorder commands. Choosing a row makes that sprite the current one.
+// The "ORG" side page: every sprite, or every sound, in a list, several at a time
+// selectable, and the reorder commands for whichever list is shown. Choosing a row makes
+// that sprite or sound the current one.
 #include "app/ui/SidePage.h"
 
+class QStackedWidget;
+class QTabBar;
 class QTableView;
 class TMainForm;
+class TSoundListModel;
 class TSpriteListModel;
 
 class TOrganizerPage : public TSidePage {
   Q_OBJECT
  public:
+  enum TList { kSprites, kSounds };
   explicit TOrganizerPage(TMainForm* main);
 
   void Activated() override;
-  // Reads the archive again and selects the current sprite.
+  // Reads both archives again and selects the current sprite and sound.
   void Refresh();
+  void RefreshSounds();
+  TList Shown() const;
+  void Show(TList list);
   QList<int> SelectedRows() const;
   void SelectRows(const QList<int>& rows);
 
@@ -24,7 +32,15 @@ class TOrganizerPage : public TSidePage {
   void AutoOrgClick();
 
  private:
+  QTableView* ShownView() const;
+  template <class Move>
+  void Reorder(Move move);
+
   TMainForm* Main_;
+  QTabBar* Kind_;
+  QStackedWidget* Lists_;
   QTableView* List_;
   TSpriteListModel* Model_;
+  QTableView* SoundList_;
+  TSoundListModel* SoundModel_;
 };

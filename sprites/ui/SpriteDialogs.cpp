@@ -33,7 +33,7 @@ std::optional<TDuplicate> AskDuplicate(QWidget* parent, const QString& languageF
 }
 
 std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString& languageFile,
-                                                 int group, int image) {
+                                                 int group, int image, const char* numberKey) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("FindDialog"));
   BindText(&dialog, "zFind");
@@ -46,7 +46,7 @@ std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString&
   imageBox->setValue(image);
   auto* form = new QFormLayout;
   form->addRow(Named(new QLabel(QStringLiteral("Group")), "GroupLabel", "zGroup"), groupBox);
-  form->addRow(Named(new QLabel(QStringLiteral("Image")), "ImageLabel", "zImage"), imageBox);
+  form->addRow(Named(new QLabel(QStringLiteral("Image")), "ImageLabel", numberKey), imageBox);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
   layout->addWidget(OkCancelButtons(&dialog));

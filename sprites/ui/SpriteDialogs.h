@@ -11,9 +11,11 @@ class QWidget;
 
 // Link or copy; nothing on Cancel.
 std::optional<TDuplicate> AskDuplicate(QWidget* parent, const QString& languageFile);
-// Group and image to look for; nothing on Cancel.
+// Group and image (or, captioned by `numberKey`, another number) to look for; nothing on
+// Cancel.
 std::optional<std::pair<int, int>> AskFindSprite(QWidget* parent, const QString& languageFile,
-                                                 int group, int image);
+                                                 int group, int image,
+                                                 const char* numberKey = "zImage");
 // The group number and, with a range, the image bounds; nothing on Cancel. The caption
 // names the command that asks.
 std::optional<TGroupRange> AskGroupRange(QWidget* parent, const QString& languageFile,

@@ -28,6 +28,7 @@
 #include "sprites/ui/AddImagesDialog.h"
 #include "animations/ui/AnimationPage.h"
 #include "animations/ui/ThumbnailPanel.h"
+#include "app/ui/ProgressWindow.h"
 
 namespace {
 
@@ -36,23 +37,6 @@ const QString kTitle = QString::fromLatin1(kProductName);
 void ShowError(QWidget* parent, const std::exception& e) {
   QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
 }
-
-// A progress window for long loops; the loop stays responsive and shows how far it got.
-struct TProgressWindow {
-  QProgressDialog dialog;
-  TProgressWindow(QWidget* parent, int total) : dialog(QString(), QString(), 0, total, parent) {
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(300);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TProgressWindow() { QApplication::restoreOverrideCursor(); }
-  TProgress Callback() {
-    return [this](int done, int total) {
-      dialog.setMaximum(total);
-      dialog.setValue(done);
-    };
-  }
-};
 
 // The export format: the program's own definition text, or the sprite-maker text.
 std::optional<bool> AskSpriteMakerFormat(QWidget* parent, const QString& languageFile) {
@@ -163,7 +147,7 @@ void TSpritePage::SaveAllImagesClick() {
   TProgressWindow progress(this, doc.Count());
   try {
     for (int i = 0; i < doc.Count(); ++i) {
-      progress.dialog.setValue(i);
+      progress.Step(i, progress.Total());
       if (!doc.Sff.Sprites[i].HasPayload()) continue;
       const QImage shown = doc.Sff.DisplayImage(i, doc.CurrentPalette);
       if (!shown.isNull())
@@ -188,7 +172,7 @@ void TSpritePage::SaveSelectedImagesClick() {
   TProgressWindow progress(this, static_cast<int>(chosen.size()));
   try {
     for (int n = 0; n < chosen.size(); ++n) {
-      progress.dialog.setValue(n);
+      progress.Step(n, progress.Total());
       const auto [group, image] = chosen[n];
       const int at = doc.Sff.Find(group, image);
       if (at < 0) continue;
@@ -207,7 +191,7 @@ void TSpritePage::ConvertTo8BitClick() {
   TSpriteDocument& doc = Doc();
   TProgressWindow progress(this, doc.Count());
   for (int i = 0; i < doc.Count(); ++i) {
-    progress.dialog.setValue(i);
+    progress.Step(i, progress.Total());
     TSFFSprite& s = doc.Sff.Sprites[i];
     if (!s.HasPayload()) continue;
     const QImage shown = doc.Sff.DisplayImage(i, doc.CurrentPalette);

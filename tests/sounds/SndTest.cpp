@@ -7,31 +7,17 @@
 #include "sounds/Snd.h"
 #include "sounds/SndExport.h"
 #include "support/TestSupport.h"
+#include "support/WaveFixture.h"
 
 namespace {
 
-QByteArray U32(quint32 v) {
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return b;
-}
-QByteArray U16(quint16 v) {
-  return U32(v).left(2);
-}
+using mvtest::U16;
+using mvtest::U32;
+using mvtest::Wave;
+
 quint32 At(const QByteArray& b, qint64 pos) {
   const auto* p = reinterpret_cast<const quint8*>(b.constData() + pos);
   return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
-}
-
-// A PCM WAV file: "fmt " then `extra` chunks then "data" with `dataBytes` bytes of pattern.
-QByteArray Wave(int channels, int rate, int bits, int dataBytes, const QByteArray& extra = {}) {
-  const int align = channels * bits / 8;
-  QByteArray fmt = "fmt " + U32(16) + U16(1) + U16(channels) + U32(rate) + U32(rate * align) +
-                   U16(align) + U16(bits);
-  QByteArray data(dataBytes, '\0');
-  for (int i = 0; i < dataBytes; ++i) data[i] = static_cast<char>(i * 7);
-  const QByteArray body = "WAVE" + fmt + extra + "data" + U32(dataBytes) + data;
-  return "RIFF" + U32(body.size()) + body;
 }
 
 QByteArray Header(quint32 count, const QByteArray& signature = QByteArray("ElecbyteSnd\0", 12)) {

@@ -1,0 +1,160 @@
+#include "sounds/SoundOps.h"
+
+#include <QFileInfo>
+#include <sndfile.h>
+
+#include <cstring>
+
+#include "app/ListMoves.h"
+#include "app/SortHelpers.h"
+
+int InsertSoundFiles(TSND& snd, int position, const QStringList& paths) {
+  const int at = std::clamp(position + 1, 0, snd.Count());
+  int added = 0;
+  for (const QString& path : paths) {
+    TSNDSound sound;
+    sound.Data = ReadSoundFile(path);
+    snd.Sounds.insert(snd.Sounds.begin() + at, std::move(sound));
+    ++added;
+  }
+  return added;
+}
+
+bool DuplicateSound(TSND& snd, int position) {
+  if (position < 0 || position >= snd.Count()) return false;
+  const TSNDSound copy = snd.Sounds[position];
+  snd.Sounds.insert(snd.Sounds.begin() + position + 1, copy);
+  return true;
+}
+
+bool DeleteSound(TSND& snd, int position) {
+  if (snd.Count() < 2 || position < 0 || position >= snd.Count()) return false;
+  snd.Sounds.erase(snd.Sounds.begin() + position);
+  return true;
+}
+
+QList<int> MoveSounds(TSND& snd, const QList<int>& rows, int by) {
+  return MoveListRows(snd.Sounds, rows, by);
+}
+
+QList<int> MoveSoundsToTop(TSND& snd, const QList<int>& rows) {
+  return MoveListRowsToTop(snd.Sounds, rows);
+}
+
+QList<int> MoveSoundsToBottom(TSND& snd, const QList<int>& rows) {
+  return MoveListRowsToBottom(snd.Sounds, rows);
+}
+
+void AutoOrderSounds(TSND& snd) {
+  SortSoundsForOrganizer(
+      snd.Sounds, [](const TSNDSound& s) { return static_cast<long long>(s.Group); },
+      [](const TSNDSound& s) { return static_cast<long long>(s.Sample); });
+}
+
+int SaveAllSounds(const TSND& snd, QString base, const TSoundProgress& progress) {
+  if (base.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) base.chop(4);
+  int written = 0;
+  for (int i = 0; i < snd.Count(); ++i) {
+    const TSNDSound& sound = snd.Sounds[i];
+    if (sound.HasData()) {
+      WriteSoundFile(base + QLatin1Char('0') + QString::number(i) + QStringLiteral(".wav"), sound.Data);
+      ++written;
+    }
+    if (progress) progress(i + 1, snd.Count());
+  }
+  return written;
+}
+
+// ---------------------------------------------------------------- WAV reader
+
+namespace {
+
+// libsndfile reads the bytes where they are, through these callbacks.
+struct TMemoryFile {
+  const QByteArray* Bytes;
+  sf_count_t Position = 0;
+};
+
+sf_count_t MemoryLength(void* user) {
+  return static_cast<TMemoryFile*>(user)->Bytes->size();
+}
+
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+  auto* file = static_cast<TMemoryFile*>(user);
+  sf_count_t to = offset;
+  if (whence == SEEK_CUR) to += file->Position;
+  if (whence == SEEK_END) to += file->Bytes->size();
+  file->Position = std::clamp<sf_count_t>(to, 0, file->Bytes->size());
+  return file->Position;
+}
+
+sf_count_t MemoryRead(void* buffer, sf_count_t count, void* user) {
+  auto* file = static_cast<TMemoryFile*>(user);
+  const sf_count_t n = std::clamp<sf_count_t>(file->Bytes->size() - file->Position, 0, count);
+  std::memcpy(buffer, file->Bytes->constData() + file->Position, static_cast<size_t>(n));
+  file->Position += n;
+  return n;
+}
+
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t MemoryTell(void* user) {
+  return static_cast<TMemoryFile*>(user)->Position;
+}
+
+int BitsOf(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 32;
+    case SF_FORMAT_DOUBLE:
+      return 64;
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool ReadWaveInfo(const QByteArray& wav, TWaveInfo* info) {
+  if (wav.isEmpty()) return false;
+  SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+  TMemoryFile file{&wav};
+  SF_INFO format{};
+  SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &format, &file);
+  if (!sound) return false;
+  sf_close(sound);
+  const int container = format.format & SF_FORMAT_TYPEMASK;
+  if ((container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) || format.samplerate <= 0 ||
+      format.channels <= 0)
+    return false;
+  info->channels = format.channels;
+  info->sampleRate = format.samplerate;
+  info->bitsPerSample = BitsOf(format.format);
+  info->seconds = static_cast<double>(format.frames) / format.samplerate;
+  return true;
+}
+
+QString SoundInfoText(const QString& format, const QByteArray& wav) {
+  if (wav.isEmpty()) return {};
+  TWaveInfo info;
+  if (!ReadWaveInfo(wav, &info)) return QStringLiteral("---");
+  return format.arg(info.channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo"))
+      .arg(info.sampleRate)
+      .arg(info.bitsPerSample)
+      .arg(static_cast<qint64>(info.seconds));
+}

@@ -1,0 +1,601 @@
+#include "sounds/ui/SoundPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSoundEffect>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/Helpers.h"
+#include "app/Lang.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgressWindow.h"
+#include "app/ui/YesNoForm.h"
+#include "sounds/Snd.h"
+#include "sounds/SndExport.h"
+#include "sounds/SoundOps.h"
+#include "sprites/ui/SpriteDialogs.h"
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(kProductName);
+
+QLineEdit* NumberBox(const char* name) {
+  auto* box = new QLineEdit;
+  box->setObjectName(QString::fromLatin1(name));
+  // Digits and the minus sign only; numbers are shown unsigned, so up to ten digits.
+  box->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), box));
+  return box;
+}
+
+// A typed sound number: empty reads as 0; negative numbers are stored as their unsigned
+// 32-bit pattern (-1 is 4294967295), which is also how they are shown again.
+std::optional<quint32> ReadNumber(QLineEdit* box) {
+  if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
+  bool ok = false;
+  const qint64 value = box->text().trimmed().toLongLong(&ok);
+  if (!ok || value < INT32_MIN || value > UINT32_MAX) return std::nullopt;
+  return static_cast<quint32>(value);
+}
+
+}  // namespace
+
+TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
+  setObjectName(QStringLiteral("SND"));
+  SelSom_ = new QScrollBar(Qt::Horizontal);
+  SelSom_->setObjectName(QStringLiteral("SelSom"));
+  SelSom_->setRange(0, 0);
+  connect(SelSom_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (Showing_) return;
+    CommitNumbers();
+    SelectSound(value);
+  });
+  SndPosLabel_ = new QLabel(QStringLiteral("1 / 1"));
+  SndPosLabel_->setObjectName(QStringLiteral("SndPosLabel"));
+  SndPosLabel_->setAlignment(Qt::AlignCenter);
+
+  SndGrupo_ = NumberBox("SndGrupo");
+  SndSom_ = NumberBox("SndSom");
+  for (QLineEdit* box : {SndGrupo_, SndSom_})
+    connect(box, &QLineEdit::editingFinished, this, [this] { CommitNumbers(); });
+  auto* numbers = new QFormLayout;
+  numbers->addRow(Named(new QLabel(QStringLiteral("Group")), "SndGrupoLabel", "zGroup"), SndGrupo_);
+  numbers->addRow(Named(new QLabel(QStringLiteral("Sound")), "SndSomLabel", "zSound"), SndSom_);
+
+  auto* infoBox = Named(new QGroupBox(QStringLiteral("Sound Information")), "InfoBox", "zSoundInfo");
+  SoundInfo_ = new QLabel;
+  SoundInfo_->setObjectName(QStringLiteral("SoundInfo"));
+  SoundInfo_->setMinimumHeight(64);
+  SoundInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SoundInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  (new QVBoxLayout(infoBox))->addWidget(SoundInfo_);
+
+  auto button = [this](const char* name, const QString& text, const char* key, auto slot) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    BindHint(b, {QString::fromLatin1(key)});
+    connect(b, &QToolButton::clicked, this, slot);
+    return b;
+  };
+  auto* play = new QHBoxLayout;
+  play->addWidget(button("PlaySnd", QStringLiteral("▶"), "zPlay", [this] { PlayClick(false); }));
+  play->addWidget(
+      button("PlayLoopSnd", QStringLiteral("⟳"), "zPlayLoop", [this] { PlayClick(true); }));
+  play->addWidget(button("StopSnd", QStringLiteral("■"), "zStop", &TSoundPage::StopClick));
+
+  auto* commands = new QGridLayout;
+  const struct {
+    const char* name;
+    const char* key;
+    const char* text;
+    void (TSoundPage::*slot)();
+  } list[] = {
+      {"AddSnd", "zAdd", "Add", &TSoundPage::AddSoundsClick},
+      {"ReplaceSnd", "zChange", "Replace", &TSoundPage::ReplaceClick},
+      {"SaveSnd", "zSaveSnd", "Save Sound", &TSoundPage::SaveSoundClick},
+      {"DuplSnd", "zDuplicate", "Duplicate", &TSoundPage::DuplicateClick},
+      {"DelSnd", "zDelete", "Delete", &TSoundPage::DeleteClick},
+      {"FindSnd", "zFind", "Find", &TSoundPage::FindClick},
+      {"SaveSnds", "zSaveSnds", "Save All", &TSoundPage::SaveAllClick},
+      {"ExportSom", "zExportSom", "Export", &TSoundPage::ExportClick},
+      {"MountSND", "zMountSND", "Build SND", &TSoundPage::BuildClick},
+  };
+  int at = 0;
+  for (const auto& c : list) {
+    QToolButton* b = button(c.name, QString::fromLatin1(c.text), c.key, c.slot);
+    BindText(b, c.key);
+    commands->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
+
+  auto* convertBox = Named(new QGroupBox(QStringLiteral("Convert All Sounds")), "ConvBox",
+                           "zResamMass");
+  SamRes_ = new QComboBox;
+  SamRes_->setObjectName(QStringLiteral("SamRes"));
+  SamRes_->addItems({"8000", "11000", "11025", "12000", "16000", "22050", "24000", "32000",
+                     "44100", "48000", "96000", "192000"});
+  SamRes_->setCurrentText(QStringLiteral("22050"));
+  SamBits_ = new QComboBox;
+  SamBits_->setObjectName(QStringLiteral("SamBits"));
+  SamBits_->addItems({"8", "16", "32"});
+  SamCanais_ = new QComboBox;
+  SamCanais_->setObjectName(QStringLiteral("SamCanais"));
+  SamCanais_->addItems({"Mono", "Stereo"});
+  SamVol_ = new QDoubleSpinBox;
+  SamVol_->setObjectName(QStringLiteral("SamVol"));
+  SamVol_->setRange(0.1, 2.0);
+  SamVol_->setDecimals(2);
+  SamVol_->setSingleStep(0.01);
+  SamVol_->setValue(0.92);
+  SamNorm_ = Named(new QCheckBox(QStringLiteral("Adjust volume")), "SamNorm", "zNormalize");
+  connect(SamNorm_, &QCheckBox::toggled, SamVol_, &QWidget::setEnabled);
+  SamVol_->setEnabled(false);
+  auto* convert = new QFormLayout(convertBox);
+  convert->addRow(Named(new QLabel(QStringLiteral("Sample rate")), "SamResLabel", "zResample"),
+                  SamRes_);
+  convert->addRow(Named(new QLabel(QStringLiteral("Bits")), "SamBitsLabel", "zBits"), SamBits_);
+  convert->addRow(Named(new QLabel(QStringLiteral("Channels")), "SamCanaisLabel", "zChannels"),
+                  SamCanais_);
+  convert->addRow(SamNorm_, SamVol_);
+  auto* conv = Named(new QToolButton, "SamConv", "zConvert");
+  conv->setText(QStringLiteral("Convert"));
+  conv->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(conv, &QToolButton::clicked, this, &TSoundPage::ConvertClick);
+  convert->addRow(conv);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SelSom_);
+  layout->addWidget(SndPosLabel_);
+  layout->addLayout(numbers);
+  layout->addWidget(infoBox);
+  layout->addLayout(play);
+  layout->addLayout(commands);
+  layout->addWidget(convertBox);
+  layout->addStretch();
+}
+
+TSoundPage::~TSoundPage() = default;
+
+TSND& TSoundPage::Snd() {
+  return Main_->Ws().Snd;
+}
+
+const TSND& TSoundPage::Snd() const {
+  return Main_->Ws().Snd;
+}
+
+void TSoundPage::ShowError(const std::exception& e) {
+  QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+}
+
+void TSoundPage::FillMenu(QMenu* menu) {
+  auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    Named(a, name, key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("SndNewItem", "zNew", "New", &TSoundPage::NewClick);
+  PageShortcut(add("SndOpenItem", "zOpen", "Open...", &TSoundPage::OpenClick), QKeySequence::Open);
+  PageShortcut(add("SndSaveItem", "zSave", "Save", &TSoundPage::SaveClick), QKeySequence::Save);
+  add("SndSaveAsItem", "zSaveAs", "Save As...", &TSoundPage::SaveAsClick);
+  menu->addSeparator();
+  add("SndAddItem", "zAdd", "Add Sounds...", &TSoundPage::AddSoundsClick);
+  add("SndReplaceItem", "zChange", "Replace Sound...", &TSoundPage::ReplaceClick);
+  add("SndSaveSndItem", "zSaveSnd", "Save Sound...", &TSoundPage::SaveSoundClick);
+  add("SndDuplItem", "zDuplicate", "Duplicate", &TSoundPage::DuplicateClick);
+  add("SndDelItem", "zDelete", "Delete", &TSoundPage::DeleteClick);
+  PageShortcut(add("SndFindItem", "zFind", "Find...", &TSoundPage::FindClick), QKeySequence::Find);
+  menu->addSeparator();
+  add("SndPlayItem", "zPlay", "Play", [this] { PlayClick(false); })
+      ->setShortcut(QKeySequence(Qt::Key_F5));
+  add("SndPlayLoopItem", "zPlayLoop", "Play Looped", [this] { PlayClick(true); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+  add("SndStopItem", "zStop", "Stop", &TSoundPage::StopClick)
+      ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  menu->addSeparator();
+  add("SndSaveAllItem", "zSaveSnds", "Save All Sounds...", &TSoundPage::SaveAllClick);
+  add("SndExportItem", "zExportSom", "Export Sounds...", &TSoundPage::ExportClick);
+  add("SndBuildItem", "zMountSND", "Build SND...", &TSoundPage::BuildClick);
+  add("SndConvertItem", "zResamMass", "Convert All Sounds", &TSoundPage::ConvertClick);
+}
+
+void TSoundPage::CommitPendingEdits() {
+  CommitNumbers();
+}
+
+void TSoundPage::Activated() {
+  SelectSound(Position());
+}
+
+// ---------------------------------------------------------------- showing
+
+int TSoundPage::Position() const {
+  return SelSom_->value();
+}
+
+bool TSoundPage::HasSoundWithData() const {
+  const int at = Position();
+  return at >= 0 && at < Snd().Count() && Snd().Sounds[at].HasData();
+}
+
+QString TSoundPage::InfoText() const {
+  return SoundInfo_->text();
+}
+
+void TSoundPage::SelectSound(int index) {
+  Showing_ = true;
+  const int count = Snd().Count();
+  SelSom_->setRange(0, std::max(count - 1, 0));
+  if (index >= 0 && index < count) {
+    SelSom_->setValue(index);
+    const TSNDSound& sound = Snd().Sounds[index];
+    SndGrupo_->setText(QString::number(sound.Group));
+    SndSom_->setText(QString::number(sound.Sample));
+    SoundInfo_->setText(SoundInfoText(Main_->Msg().SoundInfoFormat(), sound.Data));
+    FieldsSound_ = index;
+  } else {
+    SelSom_->setValue(0);
+    SndGrupo_->clear();
+    SndSom_->clear();
+    SoundInfo_->clear();
+    FieldsSound_ = -1;
+  }
+  SndPosLabel_->setText(
+      QStringLiteral("%1 / %2").arg(SelSom_->value() + 1).arg(SelSom_->maximum() + 1));
+  Showing_ = false;
+}
+
+bool TSoundPage::CommitNumbers() {
+  if (FieldsSound_ < 0 || FieldsSound_ >= Snd().Count()) return true;
+  for (QLineEdit* box : {SndGrupo_, SndSom_}) {
+    if (!ReadNumber(box)) {
+      QMessageBox::critical(this, kTitle,
+                            QStringLiteral("'%1' is not a valid integer value.").arg(box->text()));
+      box->setFocus();
+      return false;
+    }
+  }
+  TSNDSound& sound = Snd().Sounds[FieldsSound_];
+  const quint32 group = *ReadNumber(SndGrupo_);
+  const quint32 sample = *ReadNumber(SndSom_);
+  if (group != sound.Group || sample != sound.Sample) {
+    sound.Group = group;
+    sound.Sample = sample;
+    emit SoundsChanged();
+  }
+  return true;
+}
+
+void TSoundPage::ListChanged(int select) {
+  SelectSound(std::clamp(select, 0, std::max(Snd().Count() - 1, 0)));
+  emit SoundsChanged();
+}
+
+// ---------------------------------------------------------------- document flows
+
+void TSoundPage::NewClick() {
+  StopClick();
+  Snd().Reset();
+  Main_->Ws().SndFileName.clear();
+  ListChanged(0);
+}
+
+void TSoundPage::OpenClick() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QFileInfo(Main_->Ws().SndFileName).absolutePath(),
+      Main_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
+  if (path.isEmpty() || !OpenFile(path)) return;
+  Main_->Ws().SndFileName = path;
+  Main_->AddToHistory(path);
+  Main_->ShowPage(TPageButton::Snd);
+}
+
+bool TSoundPage::OpenFile(const QString& path) {
+  StopClick();
+  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  bool ok = true;
+  try {
+    Snd().LoadFromFile(path);
+  } catch (const std::exception& e) {
+    // The sounds read before the damage stay, so the author can save what was saved.
+    ShowError(e);
+    ok = false;
+  }
+  FieldsSound_ = -1;
+  ListChanged(0);
+  return ok;
+}
+
+void TSoundPage::SaveClick() {
+  const QString& name = Main_->Ws().SndFileName;
+  if (name.isEmpty() || !QFileInfo(name).isFile()) {
+    SaveAsClick();
+    return;
+  }
+  SaveTo(name);
+}
+
+bool TSoundPage::SaveTo(const QString& path) {
+  if (!CommitNumbers()) return false;
+  try {
+    Snd().SaveToFile(path);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  return true;
+}
+
+bool TSoundPage::SaveAsClick() {
+  Workspace& ws = Main_->Ws();
+  const TMessages& msg = Main_->Msg();
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), ws.SndFileName, msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"),
+      nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return false;
+  if (QFileInfo::exists(path) &&
+      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+    return false;
+  if (!SaveTo(path)) return false;
+  ws.SndFileName = path;
+  Main_->AddToHistory(path);
+  return true;
+}
+
+// ---------------------------------------------------------------- sound commands
+
+namespace {
+QString WaveFilter(const QString& languageFile) {
+  return TzLang(languageFile).Text(QStringLiteral("zWAVExt")) + QStringLiteral(" (*.wav *.WAV)");
+}
+}  // namespace
+
+void TSoundPage::AddSoundsClick() {
+  const QStringList paths = QFileDialog::getOpenFileNames(
+      this, QString(), QFileInfo(Main_->Ws().SndFileName).absolutePath(),
+      WaveFilter(Main_->Ws().LanguageFile));
+  if (paths.isEmpty()) return;
+  const int added = AddSoundFiles(paths);
+  Main_->Ask(kTitle,
+             Main_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
+                                                                  QString::number(added)),
+             TYesNoForm::kOK);
+}
+
+int TSoundPage::AddSoundFiles(const QStringList& paths) {
+  if (!CommitNumbers()) return 0;
+  int added = 0;
+  const int position = Snd().Count() > 0 ? Position() : -1;
+  try {
+    added = InsertSoundFiles(Snd(), position, paths);
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+  ListChanged(Position());
+  return added;
+}
+
+void TSoundPage::ReplaceClick() {
+  if (FieldsSound_ < 0) return;
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                    WaveFilter(Main_->Ws().LanguageFile));
+  if (!path.isEmpty()) ReplaceWith(path);
+}
+
+bool TSoundPage::ReplaceWith(const QString& path) {
+  if (FieldsSound_ < 0 || !CommitNumbers()) return false;
+  try {
+    Snd().Sounds[FieldsSound_].Data = ReadSoundFile(path);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  SelectSound(FieldsSound_);
+  emit SoundsChanged();
+  return true;
+}
+
+void TSoundPage::SaveSoundClick() {
+  if (!HasSoundWithData()) return;
+  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                    WaveFilter(Main_->Ws().LanguageFile));
+  if (path.isEmpty()) return;
+  try {
+    WriteSoundFile(path, Snd().Sounds[Position()].Data);
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void TSoundPage::DuplicateClick() {
+  if (!CommitNumbers() || !DuplicateSound(Snd(), Position())) return;
+  ListChanged(Position());
+}
+
+void TSoundPage::DeleteClick() {
+  if (Snd().Count() < 2 || !CommitNumbers()) return;
+  const TMessages& msg = Main_->Msg();
+  if (!Main_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
+                  TYesNoForm::kYesNo))
+    return;
+  const int at = Position();
+  if (DeleteSound(Snd(), at)) {
+    FieldsSound_ = -1;
+    ListChanged(at);
+  }
+}
+
+void TSoundPage::FindClick() {
+  if (!CommitNumbers()) return;
+  const auto numbers = AskFindSprite(this, Main_->Ws().LanguageFile, SndGrupo_->text().toInt(),
+                                     SndSom_->text().toInt(), "zSound");
+  if (numbers)
+    FindSound(static_cast<quint32>(numbers->first), static_cast<quint32>(numbers->second));
+}
+
+void TSoundPage::FindSound(quint32 group, quint32 sample) {
+  const int at = Snd().Find(group, sample);
+  if (at < 0) {
+    Main_->SetStatus(1, TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zNoSndFind")));
+    return;
+  }
+  SelectSound(at);
+}
+
+void TSoundPage::SaveAllClick() {
+  if (Snd().Count() == 0) return;
+  const QString base = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                    WaveFilter(Main_->Ws().LanguageFile));
+  if (base.isEmpty()) return;
+  TProgressWindow progress(this, Snd().Count());
+  try {
+    SaveAllSounds(Snd(), base, progress.Callback());
+  } catch (const std::exception& e) {
+    ShowError(e);
+  }
+}
+
+void TSoundPage::ExportClick() {
+  const TzLang lang(Main_->Ws().LanguageFile);
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), QString(),
+      lang.Text(QStringLiteral("zTXTExt")) + QStringLiteral(" (*.txt);;") +
+          Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
+  if (!path.isEmpty()) ExportTo(path);
+}
+
+bool TSoundPage::ExportTo(const QString& definitionPath) {
+  if (!CommitNumbers()) return false;
+  TProgressWindow progress(this, Snd().Count());
+  try {
+    ExportSounds(Snd(), definitionPath, progress.Callback());
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  return true;
+}
+
+void TSoundPage::BuildClick() {
+  const TzLang lang(Main_->Ws().LanguageFile);
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString(),
+      lang.Text(QStringLiteral("zTXTExt")) + QStringLiteral(" (*.txt);;") +
+          Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
+  if (!path.isEmpty()) BuildFrom(path);
+}
+
+bool TSoundPage::BuildFrom(const QString& definitionPath) {
+  StopClick();
+  bool ok = true;
+  {
+    TProgressWindow progress(this, 1);
+    try {
+      const QStringList missing = BuildSounds(Snd(), definitionPath, progress.Callback());
+      if (!missing.isEmpty())
+        Main_->SetStatus(1, QStringLiteral("Not found: %1").arg(missing.join(QStringLiteral(", "))));
+    } catch (const std::exception& e) {
+      ok = false;
+      ShowError(e);
+    }
+  }
+  FieldsSound_ = -1;
+  ListChanged(0);
+  return ok;
+}
+
+// ---------------------------------------------------------------- playback
+
+void TSoundPage::PlayClick(bool looped) {
+  if (!HasSoundWithData()) return;
+  StopClick();
+  // A fresh file name for every start: the player keeps samples by name, and the sound
+  // behind a name it has seen may have changed since.
+  const QDir temp(Main_->Ws().TempDir());
+  QDir().mkpath(temp.path());
+  QFile::remove(temp.filePath(QStringLiteral("Sample%1.wav").arg(PlayCount_)));
+  ++PlayCount_;
+  const QString path = temp.filePath(QStringLiteral("Sample%1.wav").arg(PlayCount_));
+  try {
+    WriteSoundFile(path, Snd().Sounds[Position()].Data);
+  } catch (const std::exception&) {
+    return;  // nothing to play; the sound itself is untouched
+  }
+  if (!Player_) Player_ = new QSoundEffect(this);
+  Player_->setSource(QUrl::fromLocalFile(path));
+  Player_->setLoopCount(looped ? QSoundEffect::Infinite : 1);
+  Player_->play();
+}
+
+void TSoundPage::StopClick() {
+  if (Player_) Player_->stop();
+}
+
+// ---------------------------------------------------------------- conversion
+
+TConvertSettings TSoundPage::ConvertSettings() const {
+  TConvertSettings settings;
+  settings.Rate = SamRes_->currentText();
+  settings.Bits = SamBits_->currentText().toInt();
+  settings.Stereo = SamCanais_->currentIndex() == 1;
+  settings.Volume = SamVol_->value();
+  settings.Normalize = SamNorm_->isChecked();
+  const QString found = FindConverter(Main_->Ws().ProgramDir());
+  if (!found.isEmpty()) settings.Program = found;
+  return settings;
+}
+
+void TSoundPage::ConvertClick() {
+  ConvertWith(ConvertSettings());
+}
+
+void TSoundPage::ConvertWith(const TConvertSettings& settings) {
+  if (!CommitNumbers()) return;
+  StopClick();
+  const TzLang lang(Main_->Ws().LanguageFile);
+  TConvertReport report;
+  {
+    TProgressWindow progress(this, Snd().Count(), lang.Text(QStringLiteral("zCancel")));
+    progress.SetLabel(lang.Text(QStringLiteral("zResamMass")));
+    report = ConvertSounds(Snd(), settings, Main_->Ws().TempDir(),
+                           [&progress](int done, int total) { return progress.Step(done, total); });
+  }
+  FieldsSound_ = -1;
+  ListChanged(0);
+  QString message;
+  if (report.NotStarted) {
+    message = lang.Text(QStringLiteral("zSoxMissing")) + QStringLiteral("\n\n") + report.Error;
+  } else if (!report.Failed.isEmpty()) {
+    QStringList positions;
+    for (int i : report.Failed) positions << QString::number(i + 1);
+    message = lang.Text(QStringLiteral("zSoxFailed"))
+                  .replace(QLatin1String("%d"), QString::number(report.Failed.size())) +
+              QLatin1Char(' ') + positions.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +
+              report.Error;
+  }
+  if (!message.isEmpty()) {
+    QMessageBox::warning(this, kTitle, message.trimmed());
+    return;
+  }
+  Main_->SetStatus(1, lang.Text(QStringLiteral("zSoxDone"))
+                          .replace(QLatin1String("%d"), QString::number(report.Converted)));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The "SND" side page: the open sound archive one sound at a time, its numbers and format,
+// playback, the sound commands, export/build through a definition text, and converting
+// every sound with the sox program.
+#include <memory>
+
+#include "app/ui/SidePage.h"
+#include "sounds/SoundConvert.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QSoundEffect;
+class TMainForm;
+class TSND;
+
+class TSoundPage : public TSidePage {
+  Q_OBJECT
+ public:
+  explicit TSoundPage(TMainForm* main);
+  ~TSoundPage() override;
+
+  void CommitPendingEdits() override;
+  void Activated() override;
+  // Adds the page's commands to the Sounds menu.
+  void FillMenu(QMenu* menu);
+
+  // Document flows.
+  void NewClick();
+  void OpenClick();
+  bool OpenFile(const QString& path);
+  void SaveClick();
+  bool SaveAsClick();
+  bool SaveTo(const QString& path);
+
+  int Position() const;
+  // Shows the sound at `index` (nothing shown when there is none).
+  void SelectSound(int index);
+  // Stores the typed group and sample numbers into the sound they were shown for; false
+  // (after telling the user) when one is not a whole number.
+  bool CommitNumbers();
+  QString InfoText() const;
+  bool HasSoundWithData() const;
+
+  // Sound commands; the ...Click forms ask for files, the others take them.
+  void AddSoundsClick();
+  int AddSoundFiles(const QStringList& paths);
+  void ReplaceClick();
+  bool ReplaceWith(const QString& path);
+  void SaveSoundClick();
+  void DuplicateClick();
+  void DeleteClick();
+  void FindClick();
+  void FindSound(quint32 group, quint32 sample);
+  void SaveAllClick();
+  void ExportClick();
+  bool ExportTo(const QString& definitionPath);
+  void BuildClick();
+  bool BuildFrom(const QString& definitionPath);
+
+  // Playback through the system's sound output; silent where there is none.
+  void PlayClick(bool looped);
+  void StopClick();
+
+  // Conversion of every sound.
+  TConvertSettings ConvertSettings() const;
+  void ConvertClick();
+  void ConvertWith(const TConvertSettings& settings);
+
+ signals:
+  // The number or order of sounds changed; the organiser reads them again.
+  void SoundsChanged();
+
+ private:
+  TSND& Snd();
+  const TSND& Snd() const;
+  QString Title() const;
+  void ShowError(const std::exception& e);
+  void ListChanged(int select);
+
+  TMainForm* Main_;
+  QScrollBar* SelSom_;
+  QLabel* SndPosLabel_;
+  QLineEdit* SndGrupo_;
+  QLineEdit* SndSom_;
+  QLabel* SoundInfo_;
+  QComboBox* SamRes_;
+  QComboBox* SamBits_;
+  QComboBox* SamCanais_;
+  QDoubleSpinBox* SamVol_;
+  QCheckBox* SamNorm_;
+  // The sound the number boxes show, or -1.
+  int FieldsSound_ = -1;
+  bool Showing_ = false;
+  QSoundEffect* Player_ = nullptr;
+  int PlayCount_ = 0;
+};
