@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+#include "app/Lang.h"
+#include "app/ui/MainForm.h"
+#include "sounds/Snd.h"
+#include "sounds/SoundConvert.h"
+#include "sounds/SoundOps.h"
+#include "sounds/ui/SoundPage.h"
+#include "sprites/ui/OrganizerPage.h"
+#include "support/TestSupport.h"
+#include "support/UiSupport.h"
+#include "support/WaveFixture.h"
+
+namespace {
+
+using mvtest::Wave;
+
+struct SoundPageTest : ::testing::Test {
+  QTemporaryDir dir;
+  std::unique_ptr<TMainForm> form;
+
+  void SetUp() override {
+    mvtest::AddEnglish(dir.path());
+    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
+    form->Start();
+  }
+  TSoundPage* Page() const { return form->SoundPage(); }
+  TSND& Snd() const { return form->Ws().Snd; }
+  template <class T>
+  T* Find(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  QString Label() const { return Find<QLabel>("SndPosLabel")->text(); }
+  // The label as a reader of our own would fill it, from the format in the language file.
+  QString ExpectedInfo(const QByteArray& wav) const {
+    TWaveInfo info;
+    if (!PeekWave(wav, &info)) return QStringLiteral("---");
+    return form->Msg()
+        .SoundInfoFormat()
+        .arg(info.channels == 1 ? "Mono" : "Stereo")
+        .arg(info.sampleRate)
+        .arg(info.bitsPerSample)
+        .arg(static_cast<int>(info.seconds));
+  }
+  // Three sounds: mono 8-bit, stereo 16-bit, and one without data.
+  QString WriteFixture() {
+    TSND snd;
+    snd.Sounds.resize(3);
+    snd.Sounds[0] = {0, 0, 1, 0, Wave(1, 11025, 8, 11025 * 2)};
+    snd.Sounds[1] = {0, 0, 5, 2, Wave(2, 44100, 16, 44100 * 4)};
+    snd.Sounds[2] = {0, 0, 9, 9, {}};
+    const QString path = dir.filePath("fixture.snd");
+    snd.SaveToFile(path);
+    return path;
+  }
+  void Type(const char* box, const QString& text) {
+    Find<QLineEdit>(box)->setText(text);
+    emit Find<QLineEdit>(box)->editingFinished();
+  }
+};
+
+TEST_F(SoundPageTest, StepsThroughTheCorpusSoundsWithTheirInformation) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  const QString path = dir.filePath("kfm.snd");
+  QFile::copy(mvtest::CorpusDir() + "/kfm/kfm.snd", path);
+  form->OpenByName(path, TOpenSource::Recent);
+  ASSERT_EQ(form->CurrentPage(), TPageButton::Snd);
+  EXPECT_EQ(form->Ws().SndFileName, path);
+  ASSERT_EQ(Snd().Count(), 12);
+  EXPECT_EQ(Label(), "1 / 12");
+  for (int i = 0; i < Snd().Count(); ++i) {
+    Find<QScrollBar>("SelSom")->setValue(i);
+    EXPECT_EQ(Label(), QStringLiteral("%1 / 12").arg(i + 1));
+    EXPECT_EQ(Find<QLineEdit>("SndGrupo")->text().toUInt(), Snd().Sounds[i].Group);
+    EXPECT_EQ(Find<QLineEdit>("SndSom")->text().toUInt(), Snd().Sounds[i].Sample);
+    EXPECT_EQ(Page()->InfoText(), ExpectedInfo(Snd().Sounds[i].Data)) << i;
+  }
+}
+
+TEST_F(SoundPageTest, TypedNumbersAreKeptAndSaved) {
+  const QString path = WriteFixture();
+  form->OpenByName(path, TOpenSource::Recent);
+  EXPECT_EQ(Page()->InfoText(), ExpectedInfo(Snd().Sounds[0].Data));
+  EXPECT_TRUE(Page()->InfoText().contains("11025 hz")) << Page()->InfoText().toStdString();
+  Find<QLineEdit>("SndGrupo")->setText("-1");
+  Find<QLineEdit>("SndSom")->setText("");
+  // Moving on stores the boxes into the sound they were shown for.
+  Find<QScrollBar>("SelSom")->setValue(2);
+  EXPECT_EQ(Page()->InfoText(), QString()) << "a sound without data shows nothing";
+  EXPECT_TRUE(Snd().Sounds[0].Is(4294967295u, 0));
+  Type("SndSom", "77");
+  EXPECT_TRUE(Snd().Sounds[2].Is(9, 77));
+  Find<QScrollBar>("SelSom")->setValue(0);
+  EXPECT_EQ(Find<QLineEdit>("SndGrupo")->text(), "4294967295");
+
+  // A sound without data cannot be played; one with data plays, or stays silent where
+  // there is no sound output, without a word.
+  Page()->PlayClick(false);
+  Page()->StopClick();
+  Page()->SaveClick();
+  TSND reread;
+  ASSERT_TRUE(reread.LoadFromFile(path));
+  ASSERT_EQ(reread.Count(), 3);
+  EXPECT_TRUE(reread.Sounds[0].Is(4294967295u, 0));
+  EXPECT_TRUE(reread.Sounds[2].Is(9, 77));
+  EXPECT_EQ(reread.Sounds[1].Data, Snd().Sounds[1].Data);
+}
+
+TEST_F(SoundPageTest, ListCommandsAndTheOrganiser) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  Find<QScrollBar>("SelSom")->setValue(1);
+  Find<QToolButton>("DuplSnd")->click();
+  ASSERT_EQ(Snd().Count(), 4);
+  EXPECT_TRUE(Snd().Sounds[2].Is(5, 2));
+  EXPECT_EQ(Label(), "2 / 4") << "the duplicated sound stays current";
+
+  const QString wav = dir.filePath("new.wav");
+  mvtest::WriteAll(wav, Wave(1, 8000, 16, 16000 * 3));
+  Find<QScrollBar>("SelSom")->setValue(0);
+  EXPECT_EQ(Page()->AddSoundFiles({wav}), 1);
+  EXPECT_TRUE(Snd().Sounds[1].Is(0, 0));
+  Find<QScrollBar>("SelSom")->setValue(1);
+  EXPECT_EQ(Page()->InfoText(), ExpectedInfo(mvtest::ReadAll(wav)));
+
+  mvtest::WhenModal([](QWidget* w) { w->findChild<QPushButton*>("YesBut")->click(); });
+  Find<QToolButton>("DelSnd")->click();
+  EXPECT_EQ(Snd().Count(), 4);
+  EXPECT_TRUE(Snd().Sounds[1].Is(5, 2)) << "the next sound takes the deleted one's place";
+
+  Page()->FindSound(9, 9);
+  EXPECT_EQ(Page()->Position(), 3);
+
+  // The organiser lists the sounds and reorders them.
+  form->ShowPage(TPageButton::Org);
+  TOrganizerPage* org = form->OrganizerPage();
+  org->Show(TOrganizerPage::kSounds);
+  EXPECT_EQ(Find<QTableView>("OrgSnd")->model()->rowCount(), 4);
+  org->SelectRows({3});
+  org->MoveToTop();
+  EXPECT_TRUE(Snd().Sounds[0].Is(9, 9));
+  EXPECT_EQ(org->SelectedRows(), (QList<int>{0}));
+  org->AutoOrgClick();
+  QStringList order;
+  for (const TSNDSound& s : Snd().Sounds) order << QStringLiteral("%1,%2").arg(s.Group).arg(s.Sample);
+  EXPECT_EQ(order, (QStringList{"1,0", "5,2", "5,2", "9,9"}));
+  EXPECT_EQ(form->Ws().Sprites.Sff.Count(), 1) << "the sprites are not touched";
+}
+
+TEST_F(SoundPageTest, ConversionChangesTheInformationOrTellsWhyNot) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  const TSND before = Snd();
+  TConvertSettings missing;
+  missing.Program = dir.filePath("no-sox-here");
+  QString told;
+  mvtest::WhenModal([&](QWidget* w) {
+    told = w->findChild<QLabel*>("qt_msgbox_label")->text();
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  Page()->ConvertWith(missing);
+  EXPECT_TRUE(told.contains("sox")) << told.toStdString();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Snd().Sounds[i].Data, before.Sounds[i].Data);
+
+  if (FindConverter(dir.path()).isEmpty()) GTEST_SKIP() << "sox is not installed";
+  Find<QComboBox>("SamRes")->setCurrentText("22050");
+  Find<QComboBox>("SamCanais")->setCurrentText("Mono");
+  Find<QComboBox>("SamBits")->setCurrentText("16");
+  Find<QToolButton>("SamConv")->click();
+  Find<QScrollBar>("SelSom")->setValue(1);
+  EXPECT_EQ(Page()->InfoText(), ExpectedInfo(Snd().Sounds[1].Data));
+  EXPECT_TRUE(Page()->InfoText().startsWith("Sound Mono.")) << Page()->InfoText().toStdString();
+  EXPECT_TRUE(Page()->InfoText().contains("22050 hz"));
+  EXPECT_TRUE(Snd().Sounds[1].Is(5, 2));
+  EXPECT_TRUE(Snd().Sounds[2].Data.isEmpty());
+}
+
+TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  const TSND before = Snd();
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+  ASSERT_TRUE(Page()->ExportTo(dir.filePath("out/sounds.txt")));
+  Page()->NewClick();
+  EXPECT_EQ(Snd().Count(), 1);
+  EXPECT_TRUE(form->Ws().SndFileName.isEmpty());
+  ASSERT_TRUE(Page()->BuildFrom(dir.filePath("out/sounds.txt")));
+  ASSERT_EQ(Snd().Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Snd().Sounds[i].Is(before.Sounds[i].Group, before.Sounds[i].Sample));
+    EXPECT_EQ(Snd().Sounds[i].Data, before.Sounds[i].Data);
+  }
+  EXPECT_EQ(Label(), "1 / 3");
+}
+
+}  // namespace
