@@ -86,6 +86,8 @@ const struct {
 } kFormats[] = {
     {"zTotAddSpr", "%d"},
     {"zTotAddSons", "%d"},
+    {"zSoxFailed", "%d"},
+    {"zSoxDone", "%d"},
     {"zAskReplaceText", "%s"},
 };
 
