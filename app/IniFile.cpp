@@ -127,7 +127,18 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray line = key.toUtf8() + '=' + value.toUtf8();
+  WriteBytes(section, key, value.toUtf8());
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  const Found f = Find(section, key);
+  if (f.keyLine < 0) return;
+  Lines_.removeAt(f.keyLine);
+  if (Batch_ == 0) Save();
+}
+
+void TIniFile::WriteBytes(const QString& section, const QString& key, const QByteArray& value) {
+  const QByteArray line = key.toUtf8() + '=' + value;
   const Found f = Find(section, key);
   if (f.keyLine >= 0) {
     Lines_[f.keyLine] = line;

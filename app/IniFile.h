@@ -29,6 +29,10 @@ class TIniFile {
 
   // Throw std::runtime_error when the file cannot be written.
   void WriteString(const QString& section, const QString& key, const QString& value);
+  // The value's bytes as they stand, for files whose text is not ours to re-encode.
+  void WriteBytes(const QString& section, const QString& key, const QByteArray& value);
+  // Removes the key's line from the section's first occurrence; nothing when it is absent.
+  void DeleteKey(const QString& section, const QString& key);
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);
 

@@ -1,0 +1,66 @@
+#pragma once
+// The definition file (DEF) that ties a character's files together, as the DEF page edits
+// it, and the two other definition kinds of the engine (stages, storyboards) that name a
+// sprite archive. Values are the file's bytes: names written in Shift-JIS or Windows-1252
+// come back unchanged.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TINIStream;
+
+struct TDefinition {
+  // [Info]
+  QByteArray Name;
+  QByteArray DisplayName;
+  QByteArray Date;
+  QByteArray MugenVersion;
+  QByteArray Author;
+  QByteArray PalDefaults = "1,2,3,4,5";
+  // [Files], relative to the definition's folder; either slash separates folders.
+  QByteArray Sprite;
+  QByteArray Sound;
+  QByteArray Anim;
+  QByteArray Cmd;
+  QByteArray Cns;
+  QByteArray St;
+  QByteArray StCommon;
+  QList<QByteArray> Palettes;     // pal1 ... pal12, the present ones in order
+  QList<QByteArray> ExtraStates;  // st1 ... st12, likewise
+  // [Arcade]
+  QByteArray IntroStoryboard;
+  QByteArray EndingStoryboard;
+
+  bool operator==(const TDefinition&) const = default;
+};
+
+// The versions the DEF page offers, and the one a new definition starts with.
+extern const char* const kMugenVersions[9];
+inline constexpr char kNewMugenVersion[] = "04,14,2001";
+
+enum class TDefinitionKind { Character, Stage, Storyboard };
+
+// A new character: empty fields, today's date, the new version, palettes 1-5 by default.
+TDefinition NewDefinition(const QDate& today = QDate::currentDate());
+TDefinitionKind DefinitionKindOf(const TINIStream& ini);
+// The fields of a character definition; absent keys give the defaults of NewDefinition
+// (today's date for the date).
+TDefinition ReadDefinition(const TINIStream& ini, const QDate& today = QDate::currentDate());
+// Updates the file as a profile writer does: existing keys rewritten in place, missing keys
+// appended to their section, missing sections to the file, every other line kept. The
+// palette and extra-state keys that are written move, in order, to the end of [Files];
+// higher-numbered ones already in the file stay. Throws std::runtime_error when the file
+// cannot be written.
+void WriteDefinition(const QString& path, const TDefinition& def);
+
+// The sprite archive a stage or storyboard definition names, relative to its folder (the
+// stage's leading "stages/" removed, as stages name it from the engine's folder); empty
+// when it names none.
+QByteArray StageSpriteField(const TINIStream& ini);
+QByteArray StoryboardSpriteField(const TINIStream& ini);
+
+// A file field resolved against the definition's folder, with either slash and letter case
+// that differs from the disk's (characters made on Windows name files loosely). Empty when
+// the field is empty or names no file.
+QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field);
