@@ -122,7 +122,11 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   font.setPointSize(10);
   editor->setFont(font);
   for (int margin = 0; margin < 3; ++margin) editor->setMarginWidth(margin, 0);
-  editor->setMinimumSize(520, 90);
+  // A few lines high; the scroll bar appears only when the text is wider than the box.
+  editor->setMinimumWidth(520);
+  editor->setFixedHeight(editor->fontMetrics().lineSpacing() * 4 + 12);
+  Send(editor, QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+  Send(editor, QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
   // The lexer serves one editor at a time: remember whose it was, to hand it back.
   const QPointer<QsciScintilla> lexerOwner = lexer ? lexer->editor() : nullptr;
   if (lexer) editor->setLexer(lexer);
@@ -134,7 +138,8 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   auto* operators = new QHBoxLayout;
   operators->setSpacing(2);
   auto addButton = [&](const QString& caption, const char* name, const QString& inserted) {
-    auto* button = new QPushButton(caption);
+    // "&&" would be read as one shown "&" with a shortcut marker.
+    auto* button = new QPushButton(QString(caption).replace(u'&', QLatin1String("&&")));
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 16);
@@ -142,11 +147,8 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
                      [editor, inserted] { InsertAtCaret(editor, u' ' + inserted); });
     operators->addWidget(button);
   };
-  for (const auto& op : kOperators) {
-    const QString caption = QString::fromLatin1(op.caption);
-    // "&&" would be read as one shown "&" with a shortcut marker.
-    addButton(QString(caption).replace(u'&', QLatin1String("&&")), op.name, caption);
-  }
+  for (const auto& op : kOperators)
+    addButton(QString::fromLatin1(op.caption), op.name, QString::fromLatin1(op.caption));
   addButton(QStringLiteral("Tr"), "TrBut", QStringLiteral("trigger"));
   operators->addStretch();
 
