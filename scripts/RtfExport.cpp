@@ -76,8 +76,8 @@ class TRunWriter {
 }  // namespace
 
 QByteArray MugenTextToRtf(const QByteArray& text, const TMugenWords& words,
-                          const std::array<QColor, kMugenTokenKindCount>& colors,
-                          QColor foreground, QColor background) {
+                          const std::array<QColor, kMugenTokenKindCount>& colors, QColor foreground,
+                          QColor background) {
   TColorTable table;
   const int textColor = table.IndexOf(foreground);
   const int paperColor = table.IndexOf(background);

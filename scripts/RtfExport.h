@@ -21,5 +21,5 @@ inline constexpr int kRtfFontHalfPoints = 20;
 // An invalid foreground leaves the reader's automatic colour; an invalid background puts
 // no shading behind the text. Line ends (CR LF, LF or CR) become \par.
 QByteArray MugenTextToRtf(const QByteArray& text, const TMugenWords& words,
-                          const std::array<QColor, kMugenTokenKindCount>& colors,
-                          QColor foreground, QColor background);
+                          const std::array<QColor, kMugenTokenKindCount>& colors, QColor foreground,
+                          QColor background);

@@ -30,11 +30,11 @@ const struct {
   const char* caption;
   const char* name;
 } kOperators[] = {
-    {"+", "OpPlus"},        {"-", "OpMinus"},         {"/", "OpDivide"},     {"*", "OpTimes"},
-    {"%", "OpModulo"},      {"**", "OpPower"},        {"&&", "OpAnd"},       {"!", "OpNot"},
-    {"|", "OpOr"},          {"=", "OpEqual"},         {"<", "OpLess"},       {">", "OpGreater"},
-    {"^", "OpXor"},         {":=", "OpAssign"},       {"[", "OpOpenRange"},  {"]", "OpCloseRange"},
-    {"(", "OpOpenParen"},   {")", "OpCloseParen"},
+    {"+", "OpPlus"},      {"-", "OpMinus"},      {"/", "OpDivide"},    {"*", "OpTimes"},
+    {"%", "OpModulo"},    {"**", "OpPower"},     {"&&", "OpAnd"},      {"!", "OpNot"},
+    {"|", "OpOr"},        {"=", "OpEqual"},      {"<", "OpLess"},      {">", "OpGreater"},
+    {"^", "OpXor"},       {":=", "OpAssign"},    {"[", "OpOpenRange"}, {"]", "OpCloseRange"},
+    {"(", "OpOpenParen"}, {")", "OpCloseParen"},
 };
 
 long Send(QsciScintilla* editor, unsigned int message, unsigned long wParam = 0, long lParam = 0) {
@@ -87,6 +87,7 @@ QString Substitute(const QString& name, const QString& entry) {
 }  // namespace
 
 const QStringList& ExpressionTriggerNames() {
+  // clang-format off
   static const QStringList names = {
       "Abs", "Acos", "Alive", "Anim", "AnimElem(*,***)", "AnimElemNo", "AnimElemTime", "AnimExist",
       "AnimTime", "Asin", "Atan", "AuthorName(*,***)", "BackEdgeBodyDist", "BackEdgeDist",
@@ -104,12 +105,12 @@ const QStringList& ExpressionTriggerNames() {
       "RootDist", "RoundNo", "RoundsExisted", "RoundState", "ScreenPos", "SelfAnimExist", "Sin",
       "StateNo", "StateType", "SysFVar", "SysVar", "Tan", "TeamMode(*,***)", "TeamSide",
       "TicksPerSecond", "Time", "TimeMod(*,**,***)", "UniqHitCount", "Var", "Vel", "Win"};
+  // clang-format on
   return names;
 }
 
-std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line,
-                                         QsciLexer* lexer, const QString& programDir,
-                                         const QString& languageFile) {
+std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line, QsciLexer* lexer,
+                                         const QString& programDir, const QString& languageFile) {
   const TzLang lang(languageFile);
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ExpressionEditor"));
@@ -130,10 +131,11 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   // The lexer serves one editor at a time: remember whose it was, to hand it back.
   const QPointer<QsciScintilla> lexerOwner = lexer ? lexer->editor() : nullptr;
   if (lexer) editor->setLexer(lexer);
-  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                        static_cast<unsigned long>(line.size()), line.constData());
+  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
+                        line.constData());
   Send(editor, QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-  Send(editor, QsciScintillaBase::SCI_GOTOPOS, Send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, 0));
+  Send(editor, QsciScintillaBase::SCI_GOTOPOS,
+       Send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, 0));
 
   auto* operators = new QHBoxLayout;
   operators->setSpacing(2);
@@ -159,17 +161,16 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   subTriggers->setObjectName(QStringLiteral("SubTrigger"));
   // The name whose suggestions SubTrigger shows.
   auto chosen = std::make_shared<QString>();
-  QObject::connect(triggers, &QListWidget::itemDoubleClicked, &dialog,
-                   [=](QListWidgetItem* item) {
-                     const QString name = item->text();
-                     if (const auto entries = Suggestions(programDir, name)) {
-                       *chosen = name;
-                       subTriggers->clear();
-                       subTriggers->addItems(*entries);
-                     } else {
-                       InsertAtCaret(editor, u' ' + name);
-                     }
-                   });
+  QObject::connect(triggers, &QListWidget::itemDoubleClicked, &dialog, [=](QListWidgetItem* item) {
+    const QString name = item->text();
+    if (const auto entries = Suggestions(programDir, name)) {
+      *chosen = name;
+      subTriggers->clear();
+      subTriggers->addItems(*entries);
+    } else {
+      InsertAtCaret(editor, u' ' + name);
+    }
+  });
   QObject::connect(subTriggers, &QListWidget::itemDoubleClicked, &dialog,
                    [=](QListWidgetItem* item) {
                      InsertAtCaret(editor, u' ' + Substitute(*chosen, item->text()));

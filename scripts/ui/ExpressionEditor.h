@@ -21,6 +21,5 @@ const QStringList& ExpressionTriggerNames();
 // Shows the dialog with `line` (bytes, shown as Latin-1) highlighted by `lexer` (may be
 // null). The lexer is lent to the dialog and handed back to the editor it served. OK gives
 // the dialog's whole text; cancelling gives nothing.
-std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line,
-                                         QsciLexer* lexer, const QString& programDir,
-                                         const QString& languageFile);
+std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line, QsciLexer* lexer,
+                                         const QString& programDir, const QString& languageFile);

@@ -44,10 +44,9 @@ class TMatcher {
  public:
   explicit TMatcher(const TSearchSettings& settings) : Settings_(settings) {
     if (settings.RegularExpression)
-      Regex_ = QRegularExpression(settings.SearchText,
-                                  settings.CaseSensitive
-                                      ? QRegularExpression::NoPatternOption
-                                      : QRegularExpression::CaseInsensitiveOption);
+      Regex_ = QRegularExpression(
+          settings.SearchText, settings.CaseSensitive ? QRegularExpression::NoPatternOption
+                                                      : QRegularExpression::CaseInsensitiveOption);
   }
 
   // An invalid regular expression finds nothing.
@@ -66,9 +65,9 @@ class TMatcher {
         m.Length = static_cast<int>(r.capturedLength());
         m.Groups = r.capturedTexts();
       } else {
-        const auto at = line.indexOf(Settings_.SearchText, from,
-                                     Settings_.CaseSensitive ? Qt::CaseSensitive
-                                                             : Qt::CaseInsensitive);
+        const auto at =
+            line.indexOf(Settings_.SearchText, from,
+                         Settings_.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
         if (at < 0) return std::nullopt;
         m.Start = static_cast<int>(at);
         m.Length = static_cast<int>(Settings_.SearchText.size());
@@ -131,8 +130,7 @@ int LineEnd(const QString& text, int pos) {
 // searching again from it moves on.
 class TTextSearch {
  public:
-  TTextSearch(QString text, const TMatcher& matcher)
-      : Text_(std::move(text)), Matcher_(matcher) {}
+  TTextSearch(QString text, const TMatcher& matcher) : Text_(std::move(text)), Matcher_(matcher) {}
 
   const QString& Text() const { return Text_; }
   void Replace(int start, int length, const QString& with) { Text_.replace(start, length, with); }
@@ -154,7 +152,8 @@ class TTextSearch {
         at = hit->Start + 1;
       }
       if (end >= limit || end >= Text_.size()) return std::nullopt;
-      pos = end + (Text_[end] == u'\r' && end + 1 < Text_.size() && Text_[end + 1] == u'\n' ? 2 : 1);
+      pos =
+          end + (Text_[end] == u'\r' && end + 1 < Text_.size() && Text_[end + 1] == u'\n' ? 2 : 1);
     }
   }
 
@@ -357,8 +356,8 @@ QPoint ConfirmReplacePosition(const QRect& editor, const QRect& matchLine, const
   else
     x = qMin(matchLine.left(), editor.left() + editor.width() - dialog.width());
   const bool upper = (matchLine.top() - editor.top()) * 3 < editor.height() * 2;
-  const int y = upper ? matchLine.top() + matchLine.height() + 4
-                      : matchLine.top() - 4 - dialog.height();
+  const int y =
+      upper ? matchLine.top() + matchLine.height() + 4 : matchLine.top() - 4 - dialog.height();
   return {x, y};
 }
 
@@ -410,8 +409,8 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
   const bool sameText = settings.SearchText == settings.ReplaceText;
   if (replace) editor->beginUndoAction();
   while (matcher.IsValid()) {
-    const std::optional<TMatch> hit =
-        backwards ? search.Backward(floor, from, noEmptyAt) : search.Forward(from, limit, noEmptyAt);
+    const std::optional<TMatch> hit = backwards ? search.Backward(floor, from, noEmptyAt)
+                                                : search.Forward(from, limit, noEmptyAt);
     if (!hit) break;
     ++found;
     const int start = hit->Start, end = hit->Start + hit->Length;
@@ -447,21 +446,22 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
   if (found > 0) return true;
 
   QApplication::beep();
-  const int caret = static_cast<int>(Send(editor, backwards ? QsciScintillaBase::SCI_GETSELECTIONSTART
-                                                            : QsciScintillaBase::SCI_GETSELECTIONEND));
+  const int caret =
+      static_cast<int>(Send(editor, backwards ? QsciScintillaBase::SCI_GETSELECTIONSTART
+                                              : QsciScintillaBase::SCI_GETSELECTIONEND));
   Send(editor, QsciScintillaBase::SCI_GOTOPOS, caret);
   return false;
 }
 
-void SearchCommand(QWidget* parent, QsciScintilla* editor, TSearchSettings& settings,
-                   bool replace, bool confirm, const QString& languageFile) {
+void SearchCommand(QWidget* parent, QsciScintilla* editor, TSearchSettings& settings, bool replace,
+                   bool confirm, const QString& languageFile) {
   while (AskSearch(parent, settings, replace, languageFile)) {
     if (settings.SearchText.isEmpty()) continue;
     // A replace covers every match from where it starts; a fresh confirmation dialog
     // serves each run.
-    const TReplacePrompt prompt =
-        replace && confirm ? ConfirmReplaceDialog(languageFile, settings.SearchText)
-                           : TReplacePrompt();
+    const TReplacePrompt prompt = replace && confirm
+                                      ? ConfirmReplaceDialog(languageFile, settings.SearchText)
+                                      : TReplacePrompt();
     RunSearch(editor, settings, replace, replace, prompt);
     settings.SearchFromCaret = true;
   }

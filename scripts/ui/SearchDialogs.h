@@ -59,5 +59,5 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
 
 // The Find and Replace commands: the dialog, and on OK the search (replacing every match,
 // asking first when `confirm`); the dialog opens again until it is cancelled.
-void SearchCommand(QWidget* parent, QsciScintilla* editor, TSearchSettings& settings,
-                   bool replace, bool confirm, const QString& languageFile);
+void SearchCommand(QWidget* parent, QsciScintilla* editor, TSearchSettings& settings, bool replace,
+                   bool confirm, const QString& languageFile);

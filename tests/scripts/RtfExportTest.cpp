@@ -1,8 +1,8 @@
-#include "scripts/RtfExport.h"
-
 #include <gtest/gtest.h>
 
 #include <QList>
+
+#include "scripts/RtfExport.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ TRtfReading ReadRtf(const QByteArray& rtf) {
     } else if (s.Destination == "colortbl") {
       if (c == ';') doc.Colors.append(doc.Colors.isEmpty() ? QColor() : QColor(red, green, blue));
     } else if (s.Destination.isEmpty()) {
-      if (doc.Runs.isEmpty() || doc.Runs.last().Color != s.Color || doc.Runs.last().Bold != s.Bold ||
-          doc.Runs.last().Italic != s.Italic || doc.Runs.last().Shading != s.Shading)
+      if (doc.Runs.isEmpty() || doc.Runs.last().Color != s.Color ||
+          doc.Runs.last().Bold != s.Bold || doc.Runs.last().Italic != s.Italic ||
+          doc.Runs.last().Shading != s.Shading)
         doc.Runs.append({s.Color, s.Shading, s.Bold, s.Italic, {}});
       doc.Runs.last().Text += c;
       doc.Text += c;

@@ -1,9 +1,6 @@
-#include "scripts/ui/ExpressionEditor.h"
-
-#include <gtest/gtest.h>
-
 #include <Qsci/qscilexercustom.h>
 #include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "scripts/ui/ExpressionEditor.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -95,7 +93,8 @@ TEST_F(ExpressionEditorTest, BuildsTheLineFromButtonsTriggersAndSuggestions) {
     Find<QPushButton>(dialog, "TrBut")->click();
     DoubleClick(triggers, "StateType");
     DoubleClick(subTriggers, "= S");  // a name without "*" takes the suggestion after it
-    EXPECT_EQ(EditorText(dialog), "Var(1) = \xe9; AnimElem(= 1,***) && Abs ( trigger StateType = S");
+    EXPECT_EQ(EditorText(dialog),
+              "Var(1) = \xe9; AnimElem(= 1,***) && Abs ( trigger StateType = S");
     EXPECT_TRUE(LabelsShow(dialog, "60 characters", "1 open parentheses"));
     Find<QPushButton>(dialog, "OKBut")->click();
   });

@@ -1,8 +1,5 @@
-#include "scripts/ui/SearchDialogs.h"
-
-#include <gtest/gtest.h>
-
 #include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "scripts/ui/SearchDialogs.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -103,6 +101,7 @@ TEST_F(SearchDialogsTest, SearchesWithEveryOption) {
     bool found;
     int start, end;  // the selection afterwards (start == end: caret only)
   } cases[] = {
+      // clang-format off
       {"from the caret", "hit", false, false, false, true, false, false, 0, 0, true, 0, 3},
       {"on from the last match", "hit", false, false, false, true, false, false, 0, 3, true, 4, 7},
       {"letter case", "hit", true, false, false, true, false, false, 0, 3, true, 10, 13},
@@ -135,6 +134,7 @@ TEST_F(SearchDialogsTest, SearchesWithEveryOption) {
        false, 4, 4},
       {"a broken expression finds nothing", "(", false, false, false, true, false, true, 4, 7,
        false, 7, 7},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +169,7 @@ TEST_F(SearchDialogsTest, ReplacesAskingForEachMatch) {
     std::vector<int> askedAt;  // where each asked match started, in the text of that moment
     QByteArray result;
   } cases[] = {
+      // clang-format off
       {"no skips exactly that match; cancel stops", "a1 a2 a3 a4", "a", "bb", false, true, false,
        {A::Yes, A::No, A::Yes, A::Cancel}, {0, 4, 7, 11}, "bb1 a2 bb3 a4"},
       {"yes to all stops asking", "a1 a2 a3 a4", "a", "bb", false, true, false,
@@ -183,6 +184,7 @@ TEST_F(SearchDialogsTest, ReplacesAskingForEachMatch) {
        {A::YesToAll}, {0}, "b1 b2 b3"},
       {"groups of an expression", "a1 b2\r\nc3", "([a-z])(\\d)", "\\2$1", false, true, true,
        {A::Yes, A::YesToAll}, {0, 3}, "1a 2b\r\n3c"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
