@@ -33,6 +33,7 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/ConfigForm.h"
+#include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/LangForm.h"
@@ -40,6 +41,9 @@
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/ui/MugenLexer.h"
+#include "scripts/ui/TextEditor.h"
+#include "scripts/ui/TextPages.h"
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
@@ -166,6 +170,22 @@ void TMainForm::RegisterDocuments() {
     ShowPage(TPageButton::Air);
   };
   Savers.Animation = [this] { AirPage_->SaveClick(); };
+  Openers[TDocKind::Definition] = [this](const QString& path, TOpenSource source) {
+    OpenCharacter(path, source == TOpenSource::Template);
+  };
+  Savers.Definition = [this] { DefPage_->SaveClick(); };
+  Openers[TDocKind::Commands] = [this](const QString& path, TOpenSource source) {
+    // From the command line the text stays unnamed, so its first save asks for a name.
+    if (source == TOpenSource::Recent)
+      CmdPage_->OpenFile(path);
+    else if (CmdPage_->LoadFile(path))
+      CmdPage_->RefreshStates();
+  };
+  Savers.Commands = [this] { CmdPage_->SaveClick(); };
+  Openers[TDocKind::Script] = [this](const QString& path, TOpenSource source) {
+    TxtPage_->OpenText(path);
+    if (source == TOpenSource::Recent) AddToHistory(path);
+  };
   Openers[TDocKind::Sounds] = [this](const QString& path, TOpenSource source) {
     // From the command line the archive stays unnamed, so its first save asks for a name.
     const bool opened = SndPage_->OpenFile(path);
@@ -216,12 +236,20 @@ void TMainForm::BuildPages() {
   AirPage_ = new TAnimationPage(this);
   SndPage_ = new TSoundPage(this);
   OrgPage_ = new TOrganizerPage(this);
+  TxtPage_ = new TScriptPage(this);
+  DefPage_ = new TDefPage(this);
+  CmdPage_ = new TCmdPage(this);
+  NotPage_ = new TNotepadPage(this);
   connect(SndPage_, &TSoundPage::SoundsChanged, OrgPage_, &TOrganizerPage::RefreshSounds);
   for (const char* name : kSideOrder) {
     TSidePage* page = qstrcmp(name, "SFF") == 0   ? SpritePage_
                       : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(OrgPage_)
                       : qstrcmp(name, "AIR") == 0 ? static_cast<TSidePage*>(AirPage_)
                       : qstrcmp(name, "SND") == 0 ? static_cast<TSidePage*>(SndPage_)
+                      : qstrcmp(name, "CNS") == 0 ? static_cast<TSidePage*>(TxtPage_)
+                      : qstrcmp(name, "DEF") == 0 ? static_cast<TSidePage*>(DefPage_)
+                      : qstrcmp(name, "CMD") == 0 ? static_cast<TSidePage*>(CmdPage_)
+                      : qstrcmp(name, "Notepad") == 0 ? static_cast<TSidePage*>(NotPage_)
                                                   : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
@@ -246,23 +274,12 @@ void TMainForm::BuildPages() {
   Base_->widget(kDesignPage)->setObjectName(QStringLiteral("Design"));
   Design_->setObjectName(QStringLiteral("DesignView"));
 
-  TabText_ = new QTabBar;
-  TabText_->setObjectName(QStringLiteral("TabText"));
-  TabText_->setExpanding(false);
-  ScriptEditor_ = new QWidget;
-  ScriptEditor_->setObjectName(QStringLiteral("ScriptEditor"));
   auto* textPage = MakeWorkPage("Text", nullptr);
-  textPage->layout()->addWidget(TabText_);
-  static_cast<QVBoxLayout*>(textPage->layout())->addWidget(ScriptEditor_, 1);
+  textPage->layout()->addWidget(TxtPage_->Tabs());
+  static_cast<QVBoxLayout*>(textPage->layout())->addWidget(TxtPage_->Editor(), 1);
   Base_->addWidget(textPage);
-  Base_->addWidget(MakeWorkPage("CMD", nullptr));
-  Notepad_ = new QPlainTextEdit;
-  Notepad_->setObjectName(QStringLiteral("nEdit"));
-  Notepad_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont mono(QStringLiteral("Monospace"));
-  mono.setStyleHint(QFont::TypeWriter);
-  Notepad_->setFont(mono);
-  Base_->addWidget(MakeWorkPage("Notepad", Notepad_));
+  Base_->addWidget(MakeWorkPage("CMD", CmdPage_->Editor()));
+  Base_->addWidget(MakeWorkPage("Notepad", NotPage_->Editor()));
 
   // Palette panel.
   PalPanel_ = new TPalettePanel(this);
@@ -289,7 +306,14 @@ void TMainForm::BuildMenus() {
   QAction* openChar =
       AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
   openChar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
-  openChar->setEnabled(false);  // becomes available with the character definition page
+  connect(openChar, &QAction::triggered, this, [this] {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QFileInfo(Ws_->DefFileName).absolutePath(),
+        Msg_[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
+    if (path.isEmpty() || !OpenCharacter(path, false)) return;
+    AddToHistory(path);
+    ShowPage(TPageButton::Def);
+  });
   HistoryMenu_ = file->addMenu(QStringLiteral("Reopen"));
   HistoryMenu_->setObjectName(QStringLiteral("HistoryMenu"));
   BindText(HistoryMenu_, "zReOpen");
@@ -373,19 +397,35 @@ void TMainForm::BuildMenus() {
     QMenu* menu = bar->addMenu(QString::fromLatin1(key));
     menu->setObjectName(QString::fromLatin1(Info(button).sidePage) + QStringLiteral("Menu"));
     BindText(menu, key);
-    if (button == TPageButton::Spr)
+    if (button == TPageButton::Def)
+      DefPage_->FillMenu(menu);
+    else if (button == TPageButton::Spr)
       SpritePage_->FillMenu(menu);
     else if (button == TPageButton::Air)
       AirPage_->FillMenu(menu);
-    else if (button == TPageButton::Snd)
-      SndPage_->FillMenu(menu);
     else
-      for (const char* k : {"zNew", "zOpen", "zSave", "zSaveAs"})
-        AddItem(menu, k, k, QString::fromLatin1(k))->setEnabled(false);
+      SndPage_->FillMenu(menu);
     const TPageButton b = button;
     connect(menu, &QMenu::aboutToShow, this, [this, b] {
       if (Current_ != b) ShowPage(b);
     });
+  }
+
+  // The text pages' menus; opening one does not switch pages, so the script menu's editing
+  // commands can act on whichever text page is shown.
+  const struct {
+    const char* name;
+    const char* key;
+    TTextPage* page;
+    const char* prefix;
+  } textMenus[] = {{"CnsSt", "zConstants", TxtPage_, "Txt"},
+                   {"CMDMenu", "zCommands", CmdPage_, "Cmd"},
+                   {"NotepadMenu", "zNotepad", NotPage_, "Not"}};
+  for (const auto& m : textMenus) {
+    QMenu* menu = bar->addMenu(QString::fromLatin1(m.key));
+    menu->setObjectName(QString::fromLatin1(m.name));
+    BindText(menu, m.key);
+    m.page->FillMenu(menu, m.prefix);
   }
 
   QMenu* palette = bar->addMenu(QStringLiteral("Palette"));
@@ -445,9 +485,11 @@ void TMainForm::BuildToolBar() {
   connect(tool("OptionsBut", QStyle::SP_FileDialogDetailedView, "zOptions"), &QAction::triggered,
           this, [this] { ConfigForm_->Execute(); });
   bar->addSeparator();
-  // The test runs start the engine with the open character; they need the definition page.
-  tool("WinExecBut", QStyle::SP_MediaPlay, "zWinExec")->setEnabled(false);
-  tool("DosExecBut", QStyle::SP_MediaSeekForward, "zDosExec")->setEnabled(false);
+  // The test runs: the open character, as edited, in the engine.
+  connect(tool("WinExecBut", QStyle::SP_MediaPlay, "zWinExec"), &QAction::triggered, this,
+          [this] { TestRun(false); });
+  connect(tool("DosExecBut", QStyle::SP_MediaSeekForward, "zDosExec"), &QAction::triggered, this,
+          [this] { TestRun(true); });
   bar->addSeparator();
   ExtApp1Action_ = tool("ExtApp1But", QStyle::SP_ComputerIcon, "zExtApp");
   BindHint(ExtApp1Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 1"));
@@ -493,7 +535,7 @@ void TMainForm::Start() {
   ApplyLanguage(Ws_->LanguageFile);
   RebuildHistoryMenu();
   Ws_->ResetDocuments();
-  Notepad_->clear();
+  NotPage_->Editor()->SetBytes({});
   ApplySettings();
   BuildTemplatesMenu();
 
@@ -561,13 +603,9 @@ void TMainForm::SetPanelsVisible(bool sidePanel, bool palettePanel) {
 void TMainForm::ApplyColors() {
   const TConfig& c = Ws_->Config;
   Design_->SetBackground(ToQColor(c.Background, palette()));
-  QPalette p = Notepad_->palette();
-  const QColor base = ToQColor(c.EditorColors[ecBackground], palette());
-  const QColor text = ToQColor(c.EditorColors[ecNone], palette());
-  p.setColor(QPalette::Base, base.isValid() ? base : palette().color(QPalette::Base));
-  p.setColor(QPalette::Text, text.isValid() ? text : palette().color(QPalette::Text));
-  Notepad_->setPalette(p);
-  Notepad_->viewport()->update();
+  // The notepad keeps its highlighter's own colours.
+  for (TMugenEditor* editor : {TxtPage_->Editor(), CmdPage_->Editor()})
+    static_cast<TSynMugenSyn*>(editor->lexer())->ApplyColors(c, palette());
 }
 
 void TMainForm::ApplyCrossPicture() {
@@ -655,11 +693,11 @@ void TMainForm::IdleRefresh() {
     default:
       break;
   }
-  ScriptEditor_->setVisible(!Ws_->TextPages.empty());
+  TxtPage_->Editor()->setVisible(!Ws_->TextPages.empty());
   PalPanel_->Grid()->setVisible(!Ws_->PalettePages.empty());
   if (Current_ == TPageButton::Not)
     StatusPanels_[2]->setText(QStringLiteral("%1 %2")
-                                  .arg(Notepad_->document()->characterCount() - 1)
+                                  .arg(NotPage_->Editor()->length())
                                   .arg(Msg_[QStringLiteral("zCharLet")]));
   ExtApp1Action_->setVisible(!Ws_->Config.ExtApp1.isEmpty());
   ExtApp2Action_->setVisible(!Ws_->Config.ExtApp2.isEmpty());
@@ -678,13 +716,7 @@ void TMainForm::LowMemoryCheck() {
 }
 
 void TMainForm::RefreshPageTabs() {
-  while (TabText_->count() > 0) TabText_->removeTab(0);
-  for (size_t i = 0; i < Ws_->TextPages.size(); ++i) {
-    const QString& name = Ws_->TextPages[i].FileName;
-    TabText_->addTab(name.isEmpty() ? QString::number(i + 1) : QFileInfo(name).fileName());
-  }
-  // A tab bar that is not on screen yet does not report its new size by itself.
-  TabText_->updateGeometry();
+  TxtPage_->Reload();
   PalPanel_->RefreshTabs();
 }
 
@@ -695,6 +727,8 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
   const TzLang lang(languageFile);
   Msg_.Fill(lang);
   ApplyLanguageTo(this, lang);
+  TxtPage_->ApplyLanguage();
+  CmdPage_->ApplyLanguage();
   for (QWidget* dialog : {static_cast<QWidget*>(YesNo_), static_cast<QWidget*>(ConfigForm_),
                           static_cast<QWidget*>(LangForm_)})
     ApplyLanguageTo(dialog, lang);

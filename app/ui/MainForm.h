@@ -11,6 +11,7 @@
 
 #include "app/Lang.h"
 #include "app/Workspace.h"
+#include "scripts/SearchSettings.h"
 
 class QAction;
 class QActionGroup;
@@ -30,6 +31,10 @@ class TPalettePanel;
 class TSpritePage;
 class TAnimationPage;
 class TSoundPage;
+class TDefPage;
+class TScriptPage;
+class TCmdPage;
+class TNotepadPage;
 class TOrganizerPage;
 class TYesNoForm;
 
@@ -75,6 +80,13 @@ class TMainForm : public QMainWindow {
   void RebuildHistoryMenu();
   void AddToHistory(const QString& path);
 
+  // Resets the workspace and opens everything the definition names (a stage or storyboard:
+  // its text and sprites). From a template every document stays untitled.
+  bool OpenCharacter(const QString& path, bool fromTemplate);
+  // Writes the open character into the engine's test folder and starts the engine on it.
+  void TestRun(bool dosBuild);
+  bool CopyCharacterTo(const QString& folder);
+
   void CloseAll();
   void SaveAll();
   void BackupAll();
@@ -91,6 +103,10 @@ class TMainForm : public QMainWindow {
   TAnimationPage* AnimationPage() const { return AirPage_; }
   TSoundPage* SoundPage() const { return SndPage_; }
   TOrganizerPage* OrganizerPage() const { return OrgPage_; }
+  TScriptPage* ScriptPage() const { return TxtPage_; }
+  TDefPage* DefPage() const { return DefPage_; }
+  TCmdPage* CmdPage() const { return CmdPage_; }
+  TNotepadPage* NotepadPage() const { return NotPage_; }
   // The view toggles the animation page draws by.
   bool ShowAnimationCross() const;
   bool ShowClsn1() const;
@@ -114,6 +130,8 @@ class TMainForm : public QMainWindow {
   struct TSavers {
     std::function<void()> Sprites, Sounds, Animation, Commands, Definition;
   } Savers;
+  // Search and replace settings, shared by the three text editors for the whole run.
+  TSearchSettings Search;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -151,15 +169,16 @@ class TMainForm : public QMainWindow {
   QStackedWidget* Items_ = nullptr;
   QStackedWidget* Base_ = nullptr;
   TPalettePanel* PalPanel_ = nullptr;
-  QTabBar* TabText_ = nullptr;
-  QWidget* ScriptEditor_ = nullptr;
   TDesignArea* Design_ = nullptr;
-  QPlainTextEdit* Notepad_ = nullptr;
   std::array<TSidePage*, kPageButtonCount> SidePages_{};
   TSpritePage* SpritePage_ = nullptr;
   TAnimationPage* AirPage_ = nullptr;
   TSoundPage* SndPage_ = nullptr;
   TOrganizerPage* OrgPage_ = nullptr;
+  TScriptPage* TxtPage_ = nullptr;
+  TDefPage* DefPage_ = nullptr;
+  TCmdPage* CmdPage_ = nullptr;
+  TNotepadPage* NotPage_ = nullptr;
   std::array<QAction*, kPageButtonCount> PageActions_{};
 
   QMenu* HistoryMenu_ = nullptr;

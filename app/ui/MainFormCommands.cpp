@@ -17,9 +17,12 @@
 #include "app/Helpers.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/ConfigForm.h"
+#include "app/ui/DefPage.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "scripts/ui/TextEditor.h"
+#include "scripts/ui/TextPages.h"
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/SpritePage.h"
 
@@ -46,6 +49,11 @@ void TMainForm::OpenTemplate(int index) {
   // A broken template must not disturb the session: whatever fails is left as it is.
   try {
     opener->second(Ws_->TemplatesDir() + QLatin1Char('/') + line, TOpenSource::Template);
+    // The files are the new character's to name: Save all fills these in.
+    TDefinition def = DefPage_->Definition();
+    for (QByteArray* field : {&def.Sprite, &def.Anim, &def.Sound, &def.Cmd, &def.Cns, &def.St})
+      field->clear();
+    DefPage_->SetDefinition(def);
     Ws_->FromTemplate = true;
   } catch (const std::exception&) {
   }
@@ -94,17 +102,7 @@ void TMainForm::RebuildHistoryMenu() {
 }
 
 void TMainForm::OpenInNotepad(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    QMessageBox::critical(this, kTitle,
-                          QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    return;
-  }
-  if (Ws_->BackupOnOpen) BackupFile(path);
-  // The editor shows every byte as one character so that saving writes the same bytes.
-  Notepad_->setPlainText(QString::fromLatin1(file.readAll()));
-  Ws_->NotepadFileName = path;
-  ShowPage(TPageButton::Not);
+  if (NotPage_->OpenFile(path)) ShowPage(TPageButton::Not);
 }
 
 // ---------------------------------------------------------------- workspace commands
@@ -112,7 +110,10 @@ void TMainForm::OpenInNotepad(const QString& path) {
 void TMainForm::CloseAll() {
   for (TSidePage* page : SidePages_) page->CommitPendingEdits();
   Ws_->CloseAll();
-  Notepad_->clear();
+  CmdPage_->Editor()->SetBytes({});
+  CmdPage_->RefreshStates();
+  NotPage_->Editor()->SetBytes({});
+  DefPage_->NewClick();
   SpritePage_->ShowSprite();
   SndPage_->SelectSound(0);
 }
@@ -130,6 +131,7 @@ void TMainForm::SaveAll() {
     if (step) step();
     advance();
   }
+  TxtPage_->StoreEditor();
   for (TTxtFiles& page : Ws_->TextPages) {
     QString target = page.FileName;
     if (target.isEmpty() || !QFileInfo(target).isFile()) {
@@ -151,6 +153,22 @@ void TMainForm::SaveAll() {
             this, kTitle, QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
     }
     advance();
+  }
+  if (Ws_->FromTemplate) {
+    // A character started from a template: the definition names the files just saved.
+    TDefinition def = DefPage_->Definition();
+    def.Palettes.clear();
+    auto fill = [](QByteArray& field, const QString& path) {
+      if (field.isEmpty() && !path.isEmpty()) field = QFileInfo(path).fileName().toLatin1();
+    };
+    fill(def.Sprite, Ws_->SffFileName);
+    fill(def.Sound, Ws_->SndFileName);
+    fill(def.Anim, Ws_->AirFileName);
+    fill(def.Cmd, Ws_->CmdFileName);
+    const QString firstText = Ws_->TextPages.empty() ? QString() : Ws_->TextPages[0].FileName;
+    fill(def.Cns, firstText);
+    fill(def.St, firstText);
+    DefPage_->SetDefinition(def);
   }
   if (Savers.Definition) Savers.Definition();
   advance();

@@ -50,8 +50,10 @@ class TPalettePanel : public QWidget {
   // Adds the palette commands to the Palette menu.
   void FillMenu(QMenu* menu);
 
- private:
+ // The grid's colours into the shown palette page.
   void StoreGrid();
+
+ private:
   void TabChanged(int index);
   void DefineColor(int cell);
   QString Caption(int index) const;

@@ -1,0 +1,157 @@
+// Whole characters: opening everything a definition names, and the test run in the engine.
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include "animations/Air.h"
+#include "animations/ui/AnimationPage.h"
+#include "animations/ui/ThumbnailPanel.h"
+#include "app/Helpers.h"
+#include "app/IniStream.h"
+#include "app/TestRun.h"
+#include "app/ui/DefPage.h"
+#include "app/ui/DesignArea.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+#include "palettes/ui/PalettePanel.h"
+#include "scripts/ui/TextEditor.h"
+#include "scripts/ui/TextPages.h"
+#include "sounds/ui/SoundPage.h"
+#include "sprites/ui/SpritePage.h"
+
+namespace {
+const QString kTitle = QString::fromLatin1(kProductName);
+}  // namespace
+
+bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
+  CloseAll();
+  Design_->CenterImage();
+  SpritePage_->Zoom(1 - Ws_->Zoom);
+  TINIStream ini;
+  if (!ini.Load(path)) {
+    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
+    return false;
+  }
+  // A template is only read: no backup copies appear in its folder.
+  const bool backups = Ws_->BackupOnOpen;
+  if (fromTemplate) Ws_->BackupOnOpen = false;
+  const auto restoreBackups = qScopeGuard([this, backups] { Ws_->BackupOnOpen = backups; });
+  if (Ws_->BackupOnOpen) BackupFile(path);
+  const QString folder = QFileInfo(path).absolutePath();
+  const TDefinitionKind kind = DefinitionKindOf(ini);
+  if (kind != TDefinitionKind::Character) {
+    // Stages and storyboards: their text in the notepad, their sprites on the sprite page.
+    OpenInNotepad(path);
+    Ws_->DefFileName.clear();
+    const QByteArray spr =
+        kind == TDefinitionKind::Stage ? StageSpriteField(ini) : StoryboardSpriteField(ini);
+    const QString sprites = ResolveDefinitionField(folder, spr);
+    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false))
+      Ws_->SffFileName = sprites;
+    PalPanel_->NewClick();
+    ShowPage(TPageButton::Not);
+    return true;
+  }
+
+  const TDefinition def = ReadDefinition(ini);
+  DefPage_->SetDefinition(def);
+  ShowPage(TPageButton::Def);
+  auto resolve = [&folder](const QByteArray& field) {
+    return ResolveDefinitionField(folder, field);
+  };
+  Ws_->SuppressTabChange = true;
+  const QString sprites = resolve(def.Sprite);
+  if (!sprites.isEmpty()) SpritePage_->OpenFile(sprites, false);
+  const QString anim = resolve(def.Anim);
+  if (!anim.isEmpty()) AirPage_->OpenFile(anim);
+  const QString sound = resolve(def.Sound);
+  if (!sound.isEmpty()) SndPage_->OpenFile(sound);
+  const QString cmd = resolve(def.Cmd);
+  const bool cmdLoaded = !cmd.isEmpty() && CmdPage_->LoadFile(cmd);
+  Ws_->SuppressTabChange = false;
+  // Constants, states (unless the same field) and common states (unless the same as either).
+  QList<QByteArray> texts{def.Cns};
+  if (def.St != def.Cns) texts << def.St;
+  if (def.StCommon != def.Cns && def.StCommon != def.St) texts << def.StCommon;
+  texts += def.ExtraStates;
+  for (const QByteArray& field : texts)
+    if (const QString text = resolve(field); !text.isEmpty()) TxtPage_->OpenText(text);
+  QStringList palettes;
+  for (const QByteArray& line : def.Palettes) {
+    const QString palette = resolve(line);
+    if (!palette.isEmpty() && !palettes.contains(palette)) palettes << palette;
+  }
+  for (const QString& palette : palettes) PalPanel_->OpenFile(palette);
+
+  if (fromTemplate) {
+    // Nothing of the template is ever written back: every document stays untitled.
+    for (TTxtFiles& page : Ws_->TextPages) page.FileName.clear();
+    for (TPalFiles& page : Ws_->PalettePages) page.FileName.clear();
+    Ws_->DefFileName.clear();
+    Ws_->SffFileName.clear();
+    Ws_->AirFileName.clear();
+    Ws_->SndFileName.clear();
+    Ws_->CmdFileName.clear();
+  } else {
+    Ws_->DefFileName = path;
+    Ws_->SffFileName = sprites;
+    Ws_->AirFileName = anim;
+    Ws_->SndFileName = sound;
+    Ws_->CmdFileName = cmdLoaded ? cmd : QString();
+  }
+  if (Ws_->PalettePages.empty()) PalPanel_->NewClick();
+  PalPanel_->RefreshTabs();
+  CmdPage_->RefreshStates();
+  TxtPage_->SelectTab(0);
+  AirPage_->SelectAction(0);
+  SpritePage_->SetPosition(0);
+  Ws_->FromTemplate = false;
+  ShowPage(TPageButton::Def);
+  return true;
+}
+
+void TMainForm::TestRun(bool dosBuild) {
+  const QString engine = dosBuild ? Ws_->Config.MugenExeDOS : Ws_->Config.MugenExe;
+  const QString folder = TestFolderFor(engine);
+  if (folder.isEmpty()) {
+    Ask(kTitle,
+        QStringLiteral("The engine's folder was not found. Choose the engine program in the "
+                       "options first."),
+        TYesNoForm::kOK);
+    return;
+  }
+  if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
+  if (!CopyCharacterTo(folder)) return;
+  const TLaunch launch =
+      EngineLaunch(engine, TestRunArguments(Ws_->Config.RunParameters), dosBuild,
+                   [](const QString& name) { return QStandardPaths::findExecutable(name); });
+  if (!launch.Refusal.isEmpty()) {
+    Ask(kTitle, launch.Refusal, TYesNoForm::kOK);
+    return;
+  }
+  if (!QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingFolder))
+    Ask(kTitle, QStringLiteral("\"%1\" could not be started.").arg(launch.Program),
+        TYesNoForm::kOK);
+}
+
+bool TMainForm::CopyCharacterTo(const QString& folder) {
+  if (Ws_->DefFileName.isEmpty()) return false;
+  // Whatever the shown page holds in its boxes goes along.
+  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  TxtPage_->StoreEditor();
+  PalPanel_->StoreGrid();
+  TCharacterCopy copy;
+  copy.Definition = DefPage_->Definition();
+  copy.DefinitionFolder = QFileInfo(Ws_->DefFileName).absolutePath();
+  copy.CommandText = CmdPage_->Editor()->Bytes();
+  try {
+    ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
+  } catch (const std::exception& e) {
+    Ask(kTitle, QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    return false;
+  }
+  return true;
+}

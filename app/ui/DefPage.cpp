@@ -1,0 +1,241 @@
+#include "app/ui/DefPage.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/Helpers.h"
+#include "app/IniStream.h"
+#include "app/ui/LangBinding.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/YesNoForm.h"
+
+namespace {
+
+const QString kTitle = QString::fromLatin1(kProductName);
+
+// The fields show the file's bytes one character each, so saving writes the same bytes.
+QString Text(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes);
+}
+QByteArray Bytes(const QString& text) {
+  return text.toLatin1();
+}
+
+QList<QByteArray> ListLines(const QPlainTextEdit* edit) {
+  QList<QByteArray> lines;
+  for (const QString& line : edit->toPlainText().split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty()) lines << Bytes(line.trimmed());
+  return lines;
+}
+
+void SetListLines(QPlainTextEdit* edit, const QList<QByteArray>& lines) {
+  QStringList texts;
+  for (const QByteArray& line : lines) texts << Text(line);
+  edit->setPlainText(texts.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+QLineEdit* TDefPage::Line(const char* name) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+TDefPage::TDefPage(TMainForm* main) : Main_(main) {
+  setObjectName(QStringLiteral("DEF"));
+  CharName_ = Line("CharName");
+  DisplayName_ = Line("DisplayName");
+  CharDate_ = Line("CharDate");
+  MugVer_ = new QComboBox;
+  MugVer_->setObjectName(QStringLiteral("MugVer"));
+  MugVer_->setEditable(true);
+  for (const char* version : kMugenVersions) MugVer_->addItem(QString::fromLatin1(version));
+  AuthorName_ = Line("AuthorName");
+  PalOrd_ = Line("PalOrd");
+  SFFFile_ = Line("SFFFile");
+  SNDFile_ = Line("SNDFile");
+  AIRFile_ = Line("AIRFile");
+  CMDFile_ = Line("CMDFile");
+  CNS1_ = Line("CNS1");
+  CNS2_ = Line("CNS2");
+  CNS3_ = Line("CNS3");
+  PalList_ = new QPlainTextEdit;
+  PalList_->setObjectName(QStringLiteral("PalList"));
+  STList_ = new QPlainTextEdit;
+  STList_->setObjectName(QStringLiteral("STList"));
+  for (QPlainTextEdit* list : {PalList_, STList_}) {
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setMinimumHeight(60);
+    list->setMaximumHeight(110);
+  }
+  IntroDef_ = Line("IntroDef");
+  EndDef_ = Line("EndDef");
+
+  auto* form = new QFormLayout;
+  form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  const struct {
+    const char* key;
+    const char* caption;
+    QWidget* field;
+  } rows[] = {
+      {"zCharName", "Name:", CharName_},
+      {"zDisplayName", "Display name:", DisplayName_},
+      {"zCreateDate", "Version date:", CharDate_},
+      {"zMugenVer", "MUGEN version:", MugVer_},
+      {"zAuthor", "Author:", AuthorName_},
+      {"zPalOrd", "Default palettes:", PalOrd_},
+      {"zSFFName", "Sprite file:", SFFFile_},
+      {"zSNDName", "Sound file:", SNDFile_},
+      {"zAIRName", "Animation file:", AIRFile_},
+      {"zCMDName", "Command file:", CMDFile_},
+      {"zCNSName1", "Constants file:", CNS1_},
+      {"zCNSName2", "State file:", CNS2_},
+      {"zCNSName3", "Common state file:", CNS3_},
+      {"zListACT", "Palettes (ACT):", PalList_},
+      {"zStates", "States:", STList_},
+      {"zIntro", "Intro storyboard:", IntroDef_},
+      {"zEnd", "Ending storyboard:", EndDef_},
+  };
+  for (const auto& r : rows) {
+    auto* label = new QLabel(QString::fromLatin1(r.caption));
+    BindText(label, r.key);
+    form->addRow(label, r.field);
+  }
+  auto* inner = new QWidget;
+  inner->setLayout(form);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(inner);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  SetDefinition(NewDefinition());
+}
+
+TDefinition TDefPage::Definition() const {
+  TDefinition def;
+  def.Name = Bytes(CharName_->text());
+  def.DisplayName = Bytes(DisplayName_->text());
+  def.Date = Bytes(CharDate_->text());
+  def.MugenVersion = Bytes(MugVer_->currentText());
+  def.Author = Bytes(AuthorName_->text());
+  def.PalDefaults = Bytes(PalOrd_->text());
+  def.Sprite = Bytes(SFFFile_->text());
+  def.Sound = Bytes(SNDFile_->text());
+  def.Anim = Bytes(AIRFile_->text());
+  def.Cmd = Bytes(CMDFile_->text());
+  def.Cns = Bytes(CNS1_->text());
+  def.St = Bytes(CNS2_->text());
+  def.StCommon = Bytes(CNS3_->text());
+  def.Palettes = ListLines(PalList_);
+  def.ExtraStates = ListLines(STList_);
+  def.IntroStoryboard = Bytes(IntroDef_->text());
+  def.EndingStoryboard = Bytes(EndDef_->text());
+  return def;
+}
+
+void TDefPage::SetDefinition(const TDefinition& def) {
+  CharName_->setText(Text(def.Name));
+  DisplayName_->setText(Text(def.DisplayName));
+  CharDate_->setText(Text(def.Date));
+  MugVer_->setEditText(Text(def.MugenVersion));
+  AuthorName_->setText(Text(def.Author));
+  PalOrd_->setText(Text(def.PalDefaults));
+  SFFFile_->setText(Text(def.Sprite));
+  SNDFile_->setText(Text(def.Sound));
+  AIRFile_->setText(Text(def.Anim));
+  CMDFile_->setText(Text(def.Cmd));
+  CNS1_->setText(Text(def.Cns));
+  CNS2_->setText(Text(def.St));
+  CNS3_->setText(Text(def.StCommon));
+  SetListLines(PalList_, def.Palettes);
+  SetListLines(STList_, def.ExtraStates);
+  IntroDef_->setText(Text(def.IntroStoryboard));
+  EndDef_->setText(Text(def.EndingStoryboard));
+}
+
+void TDefPage::FillMenu(QMenu* menu) {
+  auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    Named(a, name, key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("DefNewItem", "zNew", "New", &TDefPage::NewClick);
+  PageShortcut(add("DefOpenItem", "zOpen", "Open...", &TDefPage::OpenClick), QKeySequence::Open);
+  PageShortcut(add("DefSaveItem", "zSave", "Save", &TDefPage::SaveClick), QKeySequence::Save);
+  add("DefSaveAsItem", "zSaveAs", "Save As...", &TDefPage::SaveAsClick);
+}
+
+void TDefPage::NewClick() {
+  SetDefinition(NewDefinition());
+  Main_->Ws().DefFileName.clear();
+}
+
+void TDefPage::OpenClick() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QFileInfo(Main_->Ws().DefFileName).absolutePath(),
+      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
+  if (path.isEmpty() || !ReadFile(path)) return;
+  Main_->Ws().DefFileName = path;
+  Main_->AddToHistory(path);
+  Main_->ShowPage(TPageButton::Def);
+}
+
+bool TDefPage::ReadFile(const QString& path) {
+  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  TINIStream ini;
+  if (!ini.Load(path)) {
+    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
+    return false;
+  }
+  if (DefinitionKindOf(ini) != TDefinitionKind::Character) {
+    Main_->OpenInNotepad(path);
+    return true;
+  }
+  SetDefinition(ReadDefinition(ini));
+  return true;
+}
+
+bool TDefPage::SaveClick() {
+  const QString& name = Main_->Ws().DefFileName;
+  if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveAsClick();
+  return SaveTo(name);
+}
+
+bool TDefPage::SaveTo(const QString& path) {
+  try {
+    WriteDefinition(path, Definition());
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    return false;
+  }
+  return true;
+}
+
+bool TDefPage::SaveAsClick() {
+  Workspace& ws = Main_->Ws();
+  const QString path = QFileDialog::getSaveFileName(
+      this, QString(), ws.DefFileName,
+      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"), nullptr,
+      QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return false;
+  if (QFileInfo::exists(path) &&
+      !Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
+    return false;
+  if (!SaveTo(path)) return false;
+  ws.DefFileName = path;
+  Main_->AddToHistory(path);
+  return true;
+}

@@ -1,0 +1,80 @@
+#include "scripts/ui/TextEditor.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+
+TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(false);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSize(10);
+  setFont(font);
+  setMarginsFont(font);
+  setMarginType(0, QsciScintilla::NumberMargin);
+  setMarginWidth(0, QStringLiteral("00000"));
+  setMarginLineNumbers(0, true);
+  setEolMode(QsciScintilla::EolWindows);
+  setWrapMode(QsciScintilla::WrapNone);
+  setCaretLineVisible(true);
+  setCaretLineBackgroundColor(QColor(0xEE, 0xF2, 0xFA));
+  setTabWidth(4);
+}
+
+void TMugenEditor::SetBytes(const QByteArray& bytes) {
+  // Through the length-aware calls: a plain "set text" stops at the first NUL byte.
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETSAVEPOINT);
+  setCursorPosition(0, 0);
+}
+
+QByteArray TMugenEditor::Bytes() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  QByteArray bytes(length + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, 0, static_cast<int>(length), bytes.data());
+  bytes.chop(1);
+  return bytes;
+}
+
+int TMugenEditor::CaretLine() const {
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  return line + 1;
+}
+
+void TMugenEditor::ShowLineNearTop(int line) {
+  const int target = std::clamp(line - 1, 0, std::max(lines() - 1, 0));
+  const int screen = static_cast<int>(SendScintilla(SCI_LINESONSCREEN));
+  setCursorPosition(std::min(target + screen, std::max(lines() - 1, 0)), 0);
+  ensureLineVisible(std::min(target + screen, std::max(lines() - 1, 0)));
+  setCursorPosition(target, 0);
+  ensureLineVisible(target);
+}
+
+QByteArray TMugenEditor::LineBytes(int line) const {
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (start < 0 || end < start) return {};
+  QByteArray bytes(end - start + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), bytes.data());
+  bytes.chop(1);
+  return bytes;
+}
+
+void TMugenEditor::ReplaceLineBytes(int line, const QByteArray& bytes) {
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (start < 0 || end < start) return;
+  SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+  SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+void TMugenEditor::DeleteSelection() {
+  if (hasSelectedText()) removeSelectedText();
+}
+
+void TMugenEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  QsciScintilla::mouseDoubleClickEvent(event);
+  emit LineDoubleClicked(CaretLine() - 1);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The three text pages: the CNS/ST scripts in tabs with their state list, the command file
+// with its state-entry list, and the notepad. Each page owns its editor; the main window
+// puts the editors into its work area.
+#include <QString>
+
+#include "app/ui/SidePage.h"
+#include "scripts/States.h"
+
+class QMenu;
+class QTabBar;
+class QTableView;
+class TCmdStateListModel;
+class TMainForm;
+class TMugenEditor;
+class TStateDefListModel;
+class TSynMugenSyn;
+class Workspace;
+
+// What every text page offers on its menu.
+class TTextPage : public TSidePage {
+  Q_OBJECT
+ public:
+  explicit TTextPage(TMainForm* main) : Main_(main) {}
+  virtual TMugenEditor* Editor() const = 0;
+
+  virtual void NewClick() = 0;
+  virtual void OpenClick() = 0;
+  virtual bool SaveClick() = 0;
+  virtual bool SaveAsClick() = 0;
+  // Search, replace (with a confirmation per match where the page asks for one) and the
+  // RTF export of the page's text.
+  void FindClick(bool replace);
+  void ExportRtfClick();
+  // Adds the page's commands to its menu. `editing` gives the editor the editing commands
+  // act on (the script menu's act on whichever text page is shown).
+  void FillMenu(QMenu* menu, const char* prefix);
+
+ protected:
+  virtual bool ConfirmsReplace() const { return true; }
+  virtual TMugenEditor* EditingEditor() const { return Editor(); }
+  TMainForm* Main_;
+};
+
+// The command file page: one editor, the list of its "[State" entries.
+class TSingleTextPage : public TTextPage {
+  Q_OBJECT
+ public:
+  TMugenEditor* Editor() const override { return Editor_; }
+  void NewClick() override;
+  void OpenClick() override;
+  // Loads the file and names it as the page's file.
+  bool OpenFile(const QString& path);
+  // Only loads the text: the page's file stays as it was.
+  bool LoadFile(const QString& path);
+  bool SaveClick() override;
+  bool SaveAsClick() override;
+  bool SaveTo(const QString& path);
+
+ protected:
+  TSingleTextPage(TMainForm* main, QString Workspace::*fileName, const char* editorName);
+  QString& FileName();
+  virtual QString OpenFilter() const = 0;
+  virtual QString SaveFilter() const { return OpenFilter(); }
+  virtual QString DefaultSuffix() const = 0;
+  // After new, open and save as.
+  virtual void Loaded(bool) {}
+
+  TMugenEditor* Editor_;
+  QString Workspace::*FileName_;
+};
+
+class TCmdPage : public TSingleTextPage {
+  Q_OBJECT
+ public:
+  explicit TCmdPage(TMainForm* main);
+  void RefreshStates();
+  void JumpToState(int row);
+  TState& States() { return States_; }
+  void ApplyLanguage();
+
+ protected:
+  QString OpenFilter() const override;
+  QString DefaultSuffix() const override { return QStringLiteral("cmd"); }
+  void Loaded(bool opened) override;
+
+ private:
+  TState States_;
+  TCmdStateListModel* Model_;
+  QTableView* List_;
+};
+
+class TNotepadPage : public TSingleTextPage {
+  Q_OBJECT
+ public:
+  explicit TNotepadPage(TMainForm* main);
+
+ protected:
+  QString OpenFilter() const override;
+  QString DefaultSuffix() const override { return QStringLiteral("def"); }
+  bool ConfirmsReplace() const override { return false; }
+};
+
+// The CNS/ST page: several texts in the tabs of TabText, one editor showing the current
+// one, and the list of the shown text's states.
+class TScriptPage : public TTextPage {
+  Q_OBJECT
+ public:
+  explicit TScriptPage(TMainForm* main);
+  TMugenEditor* Editor() const override { return Editor_; }
+  QTabBar* Tabs() const { return TabText_; }
+
+  void NewClick() override;
+  void OpenClick() override;
+  void OpenText(const QString& path);
+  bool SaveClick() override;
+  bool SaveAsClick() override;
+  void CloseCurrentTab();
+  // Stores the editor's text and caret line into the shown tab's record.
+  void StoreEditor();
+  // The workspace's pages changed (all closed, a character loaded): tabs and editor anew.
+  void Reload();
+  int ShownTab() const { return Shown_; }
+  void SelectTab(int index);
+
+  void RefreshStates();
+  void JumpToState(int row);
+  TStateDef& States() { return States_; }
+  void ApplyLanguage();
+  void EditExpressionAt(int line);
+
+ protected:
+  TMugenEditor* EditingEditor() const override;
+
+ private:
+  void TabChanged(int index);
+  void LoadTab(int index);
+  QString TabCaption(int index) const;
+
+  QTabBar* TabText_;
+  TMugenEditor* Editor_;
+  TStateDef States_;
+  TStateDefListModel* Model_;
+  QTableView* List_;
+  int Shown_ = -1;
+};
