@@ -27,6 +27,8 @@ extern const TCommand kAirCommands[];
 extern const int kAirCommandCount;
 extern const TCommand kSndCommands[];
 extern const int kSndCommandCount;
+extern const TCommand kCharCommands[];
+extern const int kCharCommandCount;
 
 // Takes "--name VALUE" out of args; the default when absent.
 QString TakeOption(QStringList& args, const QString& name, const QString& def = QString());

@@ -22,7 +22,8 @@ const TTopic* Topics(int* count) {
                                   {"pcx", kImageCommands, 2},
                                   {"act", kImageCommands + 2, kImageCommandCount - 2},
                                   {"air", kAirCommands, kAirCommandCount},
-                                  {"snd", kSndCommands, kSndCommandCount}};
+                                  {"snd", kSndCommands, kSndCommandCount},
+                                  {"char", kCharCommands, kCharCommandCount}};
   *count = static_cast<int>(std::size(topics));
   return topics;
 }

@@ -7,8 +7,13 @@ bash devtools/install-deps.sh build run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_TESTS=OFF >/dev/null
 cmake --build build --target mv32
 args=("$@")
-sample=build/bin/Templates/Sample/sample.def
-[[ ${#args[@]} -eq 0 && -f $sample ]] && args=("$sample")
+# Without a file to open, the sample character comes up: a copy of it, so saving it never
+# touches the template the program offers.
+sample=build/sample-character/sample.def
+if [[ ${#args[@]} -eq 0 && -d build/bin/Templates/Sample ]]; then
+  [[ -f $sample ]] || { mkdir -p build/sample-character && cp build/bin/Templates/Sample/* build/sample-character/; }
+  args=("$sample")
+fi
 
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec build/bin/mv32 "${args[@]}"

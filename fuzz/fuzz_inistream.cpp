@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/CmdSummary.h"
+#include "app/Definition.h"
 #include "app/Helpers.h"
 #include "app/IniStream.h"
 
@@ -21,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ini.ReadString(section, key, "default");
     }
   }
+
+  // The whole definition, whatever kind the bytes make it.
+  const TDefinition def = ReadDefinition(ini, QDate(2026, 1, 1));
+  if (def.Palettes.size() > 12 || def.ExtraStates.size() > 12) __builtin_trap();
+  DefinitionKindOf(ini);
+  StageSpriteField(ini);
+  StoryboardSpriteField(ini);
 
   const TCmdSummary summary = SummarizeCommands(SplitLines(bytes));
   if (summary.Labels.size() != summary.Motions.size()) __builtin_trap();

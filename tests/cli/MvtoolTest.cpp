@@ -333,3 +333,30 @@ TEST(Mvtool, CorpusSoundsCopyExportAndBuildByteForByte) {
 }
 
 }  // namespace
+
+TEST(Mvtool, CharInfoResolvesEveryFileField) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  for (const char* name : {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.act"})
+    QFile::copy(Corpus("kfm/") + name, dir.filePath(name));
+  // A file named in another letter case than on disk is still found.
+  QFile::copy(Corpus("kfm/kfm.snd"), dir.filePath("KFM.SND"));
+  const TRun run = Mvtool({"char", "info", dir.filePath("kfm.def")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  TSFF sff;
+  sff.LoadFromFile(Corpus("kfm/kfm.sff"));
+  TAIR air;
+  air.LoadFromFile(Corpus("kfm/kfm.air"));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("sprite: kfm.sff -> %1 (%2 sprites)")
+                                   .arg(dir.filePath("kfm.sff"))
+                                   .arg(sff.Count())))
+      << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains(QStringLiteral("(%1 actions)").arg(air.Count())));
+  EXPECT_TRUE(run.out.contains(QStringLiteral("%1 (12 sounds)").arg(dir.filePath("KFM.SND"))));
+  EXPECT_TRUE(run.out.contains("cns: kfm.cns -> missing"));
+  EXPECT_TRUE(run.out.contains("pal6: kfm.act -> " + dir.filePath("kfm.act")));
+  EXPECT_TRUE(run.out.contains("pal1: kfm6.act -> missing"));
+
+  const TRun stage = Mvtool({"char", "info", Corpus("stages/kfm.def")});
+  EXPECT_EQ(stage.code, 1);
+}

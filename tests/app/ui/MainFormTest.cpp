@@ -24,6 +24,7 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
+#include "scripts/ui/TextEditor.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -183,7 +184,8 @@ TEST_F(MainFormTest, EditInTheLanguageDialogOpensTheFileInTheNotepad) {
   form->LangForm()->Execute();
   EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
   EXPECT_EQ(form->Ws().NotepadFileName, dir.filePath("Languages/English-USA.mvl"));
-  EXPECT_TRUE(Find<QWidget>("nEdit")->property("plainText").toString().contains("zExitMsg="));
+  EXPECT_EQ(Find<TMugenEditor>("nEdit")->Bytes(),
+            mvtest::ReadAll(dir.filePath("Languages/English-USA.mvl")));
 }
 
 TEST_F(MainFormTest, SavedSettingsAreRestored) {
