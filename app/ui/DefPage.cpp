@@ -14,9 +14,11 @@
 
 #include "app/Helpers.h"
 #include "app/IniStream.h"
+#include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
+#include "sprites/SpriteDocument.h"
 
 namespace {
 
@@ -121,6 +123,22 @@ TDefPage::TDefPage(TMainForm* main) : Main_(main) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
   SetDefinition(NewDefinition());
+}
+
+void TDefPage::Activated() {
+  // The large portrait (9000,1), else the small one, else nothing: who this character is.
+  const TSpriteDocument& sprites = Main_->Ws().Sprites;
+  int at = sprites.Sff.Find(9000, 1);
+  if (at < 0) at = sprites.Sff.Find(9000, 0);
+  if (at < 0) return;
+  const QImage portrait = sprites.Sff.DisplayImage(at, sprites.CurrentPalette);
+  if (portrait.isNull()) return;
+  const QByteArray& palette = sprites.CurrentPalette;
+  if (palette.size() >= 3)
+    Main_->DesignView()->SetTransparent(
+        true, qRgb(static_cast<quint8>(palette[0]), static_cast<quint8>(palette[1]),
+                   static_cast<quint8>(palette[2])));
+  Main_->DesignView()->SetPicture(portrait, portrait.width() / 2, portrait.height() / 2);
 }
 
 TDefinition TDefPage::Definition() const {

@@ -15,6 +15,9 @@ class TDefPage : public TSidePage {
  public:
   explicit TDefPage(TMainForm* main);
 
+  // The character's portrait is shown in the work area while the definition is edited.
+  void Activated() override;
+
   TDefinition Definition() const;
   void SetDefinition(const TDefinition& def);
   void FillMenu(QMenu* menu);
