@@ -83,8 +83,14 @@ TEST_F(CharacterTest, OpensEveryFileOfTheCorpusCharacter) {
 TEST_F(CharacterTest, StagesAndStoryboardsOpenTheirTextAndSprites) {
   Start();
   if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  // Copies: opening makes backup copies beside the files.
   for (const char* def : {"stages/kfm.def", "kfm/intro.def"}) {
-    const QString path = mvtest::CorpusDir() + "/" + def;
+    const QString source = mvtest::CorpusDir() + "/" + def;
+    const QString path = dir.filePath(QString::fromLatin1(def).replace('/', '-'));
+    QFile::copy(source, path);
+    const QString sprites = QFileInfo(source).dir().filePath(
+        QString::fromLatin1(def).contains("stage") ? "kfm.sff" : "intro.sff");
+    QFile::copy(sprites, dir.filePath(QFileInfo(sprites).fileName()));
     ASSERT_TRUE(form->OpenCharacter(path, false));
     EXPECT_EQ(form->CurrentPage(), TPageButton::Not) << def;
     EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), mvtest::ReadAll(path)) << def;
