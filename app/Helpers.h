@@ -1,6 +1,7 @@
 #pragma once
 // Small file and text routines shared across the program. They hold no state.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,18 @@ QByteArray TrimText(const QByteArray& text);
 
 // Folds A-Z to a-z; every other byte stays.
 QByteArray LowerAscii(const QByteArray& text);
+
+// Whether `text` begins with `lowerPrefix`, ASCII letters of `text` compared lower-cased (the
+// prefix is taken as given: an upper-case letter in it never matches). Nothing is copied.
+inline bool StartsWithNoCase(QByteArrayView text, QByteArrayView lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (qsizetype i = 0; i < lowerPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
 
 // The text before the first ";".
 QByteArray CutComment(const QByteArray& text);

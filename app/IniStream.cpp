@@ -7,16 +7,6 @@
 
 namespace {
 
-// Case-insensitive (ASCII) prefix test of a trimmed line, without copying it.
-bool StartsWithNoCase(QByteArrayView text, QByteArrayView lowerPrefix) {
-  if (text.size() < lowerPrefix.size()) return false;
-  for (qsizetype i = 0; i < lowerPrefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerPrefix[i]) return false;
-  }
-  return true;
-}
 
 QByteArrayView TrimmedView(const QByteArray& line) {
   qsizetype begin = 0;

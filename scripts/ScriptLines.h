@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "app/Helpers.h"
+
 inline bool IsScriptBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
@@ -22,14 +24,7 @@ inline QByteArrayView TrimmedLine(QByteArrayView line) {
 // True when the trimmed line, lower-cased, begins with `prefix`. The prefix is compared
 // as given: an upper-case letter in it never matches.
 inline bool LineHasKey(QByteArrayView line, QByteArrayView prefix) {
-  const QByteArrayView text = TrimmedLine(line);
-  if (text.size() < prefix.size()) return false;
-  for (qsizetype i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return StartsWithNoCase(TrimmedLine(line), prefix);
 }
 
 inline bool IsEmptyLine(QByteArrayView line) {

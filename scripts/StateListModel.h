@@ -4,31 +4,27 @@
 // so scanning a large file costs nothing more until the rows are drawn. Like the list views
 // they feed, the row count is taken from the index only by Refresh (call it after each
 // Scan); a row the index no longer has shows empty cells until then.
-#include <QAbstractTableModel>
 #include <QStringList>
+
+#include "app/ListModel.h"
 
 #include "scripts/States.h"
 
-class TStateIndexModel : public QAbstractTableModel {
+class TStateIndexModel : public TListModel {
   Q_OBJECT
  public:
-  void SetHeaders(const QStringList& headers);
-  // The index was scanned again: the rows are read anew.
-  void Refresh();
-
   int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  protected:
   TStateIndexModel(const QList<TStateItem>* items, QStringList headers, QObject* parent);
   virtual QString CellText(const TStateItem& item, int column) const = 0;
+  // The row count is taken from the index only here, after each Scan.
+  void Reread() override;
 
  private:
   const QList<TStateItem>* Items_;
   int Rows_;
-  QStringList Headers_;
 };
 
 // Beside the script editor: the number and the state's type with its language label.

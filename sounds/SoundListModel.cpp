@@ -3,24 +3,12 @@
 #include "sounds/Snd.h"
 
 TSoundListModel::TSoundListModel(const TSND* snd, QObject* parent)
-    : QAbstractTableModel(parent), Snd_(snd) {}
-
-void TSoundListModel::SetHeaders(const QStringList& headers) {
-  Headers_ = headers;
-  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-void TSoundListModel::Refresh() {
-  beginResetModel();
-  endResetModel();
-}
+    : TListModel({QStringLiteral("Group"), QStringLiteral("Sound"), QStringLiteral("Bytes")},
+                 parent),
+      Snd_(snd) {}
 
 int TSoundListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Snd_->Count();
-}
-
-int TSoundListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 3;
 }
 
 QVariant TSoundListModel::data(const QModelIndex& index, int role) const {
@@ -36,10 +24,4 @@ QVariant TSoundListModel::data(const QModelIndex& index, int role) const {
     default:
       return static_cast<qlonglong>(s.Data.size());
   }
-}
-
-QVariant TSoundListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return section;
-  return Headers_.value(section);
 }

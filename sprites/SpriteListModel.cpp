@@ -3,7 +3,10 @@
 #include "sprites/Sff.h"
 
 TSpriteListModel::TSpriteListModel(const TSFF* sff, QObject* parent)
-    : QAbstractTableModel(parent), Sff_(sff) {}
+    : TListModel({QStringLiteral("Group"), QStringLiteral("Image"), QStringLiteral("Link"),
+                  QStringLiteral("Palette")},
+                 parent),
+      Sff_(sff) {}
 
 void TSpriteListModel::SetTexts(const QString& previous, const QString& own) {
   Previous_ = previous;
@@ -11,22 +14,8 @@ void TSpriteListModel::SetTexts(const QString& previous, const QString& own) {
   if (rowCount() > 0) emit dataChanged(index(0, 3), index(rowCount() - 1, 3));
 }
 
-void TSpriteListModel::SetHeaders(const QStringList& headers) {
-  Headers_ = headers;
-  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-void TSpriteListModel::Refresh() {
-  beginResetModel();
-  endResetModel();
-}
-
 int TSpriteListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Sff_->Count();
-}
-
-int TSpriteListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 4;
 }
 
 QVariant TSpriteListModel::data(const QModelIndex& index, int role) const {
@@ -45,10 +34,4 @@ QVariant TSpriteListModel::data(const QModelIndex& index, int role) const {
     default:
       return s.SamePalette() ? Previous_ : Own_;
   }
-}
-
-QVariant TSpriteListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return section;
-  return Headers_.value(section);
 }

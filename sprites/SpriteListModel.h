@@ -2,28 +2,21 @@
 // The sprite organiser's rows: one per sprite, with its group, image, link and whether it
 // carries its own palette. Reads the archive directly, so a list of thousands of sprites
 // costs nothing until it is drawn.
-#include <QAbstractTableModel>
+#include "app/ListModel.h"
 
 class TSFF;
 
-class TSpriteListModel : public QAbstractTableModel {
+class TSpriteListModel : public TListModel {
   Q_OBJECT
  public:
   explicit TSpriteListModel(const TSFF* sff, QObject* parent = nullptr);
   // Texts for "previous palette" and "own palette".
   void SetTexts(const QString& previous, const QString& own);
-  void SetHeaders(const QStringList& headers);
-  // The archive changed: rows are read again.
-  void Refresh();
 
   int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
   const TSFF* Sff_;
   QString Previous_, Own_;
-  QStringList Headers_{QStringLiteral("Group"), QStringLiteral("Image"), QStringLiteral("Link"),
-                       QStringLiteral("Palette")};
 };

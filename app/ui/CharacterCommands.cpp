@@ -123,6 +123,13 @@ void TMainForm::TestRun(bool dosBuild) {
         TYesNoForm::kOK);
     return;
   }
+  if (Ws_->DefFileName.isEmpty()) {
+    // The test copy is laid out like the definition's folder: there must be one.
+    Ask(kTitle, QStringLiteral("Save the character's definition first: the test run copies the "
+                               "character as its definition lays it out."),
+        TYesNoForm::kOK);
+    return;
+  }
   if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
   if (!CopyCharacterTo(folder)) return;
   const TLaunch launch =

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -98,6 +99,15 @@ void ApplyLanguageTo(QObject* root, const TzLang& lang) {
   Apply(root, lang);
   const QList<QObject*> children = root->findChildren<QObject*>();
   for (QObject* child : children) Apply(child, lang);
+}
+
+QToolButton* PageButton(const char* name, const QString& text, const char* hintKey) {
+  auto* button = new QToolButton;
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(text);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  BindHint(button, {QString::fromLatin1(hintKey)});
+  return button;
 }
 
 QPushButton* AddButton(QDialogButtonBox* box, const char* name, const char* key,

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QObject>
 #include <QStringList>
+#include <QToolButton>
 
 class QPushButton;
 class TzLang;
@@ -28,6 +29,17 @@ T* Named(T* control, const char* name, const char* key, const char* suffix = "")
   control->setObjectName(QString::fromLatin1(name));
   BindText(control, key, suffix);
   return control;
+}
+
+// A side page's tool button: named, captioned, its hint bound, as wide as its cell, and
+// running `slot` of `receiver` when clicked.
+QToolButton* PageButton(const char* name, const QString& text, const char* hintKey);
+template <class Receiver, class Slot>
+QToolButton* PageButton(Receiver* receiver, const char* name, const QString& text,
+                        const char* hintKey, Slot slot) {
+  QToolButton* button = PageButton(name, text, hintKey);
+  QObject::connect(button, &QAbstractButton::clicked, receiver, slot);
+  return button;
 }
 
 // A named spin box with its range and value (a value outside the range is brought in).

@@ -87,13 +87,7 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
   (new QVBoxLayout(infoBox))->addWidget(SoundInfo_);
 
   auto button = [this](const char* name, const QString& text, const char* key, auto slot) {
-    auto* b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    BindHint(b, {QString::fromLatin1(key)});
-    connect(b, &QToolButton::clicked, this, slot);
-    return b;
+    return PageButton(this, name, text, key, slot);
   };
   auto* play = new QHBoxLayout;
   play->addWidget(button("PlaySnd", QStringLiteral("▶"), "zPlay", [this] { PlayClick(false); }));

@@ -69,13 +69,7 @@ TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
   auto* buttons = new QGridLayout;
   auto add = [this, buttons](const char* name, const char* key, const QString& text, int row,
                              int col, auto slot) {
-    auto* b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    BindHint(b, {QString::fromLatin1(key)});
-    connect(b, &QToolButton::clicked, this, slot);
-    buttons->addWidget(b, row, col);
+    buttons->addWidget(PageButton(this, name, text, key, slot), row, col);
   };
   add("MoveUp", "zMoveUp", QStringLiteral("↑"), 0, 0, [this] { MoveBy(-1); });
   add("MoveDown", "zMoveDown", QStringLiteral("↓"), 0, 1, [this] { MoveBy(1); });
