@@ -128,16 +128,64 @@ int BitsOf(int format) {
   }
 }
 
+// The WAV bytes opened for reading; null (and `format` untouched) when refused.
+struct TOpenWave {
+  SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+  TMemoryFile file;
+  SF_INFO format{};
+  SNDFILE* sound = nullptr;
+  explicit TOpenWave(const QByteArray& wav) : file{&wav} {
+    if (!wav.isEmpty()) sound = sf_open_virtual(&io, SFM_READ, &format, &file);
+  }
+  ~TOpenWave() {
+    if (sound) sf_close(sound);
+  }
+  TOpenWave(const TOpenWave&) = delete;
+  TOpenWave& operator=(const TOpenWave&) = delete;
+};
+
 }  // namespace
 
+QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave,
+                       QColor background) {
+  TOpenWave open(wav);
+  if (!open.sound || open.format.channels <= 0 || width <= 0 || height <= 1) return {};
+  const int channels = open.format.channels;
+  const sf_count_t frames = open.format.frames;
+  std::vector<float> low(width, 0.f), high(width, 0.f);
+  std::vector<float> buffer(4096 * static_cast<size_t>(channels));
+  sf_count_t at = 0;
+  while (at < frames) {
+    const sf_count_t got = sf_readf_float(open.sound, buffer.data(), 4096);
+    if (got <= 0) break;
+    for (sf_count_t f = 0; f < got; ++f) {
+      const int column = static_cast<int>((at + f) * width / std::max<sf_count_t>(frames, 1));
+      for (int c = 0; c < channels; ++c) {
+        const float v = buffer[static_cast<size_t>(f * channels + c)];
+        low[column] = std::min(low[column], v);
+        high[column] = std::max(high[column], v);
+      }
+    }
+    at += got;
+  }
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(background);
+  const int middle = height / 2;
+  auto row = [height](float v) {
+    return std::clamp(static_cast<int>((1.f - v) * 0.5f * (height - 1) + 0.5f), 0, height - 1);
+  };
+  const QRgb centre = qRgb((wave.red() + background.red()) / 2, (wave.green() + background.green()) / 2,
+                           (wave.blue() + background.blue()) / 2);
+  for (int x = 0; x < width; ++x) picture.setPixel(x, middle, centre);
+  for (int x = 0; x < width; ++x)
+    for (int y = row(high[x]); y <= row(low[x]); ++y) picture.setPixel(x, y, wave.rgb());
+  return picture;
+}
+
 bool ReadWaveInfo(const QByteArray& wav, TWaveInfo* info) {
-  if (wav.isEmpty()) return false;
-  SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
-  TMemoryFile file{&wav};
-  SF_INFO format{};
-  SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &format, &file);
-  if (!sound) return false;
-  sf_close(sound);
+  TOpenWave open(wav);
+  if (!open.sound) return false;
+  const SF_INFO& format = open.format;
   const int container = format.format & SF_FORMAT_TYPEMASK;
   if ((container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) || format.samplerate <= 0 ||
       format.channels <= 0)

@@ -2,6 +2,8 @@
 // What the sound page does to the archive's list of sounds, apart from any window: adding
 // WAV files, duplicating, deleting, reordering and writing the sounds out one file each,
 // plus the information line a sound shows.
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,12 @@ int SaveAllSounds(const TSND& snd, QString base, const TSoundProgress& progress 
 // What a WAV file says about itself, read by a full WAV reader (the label's view, unlike
 // PeekWave, declines files the reader does not accept).
 bool ReadWaveInfo(const QByteArray& wav, TWaveInfo* info);
+
+// A picture of the sound's wave for the work area: `width` columns, each a vertical line
+// from the lowest to the highest sample (all channels) of its stretch of the sound, on
+// `background` with a centre line. A null image when the WAV reader refuses the bytes.
+QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave,
+                       QColor background);
 
 // The information label of a sound: empty without data, "---" when the WAV reader refuses
 // the bytes, else `format` (%1 channel mode, %2 rate, %3 bits, %4 whole seconds) filled in.

@@ -22,6 +22,7 @@
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
@@ -246,12 +247,14 @@ void TSoundPage::SelectSound(int index) {
     SndSom_->setText(QString::number(sound.Sample));
     SoundInfo_->setText(SoundInfoText(Main_->Msg().SoundInfoFormat(), sound.Data));
     FieldsSound_ = index;
+    ShowWave(sound.Data);
   } else {
     SelSom_->setValue(0);
     SndGrupo_->clear();
     SndSom_->clear();
     SoundInfo_->clear();
     FieldsSound_ = -1;
+    ShowWave({});
   }
   SndPosLabel_->setText(
       QStringLiteral("%1 / %2").arg(SelSom_->value() + 1).arg(SelSom_->maximum() + 1));
@@ -277,6 +280,18 @@ bool TSoundPage::CommitNumbers() {
     emit SoundsChanged();
   }
   return true;
+}
+
+void TSoundPage::ShowWave(const QByteArray& wav) {
+  if (Main_->CurrentPage() != TPageButton::Snd) return;
+  TDesignArea* view = Main_->DesignView();
+  const QImage wave = WaveformPicture(wav, 640, 200, QColor(0x3A, 0xC8, 0x8C), QColor(0x1E, 0x24, 0x2C));
+  if (wave.isNull()) {
+    view->ClearPicture();
+    return;
+  }
+  view->SetTransparent(false, 0);
+  view->SetPicture(wave, wave.width() / 2, wave.height() / 2);
 }
 
 void TSoundPage::ListChanged(int select) {

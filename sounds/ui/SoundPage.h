@@ -81,6 +81,8 @@ class TSoundPage : public TSidePage {
   QString Title() const;
   void ShowError(const std::exception& e);
   void ListChanged(int select);
+  // The current sound's wave in the work area while this page is shown.
+  void ShowWave(const QByteArray& wav);
 
   TMainForm* Main_;
   QScrollBar* SelSom_;

@@ -199,3 +199,21 @@ TEST(SoundConvert, SoxChangesRateChannelsAndBits) {
   EXPECT_NEAR(info.seconds, 1.0, 0.01);
   EXPECT_TRUE(snd.Sounds[0].Is(7, 3));
 }
+
+TEST(SoundOps, WavePictureSpansTheSamples) {
+  // One second of 8-bit mono: a full-scale square wave, then silence.
+  QByteArray wav = Wave(1, 8000, 8, 8000);
+  for (int i = 44; i < wav.size(); ++i)
+    wav[i] = static_cast<char>(i - 44 < 4000 ? ((i / 20) % 2 ? 0xFF : 0x00) : 0x80);
+  const QColor wave(Qt::green), back(Qt::black);
+  const QImage picture = WaveformPicture(wav, 100, 41, wave, back);
+  ASSERT_FALSE(picture.isNull());
+  auto column = [&picture, &wave](int x) {
+    int painted = 0;
+    for (int y = 0; y < picture.height(); ++y) painted += picture.pixel(x, y) == wave.rgb();
+    return painted;
+  };
+  EXPECT_GE(column(10), 39) << "the loud half fills nearly the whole height";
+  EXPECT_LE(column(90), 1) << "silence is the centre line";
+  EXPECT_TRUE(WaveformPicture("junk", 100, 41, wave, back).isNull());
+}
