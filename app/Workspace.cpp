@@ -32,6 +32,7 @@ Workspace::Workspace(const QString& programDir, QObject* parent)
   BackupOnOpen = Config.Backup;
   History.Load(programDir + QLatin1Char('/') + QLatin1String(kHistoryFileName));
   Templates = ReadTextLines(TemplatesDir() + QStringLiteral("/Templates.mvt"));
+  Words = LoadMugenWords(programDir);
 }
 
 void Workspace::ResetDocuments() {

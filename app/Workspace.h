@@ -12,6 +12,7 @@
 #include "app/Config.h"
 #include "app/History.h"
 #include "animations/Air.h"
+#include "scripts/MugenTokens.h"
 #include "sounds/Snd.h"
 #include "app/IniFile.h"
 #include "sprites/SpriteDocument.h"
@@ -63,6 +64,8 @@ class Workspace : public QObject {
   QStringList BadColorKeys;
   THistory History;
   QStringList Templates;
+  // The script highlighter's word lists, read once from the program folder.
+  TMugenWords Words;
 
   QString LanguageFile;
   bool BackupOnOpen = true;

@@ -39,16 +39,6 @@ namespace {
 
 const QString kTitle = QString::fromLatin1(kProductName);
 
-QLineEdit* NumberBox(const char* name) {
-  auto* box = new QLineEdit;
-  box->setObjectName(QString::fromLatin1(name));
-  // Digits and the minus sign only, as in every number box of the page.
-  box->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), box));
-  box->setMaximumWidth(90);
-  return box;
-}
-
 // A typed number; empty (or a lone "-") reads as 0, as the box would be set to.
 std::optional<qint64> ReadNumber(const QLineEdit* box) {
   const QString text = box->text().trimmed();
@@ -95,12 +85,12 @@ TAnimationPage::TAnimationPage(TMainForm* main)
 
   AnimName_ = new QLineEdit;
   AnimName_->setObjectName(QStringLiteral("AnimName"));
-  BAction_ = NumberBox("BAction");
-  AGrupo_ = NumberBox("AGrupo");
-  AImagem_ = NumberBox("AImagem");
-  AXAxis_ = NumberBox("AXAxis");
-  AYAxis_ = NumberBox("AYAxis");
-  Tempo_ = NumberBox("Tempo");
+  BAction_ = NumberBox("BAction", 9);
+  AGrupo_ = NumberBox("AGrupo", 9);
+  AImagem_ = NumberBox("AImagem", 9);
+  AXAxis_ = NumberBox("AXAxis", 9);
+  AYAxis_ = NumberBox("AYAxis", 9);
+  Tempo_ = NumberBox("Tempo", 9);
   Cor_ = new QLineEdit;
   Cor_->setObjectName(QStringLiteral("Cor"));
   Cor_->setMaxLength(10);
@@ -121,11 +111,7 @@ TAnimationPage::TAnimationPage(TMainForm* main)
   ClsnDef_ = Named(new QCheckBox(QStringLiteral("Default boxes")), "ClsnDef", "zDefClsn");
   connect(ClsnDef_, &QCheckBox::clicked, this, &TAnimationPage::DefaultBoxClick);
 
-  auto label = [](const char* key, const char* caption) {
-    auto* l = new QLabel(QString::fromLatin1(caption));
-    BindText(l, key);
-    return l;
-  };
+  auto label = [](const char* key, const char* caption) { return KeyLabel(key, caption); };
   auto* actionFields = new QFormLayout;
   actionFields->addRow(label("zName", "Name"), AnimName_);
   actionFields->addRow(label("zBgnAct", "Action"), BAction_);
@@ -271,10 +257,7 @@ TAIRFrame* TAnimationPage::CurrentFrame() {
 
 void TAnimationPage::FillMenu(QMenu* menu) {
   auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    Named(a, name, key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, name, key, caption, slot);
   };
   add("AirNewItem", "zNew", "New", &TAnimationPage::NewClick);
   PageShortcut(add("AirOpenItem", "zOpen", "Open...", &TAnimationPage::OpenClick),

@@ -62,7 +62,6 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   auto resolve = [&folder](const QByteArray& field) {
     return ResolveDefinitionField(folder, field);
   };
-  Ws_->SuppressTabChange = true;
   const QString sprites = resolve(def.Sprite);
   if (!sprites.isEmpty()) SpritePage_->OpenFile(sprites, false);
   const QString anim = resolve(def.Anim);
@@ -71,7 +70,6 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   if (!sound.isEmpty()) SndPage_->OpenFile(sound);
   const QString cmd = resolve(def.Cmd);
   const bool cmdLoaded = !cmd.isEmpty() && CmdPage_->LoadFile(cmd);
-  Ws_->SuppressTabChange = false;
   // Constants, states (unless the same field) and common states (unless the same as either).
   QList<QByteArray> texts{def.Cns};
   if (def.St != def.Cns) texts << def.St;

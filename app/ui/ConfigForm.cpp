@@ -72,9 +72,7 @@ TConfigForm::TConfigForm(TMainForm* main) : QDialog(main), Main_(main) {
     return row;
   };
   auto label = [](const char* key, const char* caption, const char* suffix = "") {
-    auto* l = new QLabel(QString::fromLatin1(caption));
-    BindText(l, key, suffix);
-    return l;
+    return KeyLabel(key, caption, suffix);
   };
 
   auto* programs = new QGroupBox;

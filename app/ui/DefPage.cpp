@@ -108,11 +108,7 @@ TDefPage::TDefPage(TMainForm* main) : Main_(main) {
       {"zIntro", "Intro storyboard:", IntroDef_},
       {"zEnd", "Ending storyboard:", EndDef_},
   };
-  for (const auto& r : rows) {
-    auto* label = new QLabel(QString::fromLatin1(r.caption));
-    BindText(label, r.key);
-    form->addRow(label, r.field);
-  }
+  for (const auto& r : rows) form->addRow(KeyLabel(r.key, r.caption), r.field);
   auto* inner = new QWidget;
   inner->setLayout(form);
   auto* scroll = new QScrollArea;
@@ -141,54 +137,43 @@ void TDefPage::Activated() {
   Main_->DesignView()->SetPicture(portrait, portrait.width() / 2, portrait.height() / 2);
 }
 
+// The one-line fields and the definition values they show.
+const TDefPage::TLineField TDefPage::kLineFields[] = {
+    {&TDefPage::CharName_, &TDefinition::Name},
+    {&TDefPage::DisplayName_, &TDefinition::DisplayName},
+    {&TDefPage::CharDate_, &TDefinition::Date},
+    {&TDefPage::AuthorName_, &TDefinition::Author},
+    {&TDefPage::PalOrd_, &TDefinition::PalDefaults},
+    {&TDefPage::SFFFile_, &TDefinition::Sprite},
+    {&TDefPage::SNDFile_, &TDefinition::Sound},
+    {&TDefPage::AIRFile_, &TDefinition::Anim},
+    {&TDefPage::CMDFile_, &TDefinition::Cmd},
+    {&TDefPage::CNS1_, &TDefinition::Cns},
+    {&TDefPage::CNS2_, &TDefinition::St},
+    {&TDefPage::CNS3_, &TDefinition::StCommon},
+    {&TDefPage::IntroDef_, &TDefinition::IntroStoryboard},
+    {&TDefPage::EndDef_, &TDefinition::EndingStoryboard},
+};
+
 TDefinition TDefPage::Definition() const {
   TDefinition def;
-  def.Name = Bytes(CharName_->text());
-  def.DisplayName = Bytes(DisplayName_->text());
-  def.Date = Bytes(CharDate_->text());
+  for (const TLineField& f : kLineFields) def.*f.value = Bytes((this->*f.edit)->text());
   def.MugenVersion = Bytes(MugVer_->currentText());
-  def.Author = Bytes(AuthorName_->text());
-  def.PalDefaults = Bytes(PalOrd_->text());
-  def.Sprite = Bytes(SFFFile_->text());
-  def.Sound = Bytes(SNDFile_->text());
-  def.Anim = Bytes(AIRFile_->text());
-  def.Cmd = Bytes(CMDFile_->text());
-  def.Cns = Bytes(CNS1_->text());
-  def.St = Bytes(CNS2_->text());
-  def.StCommon = Bytes(CNS3_->text());
   def.Palettes = ListLines(PalList_);
   def.ExtraStates = ListLines(STList_);
-  def.IntroStoryboard = Bytes(IntroDef_->text());
-  def.EndingStoryboard = Bytes(EndDef_->text());
   return def;
 }
 
 void TDefPage::SetDefinition(const TDefinition& def) {
-  CharName_->setText(Text(def.Name));
-  DisplayName_->setText(Text(def.DisplayName));
-  CharDate_->setText(Text(def.Date));
+  for (const TLineField& f : kLineFields) (this->*f.edit)->setText(Text(def.*f.value));
   MugVer_->setEditText(Text(def.MugenVersion));
-  AuthorName_->setText(Text(def.Author));
-  PalOrd_->setText(Text(def.PalDefaults));
-  SFFFile_->setText(Text(def.Sprite));
-  SNDFile_->setText(Text(def.Sound));
-  AIRFile_->setText(Text(def.Anim));
-  CMDFile_->setText(Text(def.Cmd));
-  CNS1_->setText(Text(def.Cns));
-  CNS2_->setText(Text(def.St));
-  CNS3_->setText(Text(def.StCommon));
   SetListLines(PalList_, def.Palettes);
   SetListLines(STList_, def.ExtraStates);
-  IntroDef_->setText(Text(def.IntroStoryboard));
-  EndDef_->setText(Text(def.EndingStoryboard));
 }
 
 void TDefPage::FillMenu(QMenu* menu) {
   auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    Named(a, name, key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, name, key, caption, slot);
   };
   add("DefNewItem", "zNew", "New", &TDefPage::NewClick);
   PageShortcut(add("DefOpenItem", "zOpen", "Open...", &TDefPage::OpenClick), QKeySequence::Open);

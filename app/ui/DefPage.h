@@ -33,6 +33,11 @@ class TDefPage : public TSidePage {
 
  private:
   QLineEdit* Line(const char* name);
+  struct TLineField {
+    QLineEdit* TDefPage::*edit;
+    QByteArray TDefinition::*value;
+  };
+  static const TLineField kLineFields[];
 
   TMainForm* Main_;
   QLineEdit* CharName_;

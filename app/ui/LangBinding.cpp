@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -99,6 +101,28 @@ void ApplyLanguageTo(QObject* root, const TzLang& lang) {
   Apply(root, lang);
   const QList<QObject*> children = root->findChildren<QObject*>();
   for (QObject* child : children) Apply(child, lang);
+}
+
+QLabel* KeyLabel(const char* key, const char* caption, const char* suffix) {
+  auto* label = new QLabel(QString::fromLatin1(caption));
+  BindText(label, key, suffix);
+  return label;
+}
+
+QLineEdit* NumberBox(const char* name, int digits, int maxWidth) {
+  auto* box = new QLineEdit;
+  box->setObjectName(QString::fromLatin1(name));
+  box->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("-?[0-9]{0,%1}").arg(digits)), box));
+  if (maxWidth > 0) box->setMaximumWidth(maxWidth);
+  return box;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* key, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  BindText(action, key);
+  return action;
 }
 
 QToolButton* PageButton(const char* name, const QString& text, const char* hintKey) {

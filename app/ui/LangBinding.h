@@ -2,7 +2,9 @@
 // Controls remember the language key of their caption and hint; applying a language walks
 // a window's children and refills every bound text. Windows built later bind the same way,
 // so a language switch reaches every open window at once.
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QObject>
 #include <QStringList>
 #include <QToolButton>
@@ -31,6 +33,17 @@ T* Named(T* control, const char* name, const char* key, const char* suffix = "")
   return control;
 }
 
+// A menu command: named, its caption bound to a language key (`caption` until a language is
+// applied), and running `slot` of `receiver` when chosen.
+QAction* MenuItem(QMenu* menu, const char* name, const char* key, const QString& caption);
+template <class Receiver, class Slot>
+QAction* MenuItem(QMenu* menu, Receiver* receiver, const char* name, const char* key,
+                  const char* caption, Slot slot) {
+  QAction* action = MenuItem(menu, name, key, QString::fromLatin1(caption));
+  QObject::connect(action, &QAction::triggered, receiver, slot);
+  return action;
+}
+
 // A side page's tool button: named, captioned, its hint bound, as wide as its cell, and
 // running `slot` of `receiver` when clicked.
 QToolButton* PageButton(const char* name, const QString& text, const char* hintKey);
@@ -41,6 +54,13 @@ QToolButton* PageButton(Receiver* receiver, const char* name, const QString& tex
   QObject::connect(button, &QAbstractButton::clicked, receiver, slot);
   return button;
 }
+
+// A caption bound to a language key, showing `caption` until a language is applied.
+class QLabel* KeyLabel(const char* key, const char* caption, const char* suffix = "");
+
+// A named one-line box for a whole number: digits and a leading minus sign only, at most
+// `digits` of them; `maxWidth` 0 leaves the width to the layout.
+class QLineEdit* NumberBox(const char* name, int digits, int maxWidth = 90);
 
 // A named spin box with its range and value (a value outside the range is brought in).
 class QSpinBox* SpinBox(const QString& name, int minimum, int maximum, int value = 0);

@@ -92,13 +92,6 @@ QWidget* MakeWorkPage(const char* name, QWidget* content) {
   return page;
 }
 
-QAction* AddItem(QMenu* menu, const char* name, const char* key, const QString& caption) {
-  QAction* a = menu->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  BindText(a, key);
-  return a;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent)
@@ -148,27 +141,27 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
 }
 
 void TMainForm::RegisterDocuments() {
-  Openers[TDocKind::Sprites] = [this](const QString& path, TOpenSource source) {
-    // From the command line the archive stays unnamed, so its first save asks for a name.
-    const bool opened = SpritePage_->OpenFile(path, true);
-    if (source != TOpenSource::Recent) return;
-    if (opened) {
-      Ws_->SffFileName = path;
-      AddToHistory(path);
-    }
-    ShowPage(TPageButton::Spr);
+  // Archives and animations: from the command line the document stays unnamed, so its
+  // first save asks for a name; from the recent files it is named, listed and shown.
+  auto archive = [this](std::function<bool(const QString&)> open, QString Workspace::*name,
+                        TPageButton page) {
+    return [this, open, name, page](const QString& path, TOpenSource source) {
+      const bool opened = open(path);
+      if (source != TOpenSource::Recent) return;
+      if (opened) {
+        (*Ws_).*name = path;
+        AddToHistory(path);
+      }
+      ShowPage(page);
+    };
   };
+  Openers[TDocKind::Sprites] = archive(
+      [this](const QString& path) { return SpritePage_->OpenFile(path, true); },
+      &Workspace::SffFileName, TPageButton::Spr);
   Savers.Sprites = [this] { SpritePage_->SaveClick(); };
-  Openers[TDocKind::Animation] = [this](const QString& path, TOpenSource source) {
-    // From the command line the animation stays unnamed, so its first save asks for a name.
-    const bool opened = AirPage_->OpenFile(path);
-    if (source != TOpenSource::Recent) return;
-    if (opened) {
-      Ws_->AirFileName = path;
-      AddToHistory(path);
-    }
-    ShowPage(TPageButton::Air);
-  };
+  Openers[TDocKind::Animation] =
+      archive([this](const QString& path) { return AirPage_->OpenFile(path); },
+              &Workspace::AirFileName, TPageButton::Air);
   Savers.Animation = [this] { AirPage_->SaveClick(); };
   Openers[TDocKind::Definition] = [this](const QString& path, TOpenSource source) {
     OpenCharacter(path, source == TOpenSource::Template);
@@ -186,16 +179,9 @@ void TMainForm::RegisterDocuments() {
     TxtPage_->OpenText(path);
     if (source == TOpenSource::Recent) AddToHistory(path);
   };
-  Openers[TDocKind::Sounds] = [this](const QString& path, TOpenSource source) {
-    // From the command line the archive stays unnamed, so its first save asks for a name.
-    const bool opened = SndPage_->OpenFile(path);
-    if (source != TOpenSource::Recent) return;
-    if (opened) {
-      Ws_->SndFileName = path;
-      AddToHistory(path);
-    }
-    ShowPage(TPageButton::Snd);
-  };
+  Openers[TDocKind::Sounds] =
+      archive([this](const QString& path) { return SndPage_->OpenFile(path); },
+              &Workspace::SndFileName, TPageButton::Snd);
   // Save all writes the sounds only when there is a sound worth writing.
   Savers.Sounds = [this] {
     if (SndPage_->HasSoundWithData()) SndPage_->SaveClick();
@@ -304,7 +290,7 @@ void TMainForm::BuildMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   BindText(file, "zFile");
   QAction* openChar =
-      AddItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
+      MenuItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
   openChar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   connect(openChar, &QAction::triggered, this, [this] {
     const QString path = QFileDialog::getOpenFileName(
@@ -319,27 +305,27 @@ void TMainForm::BuildMenus() {
   BindText(HistoryMenu_, "zReOpen");
   HistoryMenu_->addSeparator();
   ClearHistoryAction_ =
-      AddItem(HistoryMenu_, "ClearHistoryItem", "zClearHistory", QStringLiteral("Clear history"));
+      MenuItem(HistoryMenu_, "ClearHistoryItem", "zClearHistory", QStringLiteral("Clear history"));
   connect(ClearHistoryAction_, &QAction::triggered, this, [this] {
     Ws_->History.Clear();
     RebuildHistoryMenu();
   });
   file->addSeparator();
-  QAction* closeAll = AddItem(file, "CloseAllItem", "zCloseAll", QStringLiteral("Close all"));
+  QAction* closeAll = MenuItem(file, "CloseAllItem", "zCloseAll", QStringLiteral("Close all"));
   connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAll);
-  QAction* saveAll = AddItem(file, "SaveAllItem", "zSaveAll", QStringLiteral("Save all"));
+  QAction* saveAll = MenuItem(file, "SaveAllItem", "zSaveAll", QStringLiteral("Save all"));
   saveAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
   connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAll);
   file->addSeparator();
-  QAction* langs = AddItem(file, "LangItem", "zLangs", QStringLiteral("Languages..."));
+  QAction* langs = MenuItem(file, "LangItem", "zLangs", QStringLiteral("Languages..."));
   connect(langs, &QAction::triggered, this, [this] { LangForm_->Execute(); });
-  QAction* options = AddItem(file, "OptionsItem", "zOptions", QStringLiteral("Options..."));
+  QAction* options = MenuItem(file, "OptionsItem", "zOptions", QStringLiteral("Options..."));
   options->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
   connect(options, &QAction::triggered, this, [this] { ConfigForm_->Execute(); });
   file->addSeparator();
-  QAction* tray = AddItem(file, "TrayItem", "zTrayIcon", QStringLiteral("Minimize to tray"));
+  QAction* tray = MenuItem(file, "TrayItem", "zTrayIcon", QStringLiteral("Minimize to tray"));
   connect(tray, &QAction::triggered, this, &TMainForm::ToTray);
-  QAction* exit = AddItem(file, "ExitItem", "zExit", QStringLiteral("Exit"));
+  QAction* exit = MenuItem(file, "ExitItem", "zExit", QStringLiteral("Exit"));
   exit->setShortcut(QKeySequence::Quit);
   connect(exit, &QAction::triggered, this, &QWidget::close);
 
@@ -347,7 +333,7 @@ void TMainForm::BuildMenus() {
   view->setObjectName(QStringLiteral("ViewMenu"));
   BindText(view, "zShow");
   auto toggle = [view](const char* name, const char* key, const QString& caption, bool on) {
-    QAction* a = AddItem(view, name, key, caption);
+    QAction* a = MenuItem(view, name, key, caption);
     a->setCheckable(true);
     a->setChecked(on);
     return a;
@@ -369,14 +355,14 @@ void TMainForm::BuildMenus() {
     });
   view->addSeparator();
   QAction* back =
-      AddItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
+      MenuItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
   connect(back, &QAction::triggered, this, [this] {
     const QColor chosen = QColorDialog::getColor(Design_->Background(), this);
     if (!chosen.isValid()) return;
     Ws_->Config.Background = FromQColor(chosen);
     ApplyColors();
   });
-  QAction* center = AddItem(view, "CenterImgItem", "zCenterImg", QStringLiteral("Centre image"));
+  QAction* center = MenuItem(view, "CenterImgItem", "zCenterImg", QStringLiteral("Centre image"));
   connect(center, &QAction::triggered, Design_, &TDesignArea::CenterImage);
   QAction* guides = toggle("GuideLinesItem", "zGuideLines", QStringLiteral("Guide lines"), false);
   connect(guides, &QAction::toggled, Design_, &TDesignArea::SetGuides);
@@ -440,10 +426,10 @@ void TMainForm::BuildMenus() {
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
   BindText(help, "zHelp");
-  UpdateAction_ = AddItem(help, "UpdateItem", "zUpdates", QStringLiteral("Check for updates..."));
+  UpdateAction_ = MenuItem(help, "UpdateItem", "zUpdates", QStringLiteral("Check for updates..."));
   connect(UpdateAction_, &QAction::triggered, this, &TMainForm::StartUpdater);
   help->addSeparator();
-  QAction* about = AddItem(help, "AboutItem", "zAbout", QStringLiteral("About..."));
+  QAction* about = MenuItem(help, "AboutItem", "zAbout", QStringLiteral("About..."));
   connect(about, &QAction::triggered, this, &TMainForm::ShowAbout);
 }
 

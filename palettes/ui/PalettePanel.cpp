@@ -357,10 +357,7 @@ void TPalettePanel::DefineSelectedColor() {
 
 void TPalettePanel::FillMenu(QMenu* menu) {
   auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    Named(a, name, key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, name, key, caption, slot);
   };
   add("PalNewItem", "zNew", "New", &TPalettePanel::NewClick);
   add("PalOpenItem", "zOpen", "Open...", &TPalettePanel::OpenClick);

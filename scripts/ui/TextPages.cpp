@@ -85,11 +85,7 @@ TMugenEditor* NewEditor(const char* name, const TMugenWords& words, QObject* own
 void TTextPage::FillMenu(QMenu* menu, const char* prefix) {
   auto add = [this, menu, prefix](const char* name, const char* key, const char* caption,
                                   auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    const QByteArray objectName = QByteArray(prefix) + name;
-    Named(a, objectName.constData(), key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, (QByteArray(prefix) + name).constData(), key, caption, slot);
   };
   add("NewItem", "zNew", "New", [this] { NewClick(); });
   PageShortcut(add("OpenItem", "zOpen", "Open...", [this] { OpenClick(); }), QKeySequence::Open);
@@ -115,11 +111,9 @@ void TTextPage::FillMenu(QMenu* menu, const char* prefix) {
 // ---------------------------------------------------------------- single-text pages
 
 TSingleTextPage::TSingleTextPage(TMainForm* main, QString Workspace::*fileName,
-                                 const char* editorName)
+                                 const char* editorName, const TMugenWords& words)
     : TTextPage(main), FileName_(fileName) {
-  const bool notepad = qstrcmp(editorName, "nEdit") == 0;
-  Editor_ = NewEditor(editorName,
-                      notepad ? NotepadWords() : LoadMugenWords(main->Ws().ProgramDir()), this);
+  Editor_ = NewEditor(editorName, words, this);
 }
 
 QString& TSingleTextPage::FileName() {
@@ -179,7 +173,9 @@ bool TSingleTextPage::SaveAsClick() {
 
 // ---------------------------------------------------------------- CMD page
 
-TCmdPage::TCmdPage(TMainForm* main) : TSingleTextPage(main, &Workspace::CmdFileName, "CMDEditor") {
+TCmdPage::TCmdPage(TMainForm* main)
+    : TSingleTextPage(main, &Workspace::CmdFileName, "CMDEditor",
+                      main->Ws().Words) {
   setObjectName(QStringLiteral("CMD"));
   Model_ = new TCmdStateListModel(&States_, this);
   List_ = StateListView("cStateList", Model_, TCmdStateListModel::kColumnWidths);
@@ -223,7 +219,7 @@ void TCmdPage::ApplyLanguage() {
 // ---------------------------------------------------------------- notepad
 
 TNotepadPage::TNotepadPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::NotepadFileName, "nEdit") {
+    : TSingleTextPage(main, &Workspace::NotepadFileName, "nEdit", NotepadWords()) {
   setObjectName(QStringLiteral("Notepad"));
   // The notepad keeps the highlighter's own colours whatever the settings say.
   static_cast<TSynMugenSyn*>(Editor_->lexer())->ApplyColors(TConfig(), palette());
@@ -246,7 +242,7 @@ TScriptPage::TScriptPage(TMainForm* main) : TTextPage(main) {
   connect(close, &QAction::triggered, this, &TScriptPage::CloseCurrentTab);
   TabText_->addAction(close);
   connect(TabText_, &QTabBar::currentChanged, this, &TScriptPage::TabChanged);
-  Editor_ = NewEditor("Editor", LoadMugenWords(main->Ws().ProgramDir()), this);
+  Editor_ = NewEditor("Editor", main->Ws().Words, this);
   connect(Editor_, &TMugenEditor::LineDoubleClicked, this, &TScriptPage::EditExpressionAt);
 
   Model_ = new TStateDefListModel(&States_, this);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/ui/SidePage.h"
+#include "scripts/MugenTokens.h"
 #include "scripts/States.h"
 
 class QMenu;
@@ -58,7 +59,8 @@ class TSingleTextPage : public TTextPage {
   bool SaveTo(const QString& path);
 
  protected:
-  TSingleTextPage(TMainForm* main, QString Workspace::*fileName, const char* editorName);
+  TSingleTextPage(TMainForm* main, QString Workspace::*fileName, const char* editorName,
+                  const TMugenWords& words);
   QString& FileName();
   virtual QString OpenFilter() const = 0;
   virtual QString SaveFilter() const { return OpenFilter(); }

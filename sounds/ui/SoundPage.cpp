@@ -36,15 +36,6 @@ namespace {
 
 const QString kTitle = QString::fromLatin1(kProductName);
 
-QLineEdit* NumberBox(const char* name) {
-  auto* box = new QLineEdit;
-  box->setObjectName(QString::fromLatin1(name));
-  // Digits and the minus sign only; numbers are shown unsigned, so up to ten digits.
-  box->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), box));
-  return box;
-}
-
 // A typed sound number: empty reads as 0; negative numbers are stored as their unsigned
 // 32-bit pattern (-1 is 4294967295), which is also how they are shown again.
 std::optional<quint32> ReadNumber(QLineEdit* box) {
@@ -71,8 +62,9 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
   SndPosLabel_->setObjectName(QStringLiteral("SndPosLabel"));
   SndPosLabel_->setAlignment(Qt::AlignCenter);
 
-  SndGrupo_ = NumberBox("SndGrupo");
-  SndSom_ = NumberBox("SndSom");
+  // Numbers are shown unsigned, so up to ten digits.
+  SndGrupo_ = NumberBox("SndGrupo", 10, 0);
+  SndSom_ = NumberBox("SndSom", 10, 0);
   for (QLineEdit* box : {SndGrupo_, SndSom_})
     connect(box, &QLineEdit::editingFinished, this, [this] { CommitNumbers(); });
   auto* numbers = new QFormLayout;
@@ -183,10 +175,7 @@ void TSoundPage::ShowError(const std::exception& e) {
 
 void TSoundPage::FillMenu(QMenu* menu) {
   auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    Named(a, name, key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, name, key, caption, slot);
   };
   add("SndNewItem", "zNew", "New", &TSoundPage::NewClick);
   PageShortcut(add("SndOpenItem", "zOpen", "Open...", &TSoundPage::OpenClick), QKeySequence::Open);
@@ -263,8 +252,10 @@ void TSoundPage::SelectSound(int index) {
 
 bool TSoundPage::CommitNumbers() {
   if (FieldsSound_ < 0 || FieldsSound_ >= Snd().Count()) return true;
-  for (QLineEdit* box : {SndGrupo_, SndSom_}) {
-    if (!ReadNumber(box)) {
+  const std::optional<quint32> group = ReadNumber(SndGrupo_);
+  const std::optional<quint32> sample = ReadNumber(SndSom_);
+  for (auto [box, value] : {std::pair{SndGrupo_, group}, std::pair{SndSom_, sample}}) {
+    if (!value) {
       QMessageBox::critical(this, kTitle,
                             QStringLiteral("'%1' is not a valid integer value.").arg(box->text()));
       box->setFocus();
@@ -272,11 +263,9 @@ bool TSoundPage::CommitNumbers() {
     }
   }
   TSNDSound& sound = Snd().Sounds[FieldsSound_];
-  const quint32 group = *ReadNumber(SndGrupo_);
-  const quint32 sample = *ReadNumber(SndSom_);
-  if (group != sound.Group || sample != sound.Sample) {
-    sound.Group = group;
-    sound.Sample = sample;
+  if (*group != sound.Group || *sample != sound.Sample) {
+    sound.Group = *group;
+    sound.Sample = *sample;
     emit SoundsChanged();
   }
   return true;
@@ -483,12 +472,15 @@ void TSoundPage::SaveAllClick() {
   }
 }
 
+QString TSoundPage::DefinitionTextFilter() const {
+  return TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zTXTExt")) +
+         QStringLiteral(" (*.txt);;") + Main_->Msg()[QStringLiteral("zDEFExt")] +
+         QStringLiteral(" (*.def)");
+}
+
 void TSoundPage::ExportClick() {
-  const TzLang lang(Main_->Ws().LanguageFile);
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), QString(),
-      lang.Text(QStringLiteral("zTXTExt")) + QStringLiteral(" (*.txt);;") +
-          Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, QString(), QString(), DefinitionTextFilter());
   if (!path.isEmpty()) ExportTo(path);
 }
 
@@ -505,11 +497,8 @@ bool TSoundPage::ExportTo(const QString& definitionPath) {
 }
 
 void TSoundPage::BuildClick() {
-  const TzLang lang(Main_->Ws().LanguageFile);
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString(),
-      lang.Text(QStringLiteral("zTXTExt")) + QStringLiteral(" (*.txt);;") +
-          Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, QString(), QString(), DefinitionTextFilter());
   if (!path.isEmpty()) BuildFrom(path);
 }
 

@@ -78,7 +78,8 @@ class TSoundPage : public TSidePage {
  private:
   TSND& Snd();
   const TSND& Snd() const;
-  QString Title() const;
+  // The file types of the sound definition text in the export and build dialogs.
+  QString DefinitionTextFilter() const;
   void ShowError(const std::exception& e);
   void ListChanged(int select);
   // The current sound's wave in the work area while this page is shown.

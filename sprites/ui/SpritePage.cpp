@@ -74,16 +74,6 @@ std::optional<quint8> AskPaletteMode(QWidget* parent, const QString& languageFil
   return global->isChecked() ? 1 : 0;
 }
 
-QLineEdit* NumberBox(const char* name) {
-  auto* box = new QLineEdit;
-  box->setObjectName(QString::fromLatin1(name));
-  // Digits and the minus sign only, as in every number box of the page.
-  box->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}")), box));
-  box->setMaximumWidth(90);
-  return box;
-}
-
 }  // namespace
 
 TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
@@ -101,10 +91,10 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
     ShowSprite();
   });
 
-  Grupo_ = NumberBox("Grupo");
-  Imagem_ = NumberBox("Imagem");
-  XAxis_ = NumberBox("XAxis");
-  YAxis_ = NumberBox("YAxis");
+  Grupo_ = NumberBox("Grupo", 6);
+  Imagem_ = NumberBox("Imagem", 6);
+  XAxis_ = NumberBox("XAxis", 6);
+  YAxis_ = NumberBox("YAxis", 6);
   Comentario_ = new QLineEdit;
   Comentario_->setObjectName(QStringLiteral("Comentario"));
   Comentario_->setMaxLength(12);
@@ -116,11 +106,7 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
   connect(Comentario_, &QLineEdit::editingFinished, this,
           [this] { Doc().CommitComment(Comentario_->text().toLatin1()); });
 
-  auto label = [](const char* key, const char* caption) {
-    auto* l = new QLabel(QString::fromLatin1(caption));
-    BindText(l, key);
-    return l;
-  };
+  auto label = [](const char* key, const char* caption) { return KeyLabel(key, caption); };
   auto* fields = new QFormLayout;
   fields->addRow(label("zGroup", "Group"), Grupo_);
   fields->addRow(label("zImage", "Image"), Imagem_);
@@ -279,10 +265,7 @@ int TSpritePage::Position() const {
 
 void TSpritePage::FillMenu(QMenu* menu) {
   auto add = [this, menu](const char* name, const char* key, const char* caption, auto slot) {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    Named(a, name, key);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
+    return MenuItem(menu, this, name, key, caption, slot);
   };
   add("SprNewItem", "zNew", "New", &TSpritePage::NewClick);
   PageShortcut(add("SprOpenItem", "zOpen", "Open...", &TSpritePage::OpenClick), QKeySequence::Open);

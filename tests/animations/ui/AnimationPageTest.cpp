@@ -20,25 +20,16 @@
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
 #include "support/TestSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 
 namespace {
 
-struct AnimationPageTest : ::testing::Test {
-  QTemporaryDir dir;
-  std::unique_ptr<TMainForm> form;
+struct AnimationPageTest : mvtest::MainWindowTest {
 
-  void SetUp() override {
-    mvtest::AddEnglish(dir.path());
-    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
-    form->Start();
-  }
+  void SetUp() override { StartWindow(); }
   TAnimationPage* Page() const { return form->AnimationPage(); }
   TDesignArea* View() const { return form->DesignView(); }
-  template <class T>
-  T* Find(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
   // The corpus character's sprites and animations, copied so that saving is harmless.
   bool OpenKfm() {
     if (mvtest::CorpusDir().isEmpty()) return false;

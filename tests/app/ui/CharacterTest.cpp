@@ -19,19 +19,13 @@
 #include "sounds/Snd.h"
 #include "sprites/Sff.h"
 #include "support/TestSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 
 namespace {
 
-struct CharacterTest : ::testing::Test {
-  QTemporaryDir dir;
-  std::unique_ptr<TMainForm> form;
-
-  void Start() {
-    mvtest::AddEnglish(dir.path());
-    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
-    form->Start();
-  }
+struct CharacterTest : mvtest::MainWindowTest {
+  void Start() { StartWindow(); }
   // The corpus character copied to `folder`; false when the corpus is absent.
   bool CopyKfm(const QString& folder) {
     if (mvtest::CorpusDir().isEmpty()) return false;

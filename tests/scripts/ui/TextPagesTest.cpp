@@ -11,21 +11,17 @@
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "support/TestSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 
 namespace {
 
-struct TextPagesTest : ::testing::Test {
-  QTemporaryDir dir;
-  std::unique_ptr<TMainForm> form;
-
+struct TextPagesTest : mvtest::MainWindowTest {
   void SetUp() override {
-    mvtest::AddEnglish(dir.path());
     // The word files the highlighter reads from the program folder.
     for (const char* name : {"Keys-Syntax.fsh", "Kodes-Syntax.fsh", "Str-Syntax.fsh"})
       QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/") + name, dir.filePath(name));
-    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
-    form->Start();
+    StartWindow();
   }
   TScriptPage* Script() const { return form->ScriptPage(); }
   TMugenEditor* Editor() const { return Script()->Editor(); }

@@ -20,6 +20,7 @@
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "support/TestSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 #include "support/WaveFixture.h"
 
@@ -27,21 +28,11 @@ namespace {
 
 using mvtest::Wave;
 
-struct SoundPageTest : ::testing::Test {
-  QTemporaryDir dir;
-  std::unique_ptr<TMainForm> form;
+struct SoundPageTest : mvtest::MainWindowTest {
 
-  void SetUp() override {
-    mvtest::AddEnglish(dir.path());
-    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
-    form->Start();
-  }
+  void SetUp() override { StartWindow(); }
   TSoundPage* Page() const { return form->SoundPage(); }
   TSND& Snd() const { return form->Ws().Snd; }
-  template <class T>
-  T* Find(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
-  }
   QString Label() const { return Find<QLabel>("SndPosLabel")->text(); }
   // The label as a reader of our own would fill it, from the format in the language file.
   QString ExpectedInfo(const QByteArray& wav) const {

@@ -26,24 +26,17 @@
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
 #include "support/TestSupport.h"
+#include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 
 namespace {
 
 
-struct SpritePageTest : ::testing::Test {
-  QTemporaryDir dir;
-  std::unique_ptr<TMainForm> form;
+struct SpritePageTest : mvtest::MainWindowTest {
 
   void SetUp() override {
-    mvtest::AddEnglish(dir.path());
-    form = std::make_unique<TMainForm>(dir.path(), QStringList{});
-    form->Start();
+    StartWindow();
     form->ShowPage(TPageButton::Spr);
-  }
-  template <class T>
-  T* Find(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
   }
   TSpriteDocument& Doc() { return form->Ws().Sprites; }
 };
