@@ -1,7 +1,6 @@
 #include "animations/Air.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 
 namespace {
@@ -198,10 +198,20 @@ void TAIR::LoadFromFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error(
         QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  LoadFromBytes(file.readAll());
+  const QByteArray bytes = file.readAll();
+  if (StartsWithUtf16Mark(bytes))
+    throw std::runtime_error(
+        QStringLiteral("\"%1\" is saved as UTF-16 (Unicode) text, which the engine cannot read. "
+                       "Save it as ANSI text in a text editor, then open it again.")
+            .arg(path)
+            .toStdString());
+  LoadFromBytes(bytes);
 }
 
 void TAIR::LoadFromBytes(const QByteArray& bytes) {
+  if (StartsWithUtf16Mark(bytes))
+    throw std::runtime_error(
+        "This animation text is saved as UTF-16 (Unicode) text, which the engine cannot read.");
   LoadFromLines(SplitLines(bytes));
 }
 
@@ -321,11 +331,8 @@ QByteArray TAIR::SaveToBytes() const {
 }
 
 void TAIR::SaveToFile(const QString& path) const {
-  const QByteArray bytes = SaveToBytes();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, SaveToBytes()); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 QList<QByteArray> TAIR::ActionToLines(int index) const {

@@ -20,7 +20,9 @@ QString CopyBytes(const QString& source, const QString& target) {
     return QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString());
   }
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a write that fails (a full disk) is seen here with its reason; commit()
+  // would not notice a failing final flush and replace the target with a short file.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString());
   }
   QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -159,6 +161,10 @@ QByteArray LowerAscii(const QByteArray& text) {
     if (IsAsciiUpper(c)) c = static_cast<char>(c - 'A' + 'a');
   }
   return result;
+}
+
+bool StartsWithUtf16Mark(QByteArrayView text) {
+  return text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
 }
 
 QByteArray CutComment(const QByteArray& text) {

@@ -83,6 +83,10 @@ inline bool StartsWithNoCase(QByteArrayView text, QByteArrayView lowerPrefix) {
   return true;
 }
 
+// Whether the text starts with a UTF-16 byte-order mark (either byte order). The engine reads
+// 8-bit text only; such a file read as bytes would look empty.
+bool StartsWithUtf16Mark(QByteArrayView text);
+
 // The text before the first ";".
 QByteArray CutComment(const QByteArray& text);
 

@@ -1,9 +1,9 @@
 #include "app/History.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
+#include "app/FileWrite.h"
 #include "app/TextCodec.h"
 
 void THistory::AddToHistory(const QString& path) {
@@ -25,12 +25,10 @@ void THistory::Load(const QString& fileName) {
 }
 
 void THistory::Save(const QString& fileName) const {
-  QSaveFile file(fileName);
   QByteArray bytes;
   for (const QString& entry : Entries_) bytes += entry.toUtf8() + "\r\n";
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error(
-        QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(fileName, bytes); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 QStringList ReadTextLines(const QString& fileName) {

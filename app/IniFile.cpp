@@ -1,9 +1,9 @@
 #include "app/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
+#include "app/FileWrite.h"
 #include "app/TextCodec.h"
 
 namespace {
@@ -178,9 +178,6 @@ QByteArray TIniFile::ToBytes() const {
 }
 
 void TIniFile::Save() const {
-  QSaveFile file(FileName_);
-  const QByteArray bytes = ToBytes();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error(
-        QStringLiteral("Cannot write \"%1\": %2").arg(FileName_, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(FileName_, ToBytes()); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }

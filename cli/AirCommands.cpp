@@ -1,10 +1,12 @@
 // mvtool air ...: animation scripts.
-#include <QSaveFile>
 
 #include "animations/Air.h"
 #include "animations/AnimatedGif.h"
+#include "app/FileWrite.h"
+#include "app/Helpers.h"
 #include "cli/Cli.h"
 #include "palettes/act2.h"
+#include "scripts/TextFiles.h"
 #include "sprites/Sff.h"
 
 namespace {
@@ -54,6 +56,12 @@ void Info(const QStringList& arguments, QTextStream& out) {
 void Format(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(arguments, 2);
   const TAIR air = Load(arguments[0]);
+  // A text that holds something but no action is not an animation script as far as the
+  // reader can tell; writing it out would throw that something away.
+  if (air.Count() == 0 && !TrimText(ReadTextFile(arguments[0])).isEmpty())
+    throw std::runtime_error(QStringLiteral("No action was found in %1; nothing was written.")
+                                 .arg(arguments[0])
+                                 .toStdString());
   air.SaveToFile(arguments[1]);
   out << air.Count() << " actions written to " << arguments[1] << '\n';
 }
@@ -91,10 +99,8 @@ void Gif(const QStringList& arguments, QTextStream& out) {
                                  .arg(args[2])
                                  .arg(action.Frames.size())
                                  .toStdString());
-  QSaveFile file(args[3]);
-  if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size() || !file.commit())
-    throw std::runtime_error(
-        QStringLiteral("Cannot write %1: %2").arg(args[3], file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(args[3], gif); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
   out << action.Frames.size() << " frames written to " << args[3] << '\n';
 }
 

@@ -1,8 +1,8 @@
 // mvtool pcx ... and mvtool act ...: single pictures and palettes.
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 
+#include "app/FileWrite.h"
 #include "cli/Cli.h"
 #include "palettes/act2.h"
 #include "sprites/gfx_pcx.h"
@@ -16,10 +16,8 @@ void Decode(const QStringList& args, QTextStream&) {
     throw std::runtime_error(
         QStringLiteral("Cannot read %1: %2").arg(args[0], file.errorString()).toStdString());
   const QImage image = DecodePCX(file.readAll());
-  QImageWriter writer(args[1]);
-  if (!writer.write(image))
-    throw std::runtime_error(
-        QStringLiteral("Cannot write %1: %2").arg(args[1], writer.errorString()).toStdString());
+  if (const QString error = WriteImageFile(image, args[1]); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 void Encode(const QStringList& args, QTextStream&) {

@@ -1,10 +1,10 @@
 // mvtool sff ...: sprite archives.
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <mutex>
 #include <vector>
 
+#include "app/FileWrite.h"
 #include "cli/Cli.h"
 #include "palettes/act2.h"
 #include "sprites/Sff.h"
@@ -81,9 +81,7 @@ void Extract(const QStringList& arguments, QTextStream& out) {
         error = QString::fromUtf8(e.what());
       }
     } else {
-      QImageWriter writer(file, format.toLatin1());
-      if (!writer.write(image))
-        error = QStringLiteral("Cannot write %1: %2").arg(file, writer.errorString());
+      error = WriteImageFile(image, file, format.toLatin1());
     }
     const std::lock_guard<std::mutex> guard(lock);
     if (error.isEmpty())

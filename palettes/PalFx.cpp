@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/IniFile.h"
 #include "palettes/act2.h"
@@ -166,10 +166,8 @@ void WritePalFXPreset(const QString& folder, const QString& name, const TPalFX& 
     throw std::invalid_argument("a preset name is a plain file name");
   const QString path = PalFXPresetPath(folder, name);
   QDir().mkpath(folder);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(PalFXPresetText(name, fx)) < 0 ||
-      !file.commit())
-    throw std::runtime_error(("Cannot write " + QDir::toNativeSeparators(path)).toStdString());
+  if (const QString error = WriteWholeFile(path, PalFXPresetText(name, fx)); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 bool DeletePalFXPreset(const QString& folder, const QString& name) {

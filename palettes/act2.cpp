@@ -1,9 +1,10 @@
 #include "palettes/act2.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
+
+#include "app/FileWrite.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ void WriteACT(const QString& path, const QByteArray& actOrderColors) {
                                     .arg(kActBytes)
                                     .arg(actOrderColors.size())
                                     .toStdString());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(actOrderColors) != kActBytes || !file.commit())
-    Fail(QStringLiteral("Cannot write palette \"%1\": %2").arg(path, file.errorString()));
+  if (const QString error = WriteWholeFile(path, actOrderColors); !error.isEmpty()) Fail(error);
 }
 
 QByteArray ReverseEntries(const QByteArray& palette) {

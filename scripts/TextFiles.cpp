@@ -1,7 +1,8 @@
 #include "scripts/TextFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "app/FileWrite.h"
 
 QByteArray ReadTextFile(const QString& path) {
   QFile file(path);
@@ -12,8 +13,6 @@ QByteArray ReadTextFile(const QString& path) {
 }
 
 void WriteTextFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ETextFileError(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty())
+    throw ETextFileError(error.toStdString());
 }

@@ -1,9 +1,10 @@
 #include "sounds/Snd.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+
+#include "app/FileWrite.h"
 
 namespace {
 
@@ -128,11 +129,8 @@ QByteArray TSND::SaveToBytes() {
 }
 
 void TSND::SaveToFile(const QString& path) {
-  const QByteArray bytes = SaveToBytes();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ESNDError(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, SaveToBytes()); !error.isEmpty())
+    throw ESNDError(error.toStdString());
 }
 
 int TSND::Find(quint32 group, quint32 sample) const {

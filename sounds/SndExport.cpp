@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 
 namespace {
@@ -16,10 +16,8 @@ constexpr qint64 kMaxSoundFileSize = 512ll * 1024 * 1024;
 }  // namespace
 
 void WriteSoundFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ESNDError(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty())
+    throw ESNDError(error.toStdString());
 }
 
 namespace {

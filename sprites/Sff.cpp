@@ -1,12 +1,12 @@
 #include "sprites/Sff.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "app/FileWrite.h"
 #include "sprites/gfx_pcx.h"
 
 namespace {
@@ -144,11 +144,8 @@ QByteArray TSFF::SaveToBytes() const {
 }
 
 void TSFF::SaveToFile(const QString& path) const {
-  const QByteArray bytes = SaveToBytes();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ESFFError(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, SaveToBytes()); !error.isEmpty())
+    throw ESFFError(error.toStdString());
 }
 
 void TSFF::Reset() {

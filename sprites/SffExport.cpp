@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "sprites/gfx_pcx.h"
 
@@ -20,10 +20,8 @@ namespace {
 constexpr qint64 kMaxImageFileSize = 256ll * 1024 * 1024;
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 QString ImageName(const QString& baseName, const TSFFSprite& sprite) {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -15,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "palettes/Quantizer.h"
 #include "palettes/act2.h"
@@ -41,9 +41,7 @@ QImage ReadPicture(const QString& path, const char* format) {
 }
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    Fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+  if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty()) Fail(error);
 }
 
 // A 256-entry table of opaque colours; missing entries are black.

@@ -1,9 +1,10 @@
 #include "sprites/gfx_pcx.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+
+#include "app/FileWrite.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -499,11 +500,8 @@ QByteArray TPCXFile::SaveToBytes() const {
 }
 
 void TPCXFile::SaveToFile(const QString& path) const {
-  const QByteArray bytes = SaveToBytes();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EGraphicFormat(
-        QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+  if (const QString error = WriteWholeFile(path, SaveToBytes()); !error.isEmpty())
+    throw EGraphicFormat(error.toStdString());
 }
 
 // ---------------------------------------------------------------- TPCXEncoder

@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/FileWrite.h"
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
@@ -99,10 +99,8 @@ void TPrevGIF::SaveButClick() {
     write = question.Ask(kTitle, lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
   }
   if (write) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(Bytes_) != Bytes_.size() || !out.commit())
-      QMessageBox::critical(this, kTitle,
-                            QStringLiteral("Cannot write \"%1\": %2").arg(path, out.errorString()));
+    if (const QString error = WriteWholeFile(path, Bytes_); !error.isEmpty())
+      QMessageBox::critical(this, kTitle, error);
   }
   // The preview has done its work whether or not a file was chosen.
   accept();

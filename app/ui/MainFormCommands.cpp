@@ -8,12 +8,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/ConfigForm.h"
@@ -144,13 +144,10 @@ void TMainForm::SaveAll() {
         target.clear();
     }
     if (!target.isEmpty()) {
-      QSaveFile out(target);
-      if (out.open(QIODevice::WriteOnly) && out.write(page.Text) == page.Text.size() &&
-          out.commit())
+      if (const QString error = WriteWholeFile(target, page.Text); error.isEmpty())
         page.FileName = target;
       else
-        QMessageBox::critical(
-            this, kTitle, QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+        QMessageBox::critical(this, kTitle, error);
     }
     advance();
   }

@@ -10,13 +10,16 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <optional>
 
+#include "animations/ui/AnimationPage.h"
+#include "animations/ui/ThumbnailPanel.h"
+#include "app/FileWrite.h"
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ProgressWindow.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
@@ -24,11 +27,8 @@
 #include "sprites/SprImage.h"
 #include "sprites/SpriteDocument.h"
 #include "sprites/gfx_pcx.h"
-#include "sprites/ui/SpritePage.h"
 #include "sprites/ui/AddImagesDialog.h"
-#include "animations/ui/AnimationPage.h"
-#include "animations/ui/ThumbnailPanel.h"
-#include "app/ui/ProgressWindow.h"
+#include "sprites/ui/SpritePage.h"
 
 namespace {
 
@@ -120,9 +120,8 @@ void TSpritePage::SaveImgClick() {
       // The payload itself, completed with the palette when it has none of its own.
       QByteArray bytes = doc.Current().Payload;
       if (doc.Current().SamePalette()) bytes += doc.CurrentPalette;
-      QSaveFile file(path);
-      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+      if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
     } else {
       WritePicture(shown, path, static_cast<TPictureType>(type));
     }
@@ -162,8 +161,8 @@ void TSpritePage::SaveAllImagesClick() {
 void TSpritePage::SaveSelectedImagesClick() {
   const QList<QPair<int, int>> chosen = Main_->AnimationPage()->Thumbnails()->Items(true);
   if (chosen.isEmpty()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    QStringLiteral("PCX (*.pcx)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PCX (*.pcx)"));
   if (path.isEmpty()) return;
   CommitPendingEdits();
   const QFileInfo info(path);
@@ -253,7 +252,7 @@ void TSpritePage::AddImagesClick() {
   TSpriteDocument& doc = Doc();
   const QPoint axis = doc.Valid() ? QPoint(doc.Current().XAxis(), doc.Current().YAxis()) : QPoint();
   // First time round, the archive's own folder is the likeliest place for its pictures.
-  const QString start = !ws.ImportFolder.isEmpty() ? ws.ImportFolder
+  const QString start = !ws.ImportFolder.isEmpty()  ? ws.ImportFolder
                         : !ws.SffFileName.isEmpty() ? QFileInfo(ws.SffFileName).absolutePath()
                                                     : QString();
   const auto choice = AskAddImages(this, ws.LanguageFile, start, axis, ws.Config.AddEnd);
@@ -273,11 +272,11 @@ void TSpritePage::AddImagesClick() {
   const int added = doc.Count() - before;
   if (choice->options.shared && added > 0)
     Main_->PalettePanel()->Grid()->LoadFromPaletteStream(doc.CurrentPalette);
-  Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
-                                                                          QString::number(added)),
+  Main_->Ask(kTitle,
+             Main_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
+                                                                QString::number(added)),
              TYesNoForm::kOK);
   ShowSprite();
   if (added > 0 && choice->options.group == 0 && !choice->options.shared)
     Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
 }
-

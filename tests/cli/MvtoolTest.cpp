@@ -12,6 +12,7 @@
 #include "sounds/Snd.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -224,6 +225,60 @@ TEST(Mvtool, AirFormatWritesTheCanonicalLayoutOnce) {
     ASSERT_EQ(Mvtool({"air", "format", a, b}).code, 0);
     EXPECT_EQ(mvtest::ReadAll(b), mvtest::ReadAll(a)) << "a formatted script stays as it is";
     EXPECT_EQ(Mvtool({"air", "info", input}).out.count('\n'), air.Count() + 3);
+  }
+}
+
+// Commands that write over their own input: what could not be read is refused and the file
+// stays as it was.
+TEST(Mvtool, AirFormatNeverWritesLessThanItRead) {
+  QTemporaryDir dir;
+  QByteArray utf16("\xFF\xFE");
+  for (const char c : QByteArray("[Begin Action 0]\r\n0,0, 0,0, 5\r\n"))
+    utf16 += QByteArray(1, c) + '\0';
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* errorContains;
+  };
+  const Case cases[] = {
+      {"le.air", utf16, "UTF-16"},
+      {"be.air", "\xFE\xFF" + utf16.mid(2).prepend('\0').chopped(1), "UTF-16"},
+      {"prose.air", "not an animation at all\r\n; just words\r\n", "No action"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(c.name);
+    mvtest::WriteAll(path, c.bytes);
+    const TRun run = Mvtool({"air", "format", path, path});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(c.errorContains)) << run.err.toStdString();
+    EXPECT_EQ(mvtest::ReadAll(path), c.bytes);
+  }
+}
+
+// On a full disk every writing command fails with the system's reason and keeps the old file.
+TEST(Mvtool, FullDiskKeepsTheOldFileAndExitsOne) {
+  MVTEST_FULL_DISK_OR_SKIP(disk);
+  QTemporaryDir dir;
+  const QString air = dir.filePath("in.air"), pic = dir.filePath("in.png");
+  mvtest::WriteAll(air, "[Begin Action 0]\r\n0,0, 0,0, 5\r\n");
+  QImage image(4, 4, QImage::Format_RGB888);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(pic));
+  const QByteArray old = "previous bytes";
+  mvtest::WriteAll(disk.FilePath("out.air"), old);
+  mvtest::WriteAll(disk.FilePath("out.pcx"), old);
+  disk.Fill();
+  const QList<QStringList> commands = {
+      {"air", "format", air, disk.FilePath("out.air")},
+      {"pcx", "encode", pic, disk.FilePath("out.pcx")},
+  };
+  for (const QStringList& args : commands) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const TRun run = Mvtool(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
+    EXPECT_EQ(mvtest::ReadAll(args.last()), old);
   }
 }
 
