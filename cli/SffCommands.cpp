@@ -62,43 +62,54 @@ void Extract(const QStringList& arguments, QTextStream& out) {
   if (!dir.mkpath(QStringLiteral(".")))
     throw std::runtime_error(
         QStringLiteral("Cannot create the folder %1").arg(args[1]).toStdString());
+  // Refused before anything is written when the pictures add up to more than any character.
+  TPictureBudget().DrawAll(sff);
   // Pictures are decoded and written on every core.
   std::vector<char> done(sff.Count(), 0);
+  std::vector<QString> reasons(sff.Count());
   std::mutex lock;
   QString failure;
-  DecodeAllPictures(sff, [&](int i, const TPCX& decoded) {
-    const TSFFSprite& s = sff.Sprites[i];
-    const QImage image = sff.ShownImage(i, decoded, current);
-    const QString file = dir.filePath(
-        QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
-    QString error;
-    if (format == "pcx") {
-      try {
-        TPCXFile pcx;
-        pcx.Assign(image);
-        pcx.SaveToFile(file);
-      } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-      }
-    } else {
-      error = WriteImageFile(image, file, format.toLatin1());
-    }
+  const auto undecodable = [&](int i, const QString& error) {
     const std::lock_guard<std::mutex> guard(lock);
-    if (error.isEmpty())
-      done[i] = 1;
-    else if (failure.isEmpty())
-      failure = error;
-  });
+    reasons[i] = error;
+  };
+  DecodeAllPictures(
+      sff,
+      [&](int i, const TPCX& decoded) {
+        const TSFFSprite& s = sff.Sprites[i];
+        const QImage image = sff.ShownImage(i, decoded, current);
+        const QString file = dir.filePath(
+            QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
+        QString error;
+        if (format == "pcx") {
+          try {
+            TPCXFile pcx;
+            pcx.Assign(image);
+            pcx.SaveToFile(file);
+          } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+          }
+        } else {
+          error = WriteImageFile(image, file, format.toLatin1());
+        }
+        const std::lock_guard<std::mutex> guard(lock);
+        if (error.isEmpty())
+          done[i] = 1;
+        else if (failure.isEmpty())
+          failure = error;
+      },
+      undecodable);
   if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
   int written = 0;
   for (int i = 0; i < sff.Count(); ++i) {
     const TSFFSprite& s = sff.Sprites[i];
     if (!s.HasPayload()) continue;
     if (!done[i])
-      throw std::runtime_error(QStringLiteral("Sprite %1 (%2,%3) is not a readable PCX picture")
+      throw std::runtime_error(QStringLiteral("Sprite %1 (%2,%3) is not a readable PCX picture: %4")
                                    .arg(i)
                                    .arg(s.Group())
                                    .arg(s.Image())
+                                   .arg(reasons[i])
                                    .toStdString());
     ++written;
   }
@@ -119,7 +130,13 @@ void Build(const QStringList& arguments, QTextStream& out) {
   if (!QFileInfo(arguments[0]).isFile())
     throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
   TSFF sff;
-  BuildSprites(sff, arguments[0], {});
+  const TBuildResult result = BuildSprites(sff, arguments[0], {});
+  // A refused file would leave its sprite without a picture: nothing is written rather than
+  // less.
+  if (!result.refusedFiles.isEmpty())
+    throw std::runtime_error(QStringLiteral("%1; nothing written")
+                                 .arg(result.refusedFiles.join(QStringLiteral("; ")))
+                                 .toStdString());
   sff.SaveToFile(arguments[1]);
   out << sff.Count() << " sprites written to " << arguments[1] << '\n';
 }

@@ -58,10 +58,16 @@ void Build(const QStringList& arguments, QTextStream& out) {
   if (!QFileInfo(arguments[0]).isFile())
     throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
   TSND snd;
-  const QStringList missing = BuildSounds(snd, arguments[0]);
+  const TSoundBuildResult result = BuildSounds(snd, arguments[0]);
+  // A refused file would leave its sound empty: nothing is written rather than less.
+  if (!result.refusedFiles.isEmpty())
+    throw std::runtime_error(QStringLiteral("%1; nothing written")
+                                 .arg(result.refusedFiles.join(QStringLiteral("; ")))
+                                 .toStdString());
   snd.SaveToFile(arguments[1]);
   out << snd.Count() << " sounds written to " << arguments[1] << '\n';
-  for (const QString& name : missing) out << "missing (sound without data): " << name << '\n';
+  for (const QString& name : result.missingFiles)
+    out << "missing (sound without data): " << name << '\n';
 }
 
 }  // namespace

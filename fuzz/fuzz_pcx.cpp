@@ -9,16 +9,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  // Huge pictures only cost time here; the refusal of impossible sizes is still tried.
-  int width = 0, height = 0, bits = 0;
-  if (PeekPCX(bytes, &width, &height, &bits)) {
-    const qint64 pixels = static_cast<qint64>(width) * height;
-    if (pixels > 1024 * 1024 && pixels <= kMaxPcxPixels) return 0;
-  }
+  // Huge pictures only cost time here; the refusal of impossible sizes, and of sizes the data
+  // cannot hold, is still tried.
+  const qint64 announced = PCXDecodedBytes(bytes);
+  if (announced > 1024 * 1024) return 0;
   TPCX pcx;
-  if (pcx.LoadFromBytes(bytes)) {
+  // What the header alone promises is what the decoder does.
+  if (pcx.LoadFromBytes(bytes) != (announced > 0)) abort();
+  if (announced > 0) {
     const QImage image = pcx.ToImage();
     if (image.isNull() || image.width() != pcx.Width() || image.height() != pcx.Height()) abort();
+    if (announced !=
+        static_cast<qint64>(image.width()) * image.height() * (pcx.Bits() == 24 ? 3 : 1))
+      abort();
     // Widths beyond the 16-bit fields cannot be written back as PCX.
     if (image.width() <= 65535 &&
         static_cast<qint64>(image.width()) * image.height() <= 256 * 256) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <utility>
 
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
@@ -41,6 +43,11 @@ quint32 NumberAfterEquals(const QByteArray& line) {
   return ok ? unsignedValue : 0;
 }
 
+// A RIFF file of the WAVE form; the engine plays nothing else.
+bool IsWaveFile(const QByteArray& bytes) {
+  return bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE";
+}
+
 }  // namespace
 
 QByteArray ReadSoundFile(const QString& path) {
@@ -64,11 +71,15 @@ void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundPr
   const QString baseName = NameWithoutExt(definitionPath);
   const QDir folder = QFileInfo(definitionPath).absoluteDir();
   QByteArray text;
+  QSet<QString> taken;
   for (int i = 0; i < snd.Count(); ++i) {
     const TSNDSound& s = snd.Sounds[i];
     text += Line("") + Line(";Sound " + QByteArray::number(i + 1));
     if (s.HasData()) {
-      const QString name = QStringLiteral("%1-%2,%3.wav").arg(baseName).arg(s.Group).arg(s.Sample);
+      QString name = QStringLiteral("%1-%2,%3.wav").arg(baseName).arg(s.Group).arg(s.Sample);
+      for (int k = 2; taken.contains(name); ++k)
+        name = QStringLiteral("%1-%2,%3.%4.wav").arg(baseName).arg(s.Group).arg(s.Sample).arg(k);
+      taken.insert(name);
       WriteSoundFile(folder.filePath(name), s.Data);
       text += Line("wavefile = " + QFile::encodeName(name));
     } else {
@@ -81,7 +92,8 @@ void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundPr
   WriteSoundFile(definitionPath, text);
 }
 
-QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundProgress& progress) {
+TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
+                              const TSoundProgress& progress) {
   QFile file(definitionPath);
   if (!file.open(QIODevice::ReadOnly))
     throw ESNDError(QStringLiteral("Cannot read \"%1\": %2")
@@ -91,7 +103,7 @@ QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundPr
   const QList<QByteArray> lines = SplitLines(file.readAll());
   const QString folder = QFileInfo(definitionPath).absolutePath();
   snd.Sounds.clear();
-  QStringList missing;
+  TSoundBuildResult result;
   for (int n = 0; n < lines.size(); ++n) {
     const QByteArray line = TrimText(lines[n]);
     const QByteArray key = LowerAscii(line.left(8));
@@ -99,10 +111,16 @@ QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundPr
       snd.Sounds.emplace_back();
       const QString name = QFile::decodeName(ValueAfterEquals(line));
       const QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
-      if (!path.isEmpty() && QFileInfo(path).isFile())
-        snd.Sounds.back().Data = ReadSoundFile(path);
-      else if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
-        missing << name;
+      if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        QByteArray bytes = ReadSoundFile(path);
+        // Whatever the name says, only a WAV file becomes a sound.
+        if (IsWaveFile(bytes))
+          snd.Sounds.back().Data = std::move(bytes);
+        else
+          result.refusedFiles << QStringLiteral("%1: not a WAV file").arg(name);
+      } else if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0) {
+        result.missingFiles << name;
+      }
     } else if (!snd.Sounds.empty() && key.startsWith("group")) {
       snd.Sounds.back().Group = NumberAfterEquals(line);
     } else if (!snd.Sounds.empty() && key.startsWith("sample")) {
@@ -110,5 +128,5 @@ QStringList BuildSounds(TSND& snd, const QString& definitionPath, const TSoundPr
     }
     if (progress) progress(n + 1, static_cast<int>(lines.size()));
   }
-  return missing;
+  return result;
 }

@@ -27,18 +27,27 @@ void WriteSoundFile(const QString& path, const QByteArray& bytes);
 using TSoundProgress = std::function<void(int done, int total)>;
 
 // Writes each sound that has data to "<base>-<group>,<sample>.wav" beside the text, then
-// the text. Two sounds with the same numbers share one file; the later one's bytes win.
+// the text. A sound whose numbers an earlier sound with data already took gets
+// "<base>-<group>,<sample>.<k>.wav" (k = 2, 3, ...), so that no sound overwrites another.
 // Every file goes through a temporary file. Throws ESNDError naming the file that could
 // not be written.
 void ExportSounds(const TSND& snd, const QString& definitionPath,
                   const TSoundProgress& progress = {});
 
+struct TSoundBuildResult {
+  // Names that were neither found nor "none"; their sounds have no data.
+  QStringList missingFiles;
+  // Files found but refused because they are not WAV (RIFF/WAVE) files, one message each
+  // naming the file; their sounds have no data.
+  QStringList refusedFiles;
+};
+
 // Replaces the archive's sounds by those the text lists. A wavefile name is looked up in
 // the text's folder (ignoring letter case when the exact name is absent); a name that
-// names no file (such as "none") gives a sound without data. A group or sample value that
-// is not a whole number gives 0; negative values wrap as the editor stores them (-1 is
-// 4294967295). Returns the names that were neither found nor "none". Throws ESNDError when
-// the text cannot be read (the archive is then unchanged) or a named file exists but
-// cannot be read (the archive keeps the sounds before it).
-QStringList BuildSounds(TSND& snd, const QString& definitionPath,
-                        const TSoundProgress& progress = {});
+// names no file (such as "none") gives a sound without data, and so does a file that is
+// not a WAV file. A group or sample value that is not a whole number gives 0; negative
+// values wrap as the editor stores them (-1 is 4294967295). Throws ESNDError when the text
+// cannot be read (the archive is then unchanged) or a named file exists but cannot be read
+// (the archive keeps the sounds before it).
+TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
+                              const TSoundProgress& progress = {});

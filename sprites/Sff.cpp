@@ -256,9 +256,11 @@ void TSFF::SetSamePalette(int position, bool on, const QByteArray& currentPalett
   const bool was = sprite.SamePalette();
   sprite.SetSamePaletteFlag(on);
   if (was == on || !sprite.HasPayload() || currentPalette.size() != kPaletteSize) return;
+  // Only 8-bit pictures carry a palette after their pixels; the bytes at the end of any
+  // other kind are pixels.
   if (on) {
-    if (sprite.Payload.size() > kPaletteSize) sprite.Payload.chop(kPaletteSize);
-  } else {
+    if (HasPaletteTrailer(sprite.Payload)) sprite.Payload.chop(kPaletteSize);
+  } else if (IsEightBitPCX(sprite.Payload)) {
     sprite.Payload.append(currentPalette);
   }
 }
@@ -269,7 +271,7 @@ bool TSFF::StripPalettes(qint32* saved) {
   for (TSFFSprite& s : Sprites) {
     if (!s.HasPayload() || s.Group() == 9000 || s.SamePalette()) continue;
     if (!global && s.Image() == 0) continue;
-    if (s.Payload.size() <= kPaletteSize) continue;
+    if (!HasPaletteTrailer(s.Payload)) continue;
     s.Payload.chop(kPaletteSize);
     s.SetSamePaletteFlag(true);
     *saved += kPaletteSize;
@@ -353,14 +355,54 @@ void TSFF::MaterializeForwardLinks() {
   }
 }
 
-void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use) {
+// ---------------------------------------------------------------- decoding every picture
+
+namespace {
+QString SizeText(qint64 bytes) {
+  if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+  if (bytes >= 1024) return QStringLiteral("%1 KB").arg(bytes / 1024);
+  return QStringLiteral("%1 bytes").arg(bytes);
+}
+}  // namespace
+
+void TPictureBudget::Draw(const TSFF& sff, int position) {
+  if (position < 0 || position >= sff.Count()) return;
+  const QByteArray& payload = sff.Sprites[sff.ResolveLink(position)].Payload;
+  const qint64 bytes = PCXDecodedBytes(payload);
+  if (bytes > Budget_ - Used_) {
+    const TSFFSprite& s = sff.Sprites[position];
+    int width = 0, height = 0, bits = 0;
+    PeekPCX(payload, &width, &height, &bits);
+    throw ESFFError(QStringLiteral("Sprite %1 (%2,%3): its picture of %4 x %5 pixels would take "
+                                   "the pictures decoded from this archive past %6; refused.")
+                        .arg(position)
+                        .arg(s.Group())
+                        .arg(s.Image())
+                        .arg(width)
+                        .arg(height)
+                        .arg(SizeText(Budget_))
+                        .toStdString());
+  }
+  Used_ += bytes;
+}
+
+void TPictureBudget::DrawAll(const TSFF& sff) {
+  for (int i = 0; i < sff.Count(); ++i)
+    if (sff.Sprites[i].HasPayload()) Draw(sff, i);
+}
+
+void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use,
+                       const std::function<void(int position, const QString& error)>& failed) {
   std::atomic<int> next{0};
   // Each worker reuses one decoder, so its buffers are allocated once.
   auto work = [&] {
     TPCX pcx;
     for (int i = next++; i < sff.Count(); i = next++) {
       if (!sff.Sprites[i].HasPayload()) continue;
-      if (pcx.LoadFromBytes(sff.Sprites[i].Payload)) use(i, pcx);
+      if (pcx.LoadFromBytes(sff.Sprites[i].Payload))
+        use(i, pcx);
+      else if (failed)
+        failed(i, pcx.Error());
     }
   };
   const int helpers =

@@ -151,7 +151,29 @@ class TSFF {
   QByteArray DecodedPalette(int position) const;
 };
 
+// Operations that decode every picture of an archive (extracting, exporting, thumbnails)
+// draw on one budget of decoded bytes. Each picture is plausible for its data on its own;
+// the budget keeps them all together from growing a small file into gigabytes.
+inline constexpr qint64 kArchivePictureBudget = 1ll << 30;
+
+class TPictureBudget {
+ public:
+  explicit TPictureBudget(qint64 bytes = kArchivePictureBudget) : Budget_(bytes) {}
+  // Takes what the picture shown at `position` (following its link) decodes to. Throws
+  // ESFFError naming the sprite when the budget does not cover it.
+  void Draw(const TSFF& sff, int position);
+  // Draws every picture the archive holds (each sprite with its own payload once), so that
+  // an operation decoding them all is refused before it starts.
+  void DrawAll(const TSFF& sff);
+
+ private:
+  qint64 Budget_;
+  qint64 Used_ = 0;
+};
+
 // Decodes the picture of every sprite that has its own payload, on every core, and hands
 // each to `use` (called from several threads at once, in no particular order; the picture
-// is valid during the call only).
-void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use);
+// is valid during the call only). A payload that does not decode goes to `failed` with the
+// decoder's reason, under the same rules.
+void DecodeAllPictures(const TSFF& sff, const std::function<void(int position, const TPCX&)>& use,
+                       const std::function<void(int position, const QString& error)>& failed = {});

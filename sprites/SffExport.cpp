@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -206,6 +207,13 @@ class TBuilder {
               .arg(QFile::decodeName(name)),
           Result);
     }
+    // Of the sprites with these numbers, the one that loaded this very file: numbers may
+    // repeat in an archive, the names export gives the files do not.
+    const auto loader = Loaders_.constFind(LowerAscii(name));
+    if (loader != Loaders_.cend() && Sff_.Sprites[*loader].Is(group, image)) {
+      sprite.SetLinkIndex(*loader);
+      return;
+    }
     // Links designate earlier sprites only: a link to itself or to a sprite not yet built
     // could never be shown.
     const int linked = Sff_.Find(group, image);
@@ -222,7 +230,7 @@ class TBuilder {
                                   .arg(group)
                                   .arg(image)
                                   .arg(loaded ? QStringLiteral("the file was loaded instead.")
-                                              : QStringLiteral("the file is missing too."));
+                                              : QStringLiteral("no picture was loaded either."));
   }
 
   static bool Contains(const QByteArray& text, const QByteArray& needle) {
@@ -245,7 +253,16 @@ class TBuilder {
       Result.missingFiles << QFile::decodeName(name);
       return false;
     }
+    // Whatever the name says, only a picture becomes a sprite's picture.
+    TPCX picture;
+    if (!picture.LoadFromBytes(bytes)) {
+      Result.refusedFiles << QStringLiteral("%1: not a PCX picture (%2)")
+                                 .arg(QFile::decodeName(name), picture.Error());
+      return false;
+    }
     Sprite().Payload = bytes;
+    const QByteArray key = LowerAscii(name);
+    if (!Loaders_.contains(key)) Loaders_.insert(key, Target_);
     return true;
   }
 
@@ -264,13 +281,16 @@ class TBuilder {
   QString Folder_;
   bool NoLink_ = false;
   int Target_ = -1;
+  // Lower-case image name -> the first sprite that loaded that file.
+  QHash<QByteArray, int> Loaders_;
   bool SawPrevPalette_ = false;
 };
 
 }  // namespace
 
 void ExportSprites(const TSFF& sff, const QByteArray& currentPalette, const QString& definitionPath,
-                   bool spriteMakerFormat, const TProgress& progress) {
+                   bool spriteMakerFormat, const TProgress& progress, qint64 pictureBudget) {
+  TPictureBudget(pictureBudget).DrawAll(sff);
   const QString baseName = NameWithoutExt(definitionPath);
   const QDir folder = QFileInfo(definitionPath).absoluteDir();
   const std::vector<QString> names = ImageNames(sff, baseName);

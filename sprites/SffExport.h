@@ -16,8 +16,10 @@
 //   pcximage = <definition base name>-<g>,<i>.pcx
 //   prevpalette = <0 or 1>
 // A linked sprite repeats the image name of the sprite it shows; building turns a repeated
-// name back into a link. The sprite-maker text (".txt") lists the same sprites for MUGEN's
-// own tool and is never read back.
+// name back into a link: to the sprite with the numbers the name carries that loaded that
+// very file (so links survive numbers that repeat), or else to the first sprite with those
+// numbers. The sprite-maker text
+// (".txt") lists the same sprites for MUGEN's own tool and is never read back.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -32,15 +34,20 @@
 // definition text, sprite-maker style when asked. A sprite whose numbers an earlier sprite
 // with a picture already took gets "<base>-<g>,<i>.<k>.pcx" (k = 2, 3, ...) so that no
 // picture overwrites another. Every file goes through a temporary file. Throws
-// std::runtime_error naming the file that could not be written.
+// std::runtime_error naming the file that could not be written, and ESFFError naming the
+// sprite, before anything is written, when the pictures exceed `pictureBudget` bytes.
 void ExportSprites(const TSFF& sff, const QByteArray& currentPalette, const QString& definitionPath,
-                   bool spriteMakerFormat, const TProgress& progress = {});
+                   bool spriteMakerFormat, const TProgress& progress = {},
+                   qint64 pictureBudget = kArchivePictureBudget);
 
 struct TBuildResult {
   // The palette of sprite 0,1 when it carries one (768 bytes, image order); empty otherwise.
   QByteArray currentPalette;
   // Image files named by the text but not found; their sprites have no picture.
   QStringList missingFiles;
+  // Image files found but refused because they do not decode as PCX pictures, one message
+  // each naming the file; their sprites have no picture.
+  QStringList refusedFiles;
   // Repeated names that designated no earlier sprite, one message each. Such a sprite is
   // not linked (a link must designate an earlier sprite); it loads the named file instead.
   QStringList unresolvedLinks;
@@ -57,7 +64,8 @@ class ESpriteBuildError : public std::runtime_error {
 
 // Replaces the archive's sprites by those the definition text describes (individual
 // palettes unless a palettetype line says otherwise). Image names are looked up in the
-// definition's folder, ignoring letter case when the exact name is absent. Throws
+// definition's folder, ignoring letter case when the exact name is absent; a file that does
+// not decode as a PCX picture is refused (listed in refusedFiles). Throws
 // std::runtime_error when the text cannot be read (the archive is then unchanged) and
 // ESpriteBuildError when a repeated name's group or image is not a number.
 TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress = {});

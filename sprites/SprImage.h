@@ -18,15 +18,6 @@
 // Reports progress of long operations; may be empty.
 using TProgress = std::function<void(int done, int total)>;
 
-// True when the PCX bytes end with an 8-bit palette trailer (the 0x0C marker and 768
-// colours). Only such payloads may give or lose a palette: cutting 768 bytes off a 24-bit
-// picture would cut pixels.
-inline bool HasPaletteTrailer(const QByteArray& pcx) {
-  const qsizetype size = pcx.size();
-  return size >= kPcxHeaderSize + 1 + 1 + kPaletteSize && pcx[3] == 8 && pcx[65] == 1 &&
-         static_cast<quint8>(pcx[size - kPaletteSize - 1]) == 0x0C;
-}
-
 // ---------------------------------------------------------------- bringing pictures in
 
 // A new record with only the group and image set. By the lower-case extension: ".pcx" keeps

@@ -32,6 +32,57 @@ qint64 RowBytes(int width, int bits) {
   return (static_cast<qint64>(width) * bits + 31) / 32 * 4;
 }
 
+// The picture a PCX header announces.
+struct TShape {
+  int width = 0, height = 0, bpp = 0, planes = 0, bytesPerLine = 0;
+
+  int Bits() const { return bpp * planes; }
+  qint64 Pixels() const { return static_cast<qint64>(width) * height; }
+  qint64 LineBytes() const { return static_cast<qint64>(bytesPerLine) * planes; }
+  // What the run-length stream has to fill: every line of every plane.
+  qint64 StreamBytes() const { return LineBytes() * height; }
+  // The pixels at their own depth, rows unpadded.
+  qint64 PixelBytes() const { return (static_cast<qint64>(width) * Bits() + 7) / 8 * height; }
+};
+
+TShape ReadShape(const char* p) {
+  TShape shape;
+  shape.bpp = static_cast<quint8>(p[3]);
+  shape.planes = static_cast<quint8>(p[65]);
+  shape.width = static_cast<quint16>(U16(p + 8) - U16(p + 4)) + 1;
+  shape.height = static_cast<quint16>(U16(p + 10) - U16(p + 6)) + 1;
+  shape.bytesPerLine = U16(p + 66);
+  return shape;
+}
+
+// Empty when `dataBytes` bytes of run-length data can fill the picture; otherwise why not.
+QString Implausible(const TShape& shape, qint64 dataBytes) {
+  const qint64 needed = std::max(shape.PixelBytes(), shape.StreamBytes());
+  if (needed <= kMaxRunExpansion * std::max<qint64>(dataBytes, 0)) return {};
+  return QStringLiteral(
+             "PCX header announces %1 x %2 pixels, more than its %3 bytes of data can "
+             "hold")
+      .arg(shape.width)
+      .arg(shape.height)
+      .arg(std::max<qint64>(dataBytes, 0));
+}
+
+// Empty when the decoder takes a picture of this shape; otherwise why it refuses it.
+QString Refusal(const TShape& shape, qint64 dataBytes) {
+  const int bpp = shape.bpp, planes = shape.planes;
+  const bool supported = (bpp == 1 && planes == 1) || (bpp == 4 && planes == 1) ||
+                         (bpp == 1 && planes == 4) || (bpp == 8 && planes == 1) ||
+                         (bpp == 8 && planes == 3);
+  if (!supported)
+    return QStringLiteral("Unsupported PCX kind (%1 bits x %2 planes)").arg(bpp).arg(planes);
+  if (shape.Pixels() > kMaxPcxPixels)
+    return QStringLiteral("PCX image too large (%1 x %2)").arg(shape.width).arg(shape.height);
+  if (shape.bytesPerLine == 0) return QStringLiteral("PCX header gives no bytes per line");
+  if (shape.StreamBytes() > kMaxPcxPixels * 4)
+    return QStringLiteral("PCX lines too long (%1 bytes per line)").arg(shape.bytesPerLine);
+  return Implausible(shape, dataBytes);
+}
+
 // Stores 32 copies of `value` at `out`.
 inline void Fill32(quint8* out, quint8 value) {
 #ifdef __SSE2__
@@ -235,27 +286,12 @@ void TPCX::Decode() {
     Error_ = QStringLiteral("Not a PCX image");
     return;
   }
-  const int bpp = static_cast<quint8>(p[3]);
-  const int planes = static_cast<quint8>(p[65]);
-  const int width = static_cast<quint16>(U16(p + 8) - U16(p + 4)) + 1;
-  const int height = static_cast<quint16>(U16(p + 10) - U16(p + 6)) + 1;
-  const int bytesPerLine = U16(p + 66);
-  const bool supported = (bpp == 1 && planes == 1) || (bpp == 4 && planes == 1) ||
-                         (bpp == 1 && planes == 4) || (bpp == 8 && planes == 1) ||
-                         (bpp == 8 && planes == 3);
-  if (!supported) {
-    Error_ = QStringLiteral("Unsupported PCX kind (%1 bits x %2 planes)").arg(bpp).arg(planes);
-    return;
-  }
-  if (static_cast<qint64>(width) * height > kMaxPcxPixels) {
-    Error_ = QStringLiteral("PCX image too large (%1 x %2)").arg(width).arg(height);
-    return;
-  }
-  if (bytesPerLine == 0) {
-    Error_ = QStringLiteral("PCX header gives no bytes per line");
-    return;
-  }
-  const int bits = bpp * planes;
+  const TShape shape = ReadShape(p);
+  Error_ = Refusal(shape, size - kPcxHeaderSize);
+  if (!Error_.isEmpty()) return;
+  const int width = shape.width, height = shape.height, planes = shape.planes;
+  const int bytesPerLine = shape.bytesPerLine;
+  const int bits = shape.Bits();
   // Single-plane rows are written whole below (pixels, then zero padding).
   Allocate(width, height, bits, planes != 1);
 
@@ -286,13 +322,8 @@ void TPCX::Decode() {
 
   // Runs flow on across plane and row ends: first expand the whole run-length stream,
   // then place each line. Bytes that end early leave the remaining rows as they are.
-  const qint64 lineBytes = static_cast<qint64>(bytesPerLine) * planes;
-  const qint64 total = lineBytes * height;
-  if (total > kMaxPcxPixels * 4) {
-    Clear();
-    Error_ = QStringLiteral("PCX lines too long (%1 bytes per line)").arg(bytesPerLine);
-    return;
-  }
+  const qint64 lineBytes = shape.LineBytes();
+  const qint64 total = shape.StreamBytes();
   const quint8* raw = ExpandRuns(reinterpret_cast<const quint8*>(p) + kPcxHeaderSize,
                                  reinterpret_cast<const quint8*>(p) + size, total);
   for (int line = 0; line < height; ++line) {
@@ -356,6 +387,8 @@ void TPCXFile::LoadFromBytes(const QByteArray& bytes) {
   if (static_cast<quint8>(p[1]) != 5) throw EGraphicFormat("Invalid PCX Version (Ver.5 needed)");
   if (static_cast<qint64>(width) * height > kMaxPcxPixels)
     throw EGraphicFormat("PCX image too large");
+  const QString implausible = Implausible(ReadShape(p), bytes.size() - kPcxHeaderSize);
+  if (!implausible.isEmpty()) throw EGraphicFormat(implausible.toStdString());
 
   if (Kind_ == k16Colors) {
     // Sized but not decoded: only 8-bit and 24-bit pictures are stored by this program.
@@ -591,6 +624,13 @@ QImage DecodePCX(const QByteArray& bytes) {
   TPCX pcx;
   if (!pcx.LoadFromBytes(bytes)) throw EGraphicFormat(pcx.Error().toStdString());
   return pcx.ToImage();
+}
+
+qint64 PCXDecodedBytes(const QByteArray& bytes) {
+  if (bytes.size() < kPcxHeaderSize || static_cast<quint8>(bytes[0]) != 10) return 0;
+  const TShape shape = ReadShape(bytes.constData());
+  if (!Refusal(shape, bytes.size() - kPcxHeaderSize).isEmpty()) return 0;
+  return shape.Pixels() * (shape.Bits() == 24 ? 3 : 1);
 }
 
 bool PeekPCX(const QByteArray& bytes, int* width, int* height, int* bits) {

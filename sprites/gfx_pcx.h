@@ -38,6 +38,10 @@ inline constexpr int kPaletteSize = 768;
 // More pixels than this are refused: no real sprite comes near, and a damaged header must
 // never make us allocate gigabytes.
 inline constexpr qint64 kMaxPcxPixels = 64ll * 1024 * 1024;
+// One run-length byte pair repeats a byte at most 63 times, so no real picture decodes to
+// more than 63 bytes per byte of data after the header. Headers announcing more are refused
+// before anything is allocated: a few kilobytes must never become gigabytes.
+inline constexpr qint64 kMaxRunExpansion = 63;
 
 // Byte storage that a resize leaves uninitialised: the decoder writes every pixel itself,
 // and zeroing each picture first would cost a fifth of the decoding time.
@@ -144,6 +148,26 @@ QByteArray Encode(const QImage& image);
 
 // Size and bits per pixel (bits x planes) from a PCX header, without decoding.
 bool PeekPCX(const QByteArray& bytes, int* width, int* height, int* bits);
+// What decoding these bytes would produce, from the header alone: the bytes of the picture
+// (one per pixel for palette pictures, three for true colour), or 0 when the decoder would
+// refuse it (not PCX, an unsupported kind, too large, or more than its data can hold).
+qint64 PCXDecodedBytes(const QByteArray& bytes);
+
+// True for a PCX file of 8 bits in one plane: the only kind that carries a 256-colour palette
+// after its pixels.
+inline bool IsEightBitPCX(const QByteArray& pcx) {
+  return pcx.size() >= kPcxHeaderSize && static_cast<quint8>(pcx[0]) == 10 && pcx[3] == 8 &&
+         pcx[65] == 1;
+}
+
+// True when the PCX bytes end with an 8-bit palette trailer (the 0x0C marker and 768
+// colours). Only such payloads may give or lose a palette: cutting 768 bytes off a 24-bit
+// picture would cut pixels.
+inline bool HasPaletteTrailer(const QByteArray& pcx) {
+  const qsizetype size = pcx.size();
+  return size >= kPcxHeaderSize + 1 + 1 + kPaletteSize && pcx[3] == 8 && pcx[65] == 1 &&
+         static_cast<quint8>(pcx[size - kPaletteSize - 1]) == 0x0C;
+}
 
 // Convenience for callers that store bitmaps: TPCXFile's encoding of `image`.
 QByteArray EncodePCX(const QImage& image);

@@ -71,10 +71,22 @@ int TThumbnailPanel::Group() const {
 void TThumbnailPanel::ShowGroup(int group) {
   List_->clear();
   const TSpriteDocument& doc = Main_->Ws().Sprites;
+  // Past the budget the remaining thumbnails stay blank, and the status bar says why.
+  TPictureBudget budget;
+  QString refused;
   for (int i = 0; i < doc.Count(); ++i) {
     const TSFFSprite& s = doc.Sff.Sprites[i];
     if (s.Group() != group) continue;
-    const QImage picture = doc.Sff.DisplayImage(i, doc.CurrentPalette);
+    QImage picture;
+    if (refused.isEmpty()) {
+      try {
+        budget.Draw(doc.Sff, i);
+        picture = doc.Sff.DisplayImage(i, doc.CurrentPalette);
+      } catch (const ESFFError& e) {
+        refused = QString::fromUtf8(e.what());
+        Main_->SetStatus(1, refused);
+      }
+    }
     auto* item = new QListWidgetItem(QString::number(s.Image()), List_);
     item->setIcon(QIcon(QPixmap::fromImage(Thumbnail(picture))));
     item->setData(Qt::UserRole, s.Image());

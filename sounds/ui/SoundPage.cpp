@@ -508,9 +508,12 @@ bool TSoundPage::BuildFrom(const QString& definitionPath) {
   {
     TProgressWindow progress(this, 1);
     try {
-      const QStringList missing = BuildSounds(Snd(), definitionPath, progress.Callback());
-      if (!missing.isEmpty())
-        Main_->SetStatus(1, QStringLiteral("Not found: %1").arg(missing.join(QStringLiteral(", "))));
+      const TSoundBuildResult result = BuildSounds(Snd(), definitionPath, progress.Callback());
+      QStringList problems = result.refusedFiles;
+      if (!result.missingFiles.isEmpty())
+        problems.prepend(
+            QStringLiteral("Not found: %1").arg(result.missingFiles.join(QStringLiteral(", "))));
+      if (!problems.isEmpty()) Main_->SetStatus(1, problems.join(QStringLiteral("; ")));
     } catch (const std::exception& e) {
       ok = false;
       ShowError(e);

@@ -145,6 +145,7 @@ void TSpritePage::SaveAllImagesClick() {
   TSpriteDocument& doc = Doc();
   TProgressWindow progress(this, doc.Count());
   try {
+    TPictureBudget().DrawAll(doc.Sff);
     for (int i = 0; i < doc.Count(); ++i) {
       progress.Step(i, progress.Total());
       if (!doc.Sff.Sprites[i].HasPayload()) continue;
@@ -240,8 +241,8 @@ void TSpritePage::BuildSpritesClick() {
   if (doc.Count() == 0) doc.Sff.Reset();
   doc.SetPosition(0);
   ShowSprite();
-  if (!result.missingFiles.isEmpty())
-    QMessageBox::warning(this, kTitle, result.missingFiles.join(QLatin1Char('\n')));
+  const QStringList problems = result.missingFiles + result.refusedFiles;
+  if (!problems.isEmpty()) QMessageBox::warning(this, kTitle, problems.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- add images

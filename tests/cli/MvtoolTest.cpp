@@ -98,6 +98,91 @@ TEST(Mvtool, DamagedArchiveNamesTheSpriteAndFailsWithOneLine) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.sff")));
 }
 
+// A few hundred bytes whose headers announce 8000 x 8000 pixels each: extracting refuses
+// the first such sprite by its position and numbers instead of growing each into 64 MB, and
+// exporting writes the bytes as they are.
+TEST(Mvtool, PicturesLargerThanTheirDataAreRefusedByName) {
+  QByteArray bomb(kPcxHeaderSize, '\0');
+  bomb[0] = 10;
+  bomb[1] = 5;
+  bomb[2] = 1;
+  bomb[3] = 8;
+  bomb[8] = bomb[10] = static_cast<char>(7999 & 0xFF);
+  bomb[9] = bomb[11] = static_cast<char>(7999 >> 8);
+  bomb[65] = 1;
+  bomb[66] = static_cast<char>(8000 & 0xFF);
+  bomb[67] = static_cast<char>(8000 >> 8);
+  for (int i = 0; i < 50; ++i) bomb += QByteArray("\xFF\x00", 2);
+  QImage small(4, 4, QImage::Format_Indexed8);
+  small.setColorTable(QVector<QRgb>(256, qRgb(1, 2, 3)));
+  small.fill(1);
+  TSFF sff;
+  sff.Sprites.resize(4);
+  sff.Sprites[0].Payload = EncodePCX(small);
+  for (int i = 1; i < 4; ++i) {
+    sff.Sprites[i].SetGroup(5);
+    sff.Sprites[i].SetImage(i - 1);
+    sff.Sprites[i].Payload = bomb;
+  }
+  QTemporaryDir dir;
+  const QString archive = dir.filePath("bomb.sff");
+  sff.SaveToFile(archive);
+  const qint64 archiveSize = QFileInfo(archive).size();
+
+  const TRun extract = Mvtool({"sff", "extract", archive, dir.filePath("out"), "--format", "bmp"});
+  EXPECT_EQ(extract.code, 1);
+  EXPECT_TRUE(extract.err.contains("Sprite 1 (5,0)")) << extract.err.toStdString();
+  EXPECT_TRUE(extract.err.contains("8000 x 8000")) << extract.err.toStdString();
+  EXPECT_EQ(extract.err.count('\n'), 1);
+  const QString exported = dir.filePath("export/bomb.mvd");
+  QDir().mkpath(dir.filePath("export"));
+  EXPECT_EQ(Mvtool({"sff", "export", archive, exported}).code, 0);
+  for (const QString& folder : {dir.filePath("out"), dir.filePath("export")})
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+      EXPECT_LE(file.size(), archiveSize) << file.fileName().toStdString();
+}
+
+// Building from a definition text whose names lead to files that are no picture or no WAV
+// file fails, names them, and leaves the archive already there as it was.
+TEST(Mvtool, BuildRefusesFilesThatAreNotWhatTheyStandFor) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("hero");
+  mvtest::WriteAll(dir.filePath("hostname"), "box\n");
+  QImage small(2, 2, QImage::Format_Indexed8);
+  small.setColorTable(QVector<QRgb>(256, qRgb(9, 9, 9)));
+  small.fill(0);
+  mvtest::WriteAll(dir.filePath("hero/good.pcx"), EncodePCX(small));
+  mvtest::WriteAll(dir.filePath("hero/good.wav"),
+                   "RIFF" + QByteArray("\x24\0\0\0", 4) + "WAVEfmt " +
+                       QByteArray("\x10\0\0\0\1\0\1\0\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 20) +
+                       "data" + QByteArray(4, '\0'));
+  mvtest::WriteAll(dir.filePath("hero/hero.mvd"),
+                   "[SpriteDef]\r\npcximage = good.pcx\r\n"
+                   "[SpriteDef]\r\ngroup = 1\r\npcximage = ../hostname\r\n");
+  mvtest::WriteAll(dir.filePath("hero/hero.txt"),
+                   "wavefile = good.wav\r\nwavefile = ..\\hostname\r\n");
+  struct Case {
+    const char* topic;
+    const char* text;
+    const char* archive;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"sff", "hero/hero.mvd", "old.sff", "../hostname: not a PCX picture"},
+      {"snd", "hero/hero.txt", "old.snd", "..\\hostname: not a WAV file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    const QString archive = dir.filePath(c.archive);
+    mvtest::WriteAll(archive, "what the author had");
+    const TRun run = Mvtool({c.topic, "build", dir.filePath(c.text), archive});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+    EXPECT_EQ(mvtest::ReadAll(archive), "what the author had");
+  }
+}
+
 TEST(Mvtool, CorpusArchivesCopyByteForByteOnTheSecondSave) {
   if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
   QTemporaryDir dir;

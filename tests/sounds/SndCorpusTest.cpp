@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 #include <QTemporaryDir>
-#include <map>
 #include <utility>
 
 #include "sounds/Snd.h"
@@ -77,19 +76,16 @@ TEST(SndCorpus, EveryArchiveRoundTripsAndRebuildsFromItsExport) {
     QTemporaryDir dir;
     ExportSounds(snd, dir.filePath("sounds.txt"));
     TSND built;
-    EXPECT_TRUE(BuildSounds(built, dir.filePath("sounds.txt")).isEmpty());
-    // Sounds sharing numbers share one exported file, so each comes back with the bytes
-    // of the last of them.
-    std::map<std::pair<quint32, quint32>, QByteArray> last;
-    for (const TSNDSound& s : snd.Sounds)
-      if (s.HasData()) last[{s.Group, s.Sample}] = s.Data;
+    const TSoundBuildResult result = BuildSounds(built, dir.filePath("sounds.txt"));
+    EXPECT_TRUE(result.missingFiles.isEmpty());
+    EXPECT_TRUE(result.refusedFiles.isEmpty());
+    // Every sound comes back with its own bytes, also where numbers repeat.
     ASSERT_EQ(built.Count(), snd.Count());
     for (int i = 0; i < snd.Count(); ++i) {
       const TSNDSound& s = snd.Sounds[i];
       EXPECT_EQ(built.Sounds[i].Group, s.Group) << i;
       EXPECT_EQ(built.Sounds[i].Sample, s.Sample) << i;
-      const QByteArray expected = s.HasData() ? last[{s.Group, s.Sample}] : QByteArray();
-      EXPECT_EQ(built.Sounds[i].Data, expected) << i;
+      EXPECT_EQ(built.Sounds[i].Data, s.Data) << i;
     }
   }
 }

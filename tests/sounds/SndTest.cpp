@@ -241,24 +241,71 @@ TEST(SndExport, WritesOneFilePerNumberAndTheTextThatRebuildsTheArchive) {
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("name-5,0.wav")), snd.Sounds[3].Data);
 
   TSND built;
-  EXPECT_TRUE(BuildSounds(built, dir.filePath("name.txt")).isEmpty());
-  ExpectSameSounds(built, snd);
+  const TSoundBuildResult result = BuildSounds(built, dir.filePath("name.txt"));
+  EXPECT_TRUE(result.missingFiles.isEmpty());
+  // The last sound's bytes are no WAV file: exported as they are, refused by the build.
+  EXPECT_EQ(result.refusedFiles, QStringList{"name-5,0.wav: not a WAV file"});
+  TSND expected = snd;
+  expected.Sounds[3].Data.clear();
+  ExpectSameSounds(built, expected);
+}
 
-  // Two sounds with the same numbers share one file: the later bytes win for both.
-  TSND twins = snd;
-  twins.Sounds[0].Group = 4294967295u;
-  twins.Sounds[0].Sample = 7;
-  ExportSounds(twins, dir.filePath("twins.def"));
-  ASSERT_TRUE(BuildSounds(built, dir.filePath("twins.def")).isEmpty());
-  ASSERT_EQ(built.Count(), twins.Count());
-  EXPECT_EQ(built.Sounds[0].Data, twins.Sounds[2].Data);
-  EXPECT_EQ(built.Sounds[2].Data, twins.Sounds[2].Data);
+// Numbers repeat in real archives: each sound gets a file of its own and comes back with
+// its own bytes, in its place.
+TEST(SndExport, SoundsSharingNumbersComeBackEachWithItsOwnBytes) {
+  QTemporaryDir dir;
+  TSND snd;
+  snd.Sounds.resize(5);
+  snd.Sounds[0] = {0, 0, 3, 1, Wave(1, 8000, 8, 10)};
+  snd.Sounds[1] = {0, 0, 3, 1, Wave(1, 8000, 8, 20)};
+  snd.Sounds[2] = {0, 0, 2, 0, {}};
+  snd.Sounds[3] = {0, 0, 3, 1, Wave(2, 8000, 16, 32)};
+  snd.Sounds[4] = {0, 0, 2, 0, Wave(1, 11025, 8, 5)};
+  ExportSounds(snd, dir.filePath("twins.def"));
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.wav"}, QDir::Files, QDir::Name),
+            QStringList({"twins-2,0.wav", "twins-3,1.2.wav", "twins-3,1.3.wav", "twins-3,1.wav"}));
+  TSND built;
+  const TSoundBuildResult result = BuildSounds(built, dir.filePath("twins.def"));
+  EXPECT_TRUE(result.missingFiles.isEmpty());
+  EXPECT_TRUE(result.refusedFiles.isEmpty());
+  ExpectSameSounds(built, snd);
+}
+
+// Whatever a name says, a file that is no WAV file never becomes a sound: each is refused
+// by name and its sound is left without data.
+TEST(SndBuild, FilesThatAreNoWavesAreRefusedByName) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("chars/hero");
+  mvtest::WriteAll(dir.filePath("hostname"), "box\n");
+  mvtest::WriteAll(dir.filePath("chars/hero/movie.avi"), "RIFF" + mvtest::U32(4) + "AVI ");
+  mvtest::WriteAll(dir.filePath("chars/hero/cut.wav"), "RIFF");
+  const QByteArray good = Wave(1, 8000, 8, 12);
+  mvtest::WriteAll(dir.filePath("chars/hero/good.wav"), good);
+  const QString text = dir.filePath("chars/hero/hero.txt");
+  mvtest::WriteAll(text,
+                   "wavefile = ../../hostname\ngroup = 1\n"
+                   "wavefile = movie.avi\ngroup = 2\n"
+                   "wavefile = cut.wav\ngroup = 3\n"
+                   "wavefile = good.wav\ngroup = 4\n");
+  TSND built;
+  const TSoundBuildResult result = BuildSounds(built, text);
+  ASSERT_EQ(built.Count(), 4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(built.Sounds[i].HasData()) << i;
+    EXPECT_EQ(built.Sounds[i].Group, static_cast<quint32>(i + 1)) << i;
+  }
+  EXPECT_EQ(built.Sounds[3].Data, good);
+  EXPECT_EQ(result.refusedFiles,
+            QStringList({"../../hostname: not a WAV file", "movie.avi: not a WAV file",
+                         "cut.wav: not a WAV file"}));
+  EXPECT_TRUE(result.missingFiles.isEmpty());
 }
 
 TEST(SndExport, BuildFollowsTheKeysAtTheStartOfEachLine) {
   QTemporaryDir dir;
-  mvtest::WriteAll(dir.filePath("sub/Hit.WAV"), "hit bytes");
-  mvtest::WriteAll(dir.filePath("snd.wav"), "snd bytes");
+  const QByteArray hit = Wave(1, 8000, 8, 3), sound = Wave(1, 8000, 8, 4);
+  mvtest::WriteAll(dir.filePath("sub/Hit.WAV"), hit);
+  mvtest::WriteAll(dir.filePath("snd.wav"), sound);
   mvtest::WriteAll(dir.filePath("def.txt"),
                    "group = 3\nsample = 1\n"  // before any sound: ignored
                    "  WaveFile=snd.wav\r\nGROUP=-1\rsample = 12x\n"
@@ -267,14 +314,15 @@ TEST(SndExport, BuildFollowsTheKeysAtTheStartOfEachLine) {
                    "wavefile = sub\\hit.wav\ngroupe = 9\nsamples=8\n"
                    "wavefile = gone.wav\n");
   TSND snd = Sample();
-  const QStringList missing = BuildSounds(snd, dir.filePath("def.txt"));
-  EXPECT_EQ(missing, QStringList{"gone.wav"});
+  const TSoundBuildResult result = BuildSounds(snd, dir.filePath("def.txt"));
+  EXPECT_EQ(result.missingFiles, QStringList{"gone.wav"});
+  EXPECT_TRUE(result.refusedFiles.isEmpty());
   struct Expected {
     quint32 group, sample;
     QByteArray data;
   };
   const Expected expected[] = {
-      {4294967295u, 0, "snd bytes"}, {4294967295u, 2, {}}, {9, 8, "hit bytes"}, {0, 0, {}}};
+      {4294967295u, 0, sound}, {4294967295u, 2, {}}, {9, 8, hit}, {0, 0, {}}};
   ASSERT_EQ(snd.Count(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(snd.Sounds[i].Group, expected[i].group) << i;

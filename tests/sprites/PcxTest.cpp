@@ -207,6 +207,99 @@ TEST(PcxDecoder, DamagedInputNeverCrashesAndSaysWhy) {
   EXPECT_FALSE(assigned.Assign(wide));
 }
 
+// A header announcing `width` x `height` pixels of `bits` (8 or 24) over the given data.
+QByteArray Announcing(int width, int height, int bits, const QByteArray& data) {
+  QByteArray pcx(kPcxHeaderSize, '\0');
+  pcx[0] = 10;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx[8] = static_cast<char>((width - 1) & 0xFF);
+  pcx[9] = static_cast<char>((width - 1) >> 8);
+  pcx[10] = static_cast<char>((height - 1) & 0xFF);
+  pcx[11] = static_cast<char>((height - 1) >> 8);
+  pcx[65] = static_cast<char>(bits / 8);
+  pcx[66] = static_cast<char>(width & 0xFF);
+  pcx[67] = static_cast<char>(width >> 8);
+  return pcx + data;
+}
+
+// Runs of 63 zero bytes, `pairs` of them.
+QByteArray LongRuns(int pairs) {
+  QByteArray data;
+  for (int i = 0; i < pairs; ++i) data += QByteArray("\xFF\x00", 2);
+  return data;
+}
+
+// Run-length data cannot expand more than 63-fold: a header announcing more is refused
+// before any pixel is allocated, by both readers; pictures of one colour, which compress
+// best, still decode.
+TEST(PcxDecoder, RefusesPicturesTheirDataCannotHold) {
+  struct Refused {
+    const char* name;
+    QByteArray bytes;
+    const char* size;
+  };
+  const Refused refused[] = {
+      {"8-bit 8000 x 8000 from 100 bytes", Announcing(8000, 8000, 8, LongRuns(50)), "8000 x 8000"},
+      {"24-bit 4000 x 4000 from 1000 bytes", Announcing(4000, 4000, 24, LongRuns(500)),
+       "4000 x 4000"},
+      {"one byte more than 63 per byte", Announcing(631, 10, 8, LongRuns(50)), "631 x 10"},
+      {"nothing after the header", Announcing(1, 1, 8, {}), "1 x 1"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    TPCX pcx;
+    EXPECT_FALSE(pcx.LoadFromBytes(c.bytes));
+    EXPECT_TRUE(pcx.Error().contains(c.size)) << pcx.Error().toStdString();
+    EXPECT_EQ(pcx.Pixels().capacity(), 0u) << "nothing allocated";
+    EXPECT_EQ(PCXDecodedBytes(c.bytes), 0);
+    EXPECT_THROW(DecodePCX(c.bytes), EGraphicFormat);
+    TPCXFile strict;
+    try {
+      strict.LoadFromBytes(c.bytes);
+      FAIL() << "the strict reader took it";
+    } catch (const EGraphicFormat& e) {
+      EXPECT_TRUE(QString(e.what()).contains(c.size)) << e.what();
+    }
+    EXPECT_TRUE(strict.Bitmap().isNull());
+  }
+
+  // Exactly 63 bytes per byte is the most run-length data can give: decoded as far as the
+  // data goes.
+  TPCX edge;
+  EXPECT_TRUE(edge.LoadFromBytes(Announcing(630, 10, 8, LongRuns(50))));
+  EXPECT_EQ(PCXDecodedBytes(Announcing(630, 10, 8, LongRuns(50))), 6300);
+
+  QImage grey(1000, 1000, QImage::Format_Indexed8);
+  grey.setColorTable(QVector<QRgb>(256, qRgb(90, 90, 90)));
+  grey.fill(7);
+  QImage white(2000, 600, QImage::Format_Mono);
+  white.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  white.fill(1);
+  QImage sky(700, 700, QImage::Format_RGB888);
+  sky.fill(qRgb(40, 80, 200));
+  struct Decoded {
+    const char* name;
+    QByteArray bytes;
+    QImage picture;
+    qint64 decodedBytes;
+  };
+  const Decoded decoded[] = {
+      {"8-bit of one colour", EncodePCX(grey), grey, 1000 * 1000},
+      {"1-bit of one colour", TPCXEncoder::Encode(white), white, 2000 * 600},
+      {"24-bit of one colour", EncodePCX(sky), sky, 700 * 700 * 3},
+  };
+  for (const Decoded& c : decoded) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PCXDecodedBytes(c.bytes), c.decodedBytes);
+    const QImage image = DecodePCX(c.bytes);
+    ASSERT_EQ(image.size(), c.picture.size());
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888),
+              c.picture.convertToFormat(QImage::Format_RGB888));
+  }
+}
+
 TEST(PcxStrictReader, VersionAndDamage) {
   QByteArray pcx = EncodePCX(Indexed(2, 2, {1, 2, 3, 4}));
   TPCXFile file;

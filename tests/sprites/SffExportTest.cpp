@@ -199,9 +199,9 @@ TEST(SffExport, NoLinkSwitchMakesCopies) {
   EXPECT_EQ(built.DisplayImage(3, Palette(0)), original.DisplayImage(3, Palette(0)));
 }
 
-// A payload the decoder cannot read is not dropped: its bytes go out and come back as they
-// are.
-TEST(SffExport, UndecodablePictureTravelsAsItIs) {
+// A payload the decoder cannot read is not dropped by the export: its bytes go out as they
+// are. The build takes only pictures, so it refuses the file, naming it.
+TEST(SffExport, UndecodablePictureGoesOutAsItIsAndTheBuildRefusesIt) {
   QTemporaryDir dir;
   TSFF original;
   original.Sprites.push_back(WithPicture(Sprite(1, 1, 0, 0), "no picture here", false));
@@ -209,9 +209,60 @@ TEST(SffExport, UndecodablePictureTravelsAsItIs) {
   ExportSprites(original, {}, definition, false);
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("hero-1,1.pcx")), "no picture here");
   TSFF built;
-  BuildSprites(built, definition);
+  const TBuildResult result = BuildSprites(built, definition);
   ASSERT_EQ(built.Count(), 1);
-  EXPECT_EQ(built.Sprites[0].Payload, "no picture here");
+  EXPECT_FALSE(built.Sprites[0].HasPayload());
+  ASSERT_EQ(result.refusedFiles.size(), 1);
+  EXPECT_TRUE(result.refusedFiles[0].startsWith("hero-1,1.pcx: not a PCX picture"))
+      << result.refusedFiles[0].toStdString();
+}
+
+// Numbers repeat in real archives; every link must come back to the very sprite it showed,
+// whichever numbers it and its target have.
+TEST(SffExport, LinksSurviveRepeatedNumbers) {
+  const QByteArray p1 = Palette(1);
+  TSFF original;
+  auto& s = original.Sprites;
+  s.push_back(WithPicture(Sprite(1, 0, 0, 0), EncodePCX(Indexed(3, 2, 1, p1)), false));
+  s.push_back(WithPicture(Sprite(1, 0, 1, 1), EncodePCX(Indexed(2, 3, 2, p1)), false));
+  s.push_back(Linked(Sprite(1, 0, 2, 2), 1, false));
+  s.push_back(Linked(Sprite(2, 0, 3, 3), 1, false));
+  s.push_back(Linked(Sprite(2, 0, 4, 4), 0, false));
+  s.push_back(WithPicture(Sprite(1, 0, 5, 5), EncodePCX(Indexed(4, 1, 3, p1)), true));
+  s.push_back(Linked(Sprite(3, 0, 6, 6), 5, true));
+  s.push_back(Linked(Sprite(3, 0, 7, 7), 2, false));
+  s.push_back(Linked(Sprite(1, 0, 8, 8), 5, false));
+
+  QTemporaryDir dir;
+  const QString definition = dir.filePath("hero.mvd");
+  ExportSprites(original, p1, definition, false);
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.pcx"}, QDir::Files, QDir::Name),
+            QStringList({"hero-1,0.2.pcx", "hero-1,0.3.pcx", "hero-1,0.pcx"}));
+  TSFF built;
+  const TBuildResult result = BuildSprites(built, definition);
+  EXPECT_TRUE(result.missingFiles.isEmpty());
+  EXPECT_TRUE(result.refusedFiles.isEmpty());
+  EXPECT_TRUE(result.unresolvedLinks.isEmpty());
+  ExpectSameSprites(built, original, p1);
+}
+
+// The pictures an export would decode are weighed first: past the budget nothing is
+// written, and the error names the sprite.
+TEST(SffExport, PicturesPastTheBudgetAreRefusedBeforeAnythingIsWritten) {
+  QTemporaryDir dir;
+  const TSFF original = MixedArchive();
+  qint64 all = 0;
+  for (const TSFFSprite& sprite : original.Sprites) all += PCXDecodedBytes(sprite.Payload);
+  const QString definition = dir.filePath("hero.mvd");
+  try {
+    ExportSprites(original, Palette(0), definition, false, {}, all - 1);
+    FAIL() << "exported past the budget";
+  } catch (const ESFFError& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("Sprite 9 (10,0)")) << e.what();
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  ExportSprites(original, Palette(0), definition, false, {}, all);
+  EXPECT_TRUE(QFileInfo::exists(definition));
 }
 
 // Writes the definition lines (joined with CR LF) and the named image files.
@@ -332,6 +383,38 @@ TEST(SffBuild, ImageNamesIgnoreLetterCaseAndBackslashes) {
   EXPECT_EQ(built.Sprites[1].Payload, mvtest::ReadAll(dir.filePath("sprites/hero-1,0.pcx")));
   EXPECT_FALSE(built.Sprites[2].HasPayload());
   EXPECT_EQ(result.missingFiles, QStringList{"other\\hero-1,0.pcx"});
+}
+
+// Whatever a name says, a file that is no picture never becomes one: each is refused by
+// name and its sprite is left without a picture.
+TEST(SffBuild, FilesThatAreNoPicturesAreRefusedByName) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("chars/hero");
+  mvtest::WriteAll(dir.filePath("hostname"), "box\n");
+  mvtest::WriteAll(dir.filePath("os-release"), "NAME=\"Some Linux\"\n");
+  QImage bitmap(3, 3, QImage::Format_RGB888);
+  bitmap.fill(Qt::red);
+  ASSERT_TRUE(bitmap.save(dir.filePath("chars/hero/red.bmp")));
+  const QByteArray good = EncodePCX(Indexed(2, 2, 1, Palette(1)));
+  mvtest::WriteAll(dir.filePath("chars/hero/good.pcx"), good);
+  const QString definition = dir.filePath("chars/hero/hero.mvd");
+  mvtest::WriteAll(definition,
+                   "[SpriteDef]\r\npcximage = ../../hostname\r\n"
+                   "[SpriteDef]\r\ngroup = 1\r\npcximage = ..\\..\\os-release\r\n"
+                   "[SpriteDef]\r\ngroup = 2\r\npcximage = red.bmp\r\n"
+                   "[SpriteDef]\r\ngroup = 3\r\npcximage = good.pcx\r\n");
+  TSFF built;
+  const TBuildResult result = BuildSprites(built, definition);
+  ASSERT_EQ(built.Count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(built.Sprites[i].HasPayload()) << i;
+  EXPECT_EQ(built.Sprites[3].Payload, good);
+  ASSERT_EQ(result.refusedFiles.size(), 3) << result.refusedFiles.join('|').toStdString();
+  const char* names[] = {"../../hostname: not a PCX picture", "..\\..\\os-release: not a PCX",
+                         "red.bmp: not a PCX picture"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(result.refusedFiles[i].startsWith(names[i]))
+        << result.refusedFiles[i].toStdString();
+  EXPECT_TRUE(result.missingFiles.isEmpty());
 }
 
 TEST(SffBuild, LinesBeforeTheFirstSectionOnlySetTheSwitches) {

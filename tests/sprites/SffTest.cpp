@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
@@ -208,6 +209,97 @@ TEST(Sff, SamePaletteSwitchAndOptimise) {
 
   TSFF empty;
   EXPECT_FALSE(empty.StripPalettes(&saved));
+}
+
+// The last 768 bytes of a true-colour or 16-colour picture are pixels, not a palette: the
+// previous-palette switch and the optimise step leave such payloads byte for byte.
+TEST(Sff, PaletteSwitchAndOptimiseKeepPicturesWithoutPalette) {
+  QImage trueColour(20, 20, QImage::Format_RGB888);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) trueColour.setPixel(x, y, qRgb(x * 12, y * 12, (x * y) & 0xFF));
+  QImage mono(160, 160, QImage::Format_Mono);
+  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 160; ++x) mono.setPixel(x, y, (x * 7 + y * 3) % 5 == 0);
+  struct Case {
+    const char* name;
+    QByteArray payload;
+  };
+  const Case cases[] = {
+      {"24-bit", EncodePCX(trueColour)},
+      {"1-bit", TPCXEncoder::Encode(mono)},
+  };
+  const QByteArray current = Palette(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.payload.size(), kPcxHeaderSize + 768) << "long enough for a cut to reach pixels";
+    const QImage picture = DecodePCX(c.payload);
+    TSFF sff;
+    sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(5, 1, c.payload), Sprite(5, 2, Picture(2))};
+
+    TSFF toggled = sff;
+    toggled.SetSamePalette(1, true, current);
+    EXPECT_TRUE(toggled.Sprites[1].SamePalette());
+    EXPECT_EQ(toggled.Sprites[1].Payload, c.payload);
+    toggled.SetSamePalette(1, false, current);
+    EXPECT_FALSE(toggled.Sprites[1].SamePalette());
+    EXPECT_EQ(toggled.Sprites[1].Payload, c.payload);
+
+    for (const int mode : {0, 1}) {
+      TSFF optimised = sff;
+      optimised.SetPaletteMode(static_cast<quint8>(mode));
+      qint32 saved = -1;
+      EXPECT_TRUE(optimised.StripPalettes(&saved));
+      EXPECT_EQ(saved, mode == 1 ? 2 * 768 : 768) << "only the 8-bit pictures give up theirs";
+      EXPECT_TRUE(optimised.Sprites[2].SamePalette());
+      EXPECT_EQ(optimised.Sprites[1].Payload, c.payload) << "mode " << mode;
+      EXPECT_EQ(optimised.DisplayImage(1, current), picture) << "mode " << mode;
+    }
+  }
+}
+
+// A small budget stands in for the real one: the sprite that would pass it is named, and a
+// linked sprite costs what the picture it shows costs.
+TEST(Sff, PictureBudgetNamesTheSpriteThatWouldPassIt) {
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)), Sprite(4, 2, Picture(2)), Sprite(4, 3, {}, 1),
+                 Sprite(6, 7, Picture(3))};
+  const qint64 each = PCXDecodedBytes(sff.Sprites[0].Payload);
+  ASSERT_EQ(each, 2) << "2 x 1 pixels at one byte each";
+
+  TPictureBudget enough(3 * each);
+  EXPECT_NO_THROW(enough.DrawAll(sff)) << "three pictures of their own";
+  struct Case {
+    qint64 budget;
+    std::vector<int> drawn;
+    const char* refused;  // nullptr: every draw fits
+  };
+  const Case cases[] = {
+      {2 * each, {0, 1}, nullptr},
+      {2 * each, {0, 2, 1}, "Sprite 1 (4,2)"},
+      {2 * each, {0, 1, 3}, "Sprite 3 (6,7)"},
+      {each, {2, 0}, "Sprite 0 (0,0)"},
+  };
+  for (const Case& c : cases) {
+    TPictureBudget budget(c.budget);
+    QString error;
+    try {
+      for (int position : c.drawn) budget.Draw(sff, position);
+    } catch (const ESFFError& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(error.isEmpty(), c.refused == nullptr) << error.toStdString();
+    if (c.refused) {
+      EXPECT_TRUE(error.startsWith(c.refused)) << error.toStdString();
+    }
+  }
+  TPictureBudget tight(2 * each);
+  try {
+    tight.DrawAll(sff);
+    FAIL() << "three pictures fitted into the room of two";
+  } catch (const ESFFError& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("Sprite 3 (6,7)")) << e.what();
+  }
 }
 
 TEST(Sff, LinksFollowTheirSpritesThroughEdits) {
