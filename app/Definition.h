@@ -47,6 +47,10 @@ TDefinitionKind DefinitionKindOf(const TINIStream& ini);
 // The fields of a character definition; absent keys give the defaults of NewDefinition
 // (today's date for the date).
 TDefinition ReadDefinition(const TINIStream& ini, const QDate& today = QDate::currentDate());
+// The fields exactly as the file holds them: every absent key gives an empty field (no
+// date, no palette order), so a definition opened by itself shows, and saves back, nothing
+// it did not say.
+TDefinition ReadDefinitionAsWritten(const TINIStream& ini);
 // Updates the file as a profile writer does: existing keys rewritten in place, missing keys
 // appended to their section, missing sections to the file, every other line kept. The
 // palette and extra-state keys that are written move, in order, to the end of [Files];
@@ -64,3 +68,16 @@ QByteArray StoryboardSpriteField(const TINIStream& ini);
 // that differs from the disk's (characters made on Windows name files loosely). Empty when
 // the field is empty or names no file.
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field);
+
+// Field texts as the DEF page shows them. The values are 8-bit text; names are typed in
+// Windows-1252, so its bytes 80-9F show as the euro sign, the typographic quotes and so on,
+// and the five it leaves undefined (81 8D 8F 90 9D) as the characters of the same number:
+// every byte comes back unchanged.
+QString DefinitionFieldText(const QByteArray& bytes);
+// The bytes of a field text: U+0000-U+00FF as that byte, the other characters of
+// Windows-1252 as their byte. Characters with no byte there are left out; the page refuses
+// them as they are typed (FirstUnstorable).
+QByteArray DefinitionFieldBytes(const QString& text);
+// The first character of the text that a definition file cannot hold (a surrogate pair
+// whole); empty when every one can be stored.
+QString FirstUnstorable(const QString& text);

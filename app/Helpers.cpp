@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <stdexcept>
 
@@ -52,6 +53,32 @@ bool IsTrimmed(char c) {
 
 bool BackupFile(const QString& path) {
   return !path.isEmpty() && CopyBytes(path, path + QStringLiteral(".bak")).isEmpty();
+}
+
+QString UserBackupFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/Morvane/Backups");
+}
+
+QString BackupFileFor(const QString& path, const QString& characterFolder) {
+  const QFileInfo file(path);
+  if (path.isEmpty() || !file.isFile()) return {};
+  // Judged on the real folders, so a folder link inside the character that points
+  // elsewhere counts as elsewhere; a ".bak" that is a link would be written through.
+  QString root = QFileInfo(characterFolder).canonicalFilePath();
+  const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+  const QString beside = path + QStringLiteral(".bak");
+  const bool inside = !folder.isEmpty() && root.size() > 1 &&
+                      (folder + QLatin1Char('/')).startsWith(root) &&
+                      !QFileInfo(beside).isSymLink();
+  if (inside) return CopyBytes(path, beside).isEmpty() ? beside : QString();
+  QString mirrored = QDir::cleanPath(file.absoluteFilePath());
+  mirrored.remove(QLatin1Char(':'));
+  while (mirrored.startsWith(QLatin1Char('/'))) mirrored.remove(0, 1);
+  const QString target = UserBackupFolder() + QLatin1Char('/') + mirrored + QStringLiteral(".bak");
+  if (!QDir().mkpath(QFileInfo(target).absolutePath())) return {};
+  return CopyBytes(path, target).isEmpty() ? target : QString();
 }
 
 QString StartProgramCommandLine(const QString& program, const QString& parameters) {

@@ -12,6 +12,17 @@
 // written through a temporary file, so a failed copy leaves the previous backup intact.
 bool BackupFile(const QString& path);
 
+// Where backups of files outside an opened character's folder go:
+// "<user data folder>/Morvane/Backups" (on Linux ~/.local/share/Morvane/Backups).
+QString UserBackupFolder();
+
+// The backup made when a character in `characterFolder` is opened. A file in that folder or
+// below is backed up beside itself as BackupFile does; any other file (the engine's common
+// states, or whatever a downloaded definition names) goes to UserBackupFolder() under its
+// full path, so two files of the same name keep apart and opening never writes outside the
+// character's folder. Answers the backup's path, empty when none was made.
+QString BackupFileFor(const QString& path, const QString& characterFolder);
+
 // The command line as the user knows it from Windows: the program in double quotes and the
 // parameter text glued on without a blank. Shown in messages; StartProgram does not use it.
 QString StartProgramCommandLine(const QString& program, const QString& parameters);

@@ -47,13 +47,24 @@ struct TCharacterCopy {
   TDefinition Definition;
   QString DefinitionFolder;  // the folder of the definition being edited
   QByteArray CommandText;    // the command editor's bytes
+  // The saved definition's bytes: the keys the DEF page does not edit (localcoord, ai, ...)
+  // go along as they are.
+  QByteArray DefinitionText;
 };
 
-// Writes the definition as "<folder>/<folder name>.def", then the sprites, animation and
-// command text (their fields must be set and not commented out, else ECopyError with
-// `notRunText`), every named palette page, every named text page and the sounds (when the
-// sound field is set), each to folder + its field or relative path. A field or path that
-// would lead outside the folder is refused with ECopyError naming it. Other write failures
-// throw as well.
+// Makes way for a fresh test folder: whatever is at `folder` (a folder, a file, a symbolic
+// link) is removed, a link as a link, so nothing it points to is touched. Throws ECopyError
+// when something stays.
+void ClearTestFolder(const QString& folder);
+
+// Writes the definition as "<folder>/<folder name>.def" (the saved definition text with
+// the fields written over it), then the sprites, animation and command text (their fields
+// must be set and not commented out, else ECopyError with `notRunText`), every named
+// palette page, every named text page and the sounds (when the sound field is set), each
+// to folder + its field or relative path. Files outside the definition's folder (common
+// states in the engine's data folder, say) are not copied: the written definition names
+// them so that they resolve from `folder` to the same file. Nothing is written outside
+// `folder`: when it is a symbolic link, or a write would leave it through one, ECopyError.
+// Other write failures throw as well.
 void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspace& ws,
                      const QString& notRunText);

@@ -14,7 +14,8 @@ void TSpriteDocument::New() {
 bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   if (backupFirst) BackupFile(path);
   Position = 0;
-  Sff.LoadFromFile(path);
+  if (!Sff.LoadFromFile(path))
+    throw ESFFError(QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
   if (Count() == 0) return false;
   const TSFFSprite& first = Sff.Sprites[0];
   if (first.HasPayload() && !first.SamePalette()) {

@@ -22,7 +22,8 @@ class TSpriteDocument {
   // Replaces the archive with the file's (a backup copy first when asked). Sprite 0's own
   // palette becomes the current one. Returns true when the archive shares one palette
   // that sprite 0 does not carry, so the user should be asked for a palette file.
-  // Throws ESFFError; the archive then holds what was read.
+  // Throws ESFFError, also for a file that is no sprite archive; the archive then holds
+  // what was read.
   bool Open(const QString& path, bool backupFirst);
   // Writes the archive with the given palette mode (1 shared, 0 individual). Throws
   // ESFFError; the previous file is then intact.

@@ -483,6 +483,8 @@ bool TAnimationPage::OpenFile(const QString& path) {
     QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
     ok = false;
   }
+  // The animation no longer holds the file it was bound to: a save must ask for a name.
+  if (!ok) Main_->Ws().AirFileName.clear();
   SelectAction(0);
   return ok;
 }

@@ -35,12 +35,19 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
     QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
     return false;
   }
-  // A template is only read: no backup copies appear in its folder.
-  const bool backups = Ws_->BackupOnOpen;
-  if (fromTemplate) Ws_->BackupOnOpen = false;
-  const auto restoreBackups = qScopeGuard([this, backups] { Ws_->BackupOnOpen = backups; });
-  if (Ws_->BackupOnOpen) BackupFile(path);
   const QString folder = QFileInfo(path).absolutePath();
+  // The pages back up what they open beside the file; a definition may name files anywhere,
+  // so here the backups are made by this opener, and only files in the character's folder
+  // get theirs beside them. A template is only read: no backup copies appear in its folder.
+  const bool backups = Ws_->BackupOnOpen && !fromTemplate;
+  const bool backupSetting = Ws_->BackupOnOpen;
+  Ws_->BackupOnOpen = false;
+  const auto restoreBackups =
+      qScopeGuard([this, backupSetting] { Ws_->BackupOnOpen = backupSetting; });
+  auto backup = [backups, &folder](const QString& file) {
+    if (backups && !file.isEmpty()) BackupFileFor(file, folder);
+  };
+  backup(path);
   const TDefinitionKind kind = DefinitionKindOf(ini);
   if (kind != TDefinitionKind::Character) {
     // Stages and storyboards: their text in the notepad, their sprites on the sprite page.
@@ -49,6 +56,7 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
     const QByteArray spr =
         kind == TDefinitionKind::Stage ? StageSpriteField(ini) : StoryboardSpriteField(ini);
     const QString sprites = ResolveDefinitionField(folder, spr);
+    backup(sprites);
     if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false))
       Ws_->SffFileName = sprites;
     PalPanel_->NewClick();
@@ -59,15 +67,19 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   const TDefinition def = ReadDefinition(ini);
   DefPage_->SetDefinition(def);
   ShowPage(TPageButton::Def);
-  auto resolve = [&folder](const QByteArray& field) {
-    return ResolveDefinitionField(folder, field);
+  auto resolve = [&folder, &backup](const QByteArray& field) {
+    const QString file = ResolveDefinitionField(folder, field);
+    backup(file);
+    return file;
   };
+  // A document that did not load is not bound to its file, so no save writes what little
+  // was read over a file this program cannot read.
   const QString sprites = resolve(def.Sprite);
-  if (!sprites.isEmpty()) SpritePage_->OpenFile(sprites, false);
+  const bool spritesLoaded = !sprites.isEmpty() && SpritePage_->OpenFile(sprites, false);
   const QString anim = resolve(def.Anim);
-  if (!anim.isEmpty()) AirPage_->OpenFile(anim);
+  const bool animLoaded = !anim.isEmpty() && AirPage_->OpenFile(anim);
   const QString sound = resolve(def.Sound);
-  if (!sound.isEmpty()) SndPage_->OpenFile(sound);
+  const bool soundLoaded = !sound.isEmpty() && SndPage_->OpenFile(sound);
   const QString cmd = resolve(def.Cmd);
   const bool cmdLoaded = !cmd.isEmpty() && CmdPage_->LoadFile(cmd);
   // Constants, states (unless the same field) and common states (unless the same as either).
@@ -79,10 +91,13 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
     if (const QString text = resolve(field); !text.isEmpty()) TxtPage_->OpenText(text);
   QStringList palettes;
   for (const QByteArray& line : def.Palettes) {
-    const QString palette = resolve(line);
+    const QString palette = ResolveDefinitionField(folder, line);
     if (!palette.isEmpty() && !palettes.contains(palette)) palettes << palette;
   }
-  for (const QString& palette : palettes) PalPanel_->OpenFile(palette);
+  for (const QString& palette : palettes) {
+    backup(palette);
+    PalPanel_->OpenFile(palette);
+  }
 
   if (fromTemplate) {
     // Nothing of the template is ever written back: every document stays untitled.
@@ -95,9 +110,9 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
     Ws_->CmdFileName.clear();
   } else {
     Ws_->DefFileName = path;
-    Ws_->SffFileName = sprites;
-    Ws_->AirFileName = anim;
-    Ws_->SndFileName = sound;
+    Ws_->SffFileName = spritesLoaded ? sprites : QString();
+    Ws_->AirFileName = animLoaded ? anim : QString();
+    Ws_->SndFileName = soundLoaded ? sound : QString();
     Ws_->CmdFileName = cmdLoaded ? cmd : QString();
   }
   if (Ws_->PalettePages.empty()) PalPanel_->NewClick();
@@ -128,7 +143,12 @@ void TMainForm::TestRun(bool dosBuild) {
         TYesNoForm::kOK);
     return;
   }
-  if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
+  try {
+    ClearTestFolder(folder);
+  } catch (const ECopyError& e) {
+    Ask(kTitle, QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    return;
+  }
   if (!CopyCharacterTo(folder)) return;
   const TLaunch launch =
       EngineLaunch(engine, TestRunArguments(Ws_->Config.RunParameters), dosBuild,
@@ -152,6 +172,8 @@ bool TMainForm::CopyCharacterTo(const QString& folder) {
   copy.Definition = DefPage_->Definition();
   copy.DefinitionFolder = QFileInfo(Ws_->DefFileName).absolutePath();
   copy.CommandText = CmdPage_->Editor()->Bytes();
+  if (QFile saved(Ws_->DefFileName); saved.open(QIODevice::ReadOnly))
+    copy.DefinitionText = saved.readAll();
   try {
     ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
   } catch (const std::exception& e) {

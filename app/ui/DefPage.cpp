@@ -4,13 +4,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <functional>
 
 #include "app/Helpers.h"
 #include "app/IniStream.h"
@@ -26,11 +33,28 @@ const QString kTitle = QString::fromLatin1(kProductName);
 
 // The fields show the file's bytes one character each, so saving writes the same bytes.
 QString Text(const QByteArray& bytes) {
-  return QString::fromLatin1(bytes);
+  return DefinitionFieldText(bytes);
 }
 QByteArray Bytes(const QString& text) {
-  return text.toLatin1();
+  return DefinitionFieldBytes(text);
 }
+
+// Keeps characters a definition file cannot hold out of a one-line field: the edit that
+// brings one is refused and `refused` says which, rather than the file later getting "?".
+class TStorableValidator : public QValidator {
+ public:
+  TStorableValidator(std::function<void(const QString&)> refused, QObject* parent)
+      : QValidator(parent), Refused_(std::move(refused)) {}
+  State validate(QString& input, int&) const override {
+    const QString bad = FirstUnstorable(input);
+    if (bad.isEmpty()) return Acceptable;
+    Refused_(bad);
+    return Invalid;
+  }
+
+ private:
+  std::function<void(const QString&)> Refused_;
+};
 
 QList<QByteArray> ListLines(const QPlainTextEdit* edit) {
   QList<QByteArray> lines;
@@ -46,6 +70,24 @@ void SetListLines(QPlainTextEdit* edit, const QList<QByteArray>& lines) {
 }
 
 }  // namespace
+
+// The one-line fields and the definition values they show.
+const TDefPage::TLineField TDefPage::kLineFields[] = {
+    {&TDefPage::CharName_, &TDefinition::Name},
+    {&TDefPage::DisplayName_, &TDefinition::DisplayName},
+    {&TDefPage::CharDate_, &TDefinition::Date},
+    {&TDefPage::AuthorName_, &TDefinition::Author},
+    {&TDefPage::PalOrd_, &TDefinition::PalDefaults},
+    {&TDefPage::SFFFile_, &TDefinition::Sprite},
+    {&TDefPage::SNDFile_, &TDefinition::Sound},
+    {&TDefPage::AIRFile_, &TDefinition::Anim},
+    {&TDefPage::CMDFile_, &TDefinition::Cmd},
+    {&TDefPage::CNS1_, &TDefinition::Cns},
+    {&TDefPage::CNS2_, &TDefinition::St},
+    {&TDefPage::CNS3_, &TDefinition::StCommon},
+    {&TDefPage::IntroDef_, &TDefinition::IntroStoryboard},
+    {&TDefPage::EndDef_, &TDefinition::EndingStoryboard},
+};
 
 QLineEdit* TDefPage::Line(const char* name) {
   auto* edit = new QLineEdit;
@@ -71,9 +113,9 @@ TDefPage::TDefPage(TMainForm* main) : Main_(main) {
   CNS1_ = Line("CNS1");
   CNS2_ = Line("CNS2");
   CNS3_ = Line("CNS3");
-  PalList_ = new QPlainTextEdit;
+  PalList_ = new TStorableListEdit;
   PalList_->setObjectName(QStringLiteral("PalList"));
-  STList_ = new QPlainTextEdit;
+  STList_ = new TStorableListEdit;
   STList_->setObjectName(QStringLiteral("STList"));
   for (QPlainTextEdit* list : {PalList_, STList_}) {
     list->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -82,6 +124,11 @@ TDefPage::TDefPage(TMainForm* main) : Main_(main) {
   }
   IntroDef_ = Line("IntroDef");
   EndDef_ = Line("EndDef");
+  auto refused = [this](const QString& character) { RefuseCharacter(character); };
+  for (const TLineField& f : kLineFields)
+    (this->*f.edit)->setValidator(new TStorableValidator(refused, this));
+  MugVer_->setValidator(new TStorableValidator(refused, this));
+  for (TStorableListEdit* list : {PalList_, STList_}) list->SetRefused(refused);
 
   auto* form = new QFormLayout;
   form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -137,24 +184,6 @@ void TDefPage::Activated() {
   Main_->DesignView()->SetPicture(portrait, portrait.width() / 2, portrait.height() / 2);
 }
 
-// The one-line fields and the definition values they show.
-const TDefPage::TLineField TDefPage::kLineFields[] = {
-    {&TDefPage::CharName_, &TDefinition::Name},
-    {&TDefPage::DisplayName_, &TDefinition::DisplayName},
-    {&TDefPage::CharDate_, &TDefinition::Date},
-    {&TDefPage::AuthorName_, &TDefinition::Author},
-    {&TDefPage::PalOrd_, &TDefinition::PalDefaults},
-    {&TDefPage::SFFFile_, &TDefinition::Sprite},
-    {&TDefPage::SNDFile_, &TDefinition::Sound},
-    {&TDefPage::AIRFile_, &TDefinition::Anim},
-    {&TDefPage::CMDFile_, &TDefinition::Cmd},
-    {&TDefPage::CNS1_, &TDefinition::Cns},
-    {&TDefPage::CNS2_, &TDefinition::St},
-    {&TDefPage::CNS3_, &TDefinition::StCommon},
-    {&TDefPage::IntroDef_, &TDefinition::IntroStoryboard},
-    {&TDefPage::EndDef_, &TDefinition::EndingStoryboard},
-};
-
 TDefinition TDefPage::Definition() const {
   TDefinition def;
   for (const TLineField& f : kLineFields) def.*f.value = Bytes((this->*f.edit)->text());
@@ -190,25 +219,37 @@ void TDefPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
       this, QString(), QFileInfo(Main_->Ws().DefFileName).absolutePath(),
       Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
-  if (path.isEmpty() || !ReadFile(path)) return;
-  Main_->Ws().DefFileName = path;
-  Main_->AddToHistory(path);
-  Main_->ShowPage(TPageButton::Def);
+  if (!path.isEmpty()) OpenFile(path);
 }
 
-bool TDefPage::ReadFile(const QString& path) {
+bool TDefPage::OpenFile(const QString& path) {
   if (Main_->Ws().BackupOnOpen) BackupFile(path);
   TINIStream ini;
   if (!ini.Load(path)) {
     QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
     return false;
   }
+  Main_->AddToHistory(path);
   if (DefinitionKindOf(ini) != TDefinitionKind::Character) {
+    // Not a character: the page keeps its own definition and file, so its Save never
+    // writes character sections into a stage or storyboard.
     Main_->OpenInNotepad(path);
     return true;
   }
-  SetDefinition(ReadDefinition(ini));
+  SetDefinition(ReadDefinitionAsWritten(ini));
+  Main_->Ws().DefFileName = path;
+  Main_->ShowPage(TPageButton::Def);
   return true;
+}
+
+void TDefPage::RefuseCharacter(const QString& character) {
+  const QString text = QStringLiteral(
+                           "\"%1\" cannot be stored in a definition file: it has no byte in "
+                           "the Windows-1252 code page the engine's text uses.")
+                           .arg(character);
+  Main_->statusBar()->showMessage(text, 8000);
+  if (QWidget* field = focusWidget())
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
 bool TDefPage::SaveClick() {
@@ -241,4 +282,29 @@ bool TDefPage::SaveAsClick() {
   ws.DefFileName = path;
   Main_->AddToHistory(path);
   return true;
+}
+
+bool TStorableListEdit::Accepts(const QString& text) {
+  const QString bad = FirstUnstorable(text);
+  if (bad.isEmpty()) return true;
+  if (Refused_) Refused_(bad);
+  return false;
+}
+
+void TStorableListEdit::keyPressEvent(QKeyEvent* event) {
+  if (Accepts(event->text())) QPlainTextEdit::keyPressEvent(event);
+}
+
+void TStorableListEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (Accepts(event->commitString())) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  // Keeps whatever is still being composed, without the refused text.
+  QInputMethodEvent rest(event->preeditString(), event->attributes());
+  QPlainTextEdit::inputMethodEvent(&rest);
+}
+
+void TStorableListEdit::insertFromMimeData(const QMimeData* source) {
+  if (source && Accepts(source->text())) QPlainTextEdit::insertFromMimeData(source);
 }

@@ -1,14 +1,35 @@
 #pragma once
 // The "DEF" side page: the character's definition as editable fields, and its file
 // commands. The fields are the definition; there is no copy of it elsewhere.
+#include <QPlainTextEdit>
+#include <functional>
+
 #include "app/Definition.h"
 #include "app/ui/SidePage.h"
 
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class TMainForm;
+
+// A list field (one file name a line) that refuses text a definition file cannot hold,
+// whether typed, pasted or dropped.
+class TStorableListEdit : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetRefused(std::function<void(const QString&)> refused) { Refused_ = std::move(refused); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // True when the text may go in; otherwise the user is told.
+  bool Accepts(const QString& text);
+  std::function<void(const QString&)> Refused_;
+};
 
 class TDefPage : public TSidePage {
   Q_OBJECT
@@ -24,15 +45,19 @@ class TDefPage : public TSidePage {
 
   void NewClick();
   void OpenClick();
-  // Fills the fields from a character definition; a stage or storyboard definition goes
-  // to the notepad instead. False (after telling the user) when the file cannot be read.
-  bool ReadFile(const QString& path);
+  // The page's Open: a character definition fills the fields exactly as the file has them
+  // and becomes the page's file; a stage or storyboard definition goes to the notepad
+  // instead, the page keeping its own. False (after telling the user) when the file cannot
+  // be read.
+  bool OpenFile(const QString& path);
   bool SaveClick();
   bool SaveAsClick();
   bool SaveTo(const QString& path);
 
  private:
   QLineEdit* Line(const char* name);
+  // Tells the user that a typed or pasted character was refused.
+  void RefuseCharacter(const QString& character);
   struct TLineField {
     QLineEdit* TDefPage::*edit;
     QByteArray TDefinition::*value;
@@ -53,8 +78,8 @@ class TDefPage : public TSidePage {
   QLineEdit* CNS1_;
   QLineEdit* CNS2_;
   QLineEdit* CNS3_;
-  QPlainTextEdit* PalList_;
-  QPlainTextEdit* STList_;
+  TStorableListEdit* PalList_;
+  TStorableListEdit* STList_;
   QLineEdit* IntroDef_;
   QLineEdit* EndDef_;
 };

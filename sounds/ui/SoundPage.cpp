@@ -312,11 +312,14 @@ bool TSoundPage::OpenFile(const QString& path) {
   if (Main_->Ws().BackupOnOpen) BackupFile(path);
   bool ok = true;
   try {
-    Snd().LoadFromFile(path);
+    if (!Snd().LoadFromFile(path))
+      throw ESNDError(QStringLiteral("\"%1\" is not a sound archive.").arg(path).toStdString());
   } catch (const std::exception& e) {
-    // The sounds read before the damage stay, so the author can save what was saved.
+    // The sounds read before the damage stay, so the author can save what was saved, but
+    // elsewhere: the archive no longer holds the file it was bound to.
     ShowError(e);
     ok = false;
+    Main_->Ws().SndFileName.clear();
   }
   FieldsSound_ = -1;
   ListChanged(0);

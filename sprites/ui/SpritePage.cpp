@@ -449,6 +449,9 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
     QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
     ok = false;
   }
+  // What was read before the fault stays to be saved elsewhere, but the archive no longer
+  // holds the file it was bound to: a save must ask for a name.
+  if (!ok) ws.SffFileName.clear();
   if (needsPalette && prompt) {
     const QString act = QFileDialog::getOpenFileName(
         this, QString(), QFileInfo(path).absolutePath(), QStringLiteral("ACT (*.act *.ACT)"));

@@ -77,3 +77,49 @@ TEST(Definition, StageAndStoryboardSpritesAndLooseFileNames) {
   EXPECT_TRUE(ResolveDefinitionField(dir.path(), "missing.sff").isEmpty());
   EXPECT_TRUE(ResolveDefinitionField(dir.path(), "  ").isEmpty());
 }
+
+TEST(Definition, ReadAsWrittenLeavesAbsentFieldsEmpty) {
+  const TINIStream ini = Ini("[Info]\r\nname = \"Lone\"\r\n[Files]\r\nsprite = lone.sff\r\n");
+  const TDefinition def = ReadDefinitionAsWritten(ini);
+  EXPECT_EQ(def.Name, "Lone");
+  EXPECT_EQ(def.Sprite, "lone.sff");
+  EXPECT_TRUE(def.Date.isEmpty()) << def.Date.toStdString();
+  EXPECT_TRUE(def.PalDefaults.isEmpty()) << def.PalDefaults.toStdString();
+  EXPECT_TRUE(def.MugenVersion.isEmpty());
+  const TDefinition full =
+      ReadDefinitionAsWritten(Ini("[Info]\r\nversiondate = 01,02,2003\r\npal.defaults = 3\r\n"));
+  EXPECT_EQ(full.Date, "01,02,2003");
+  EXPECT_EQ(full.PalDefaults, "3");
+}
+
+TEST(Definition, FieldTextsAreWindows1252AndKeepEveryByte) {
+  QByteArray all;
+  for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
+  const QString shown = DefinitionFieldText(all);
+  ASSERT_EQ(shown.size(), 256);
+  EXPECT_EQ(DefinitionFieldBytes(shown), all);
+  EXPECT_TRUE(FirstUnstorable(shown).isEmpty());
+
+  const struct {
+    char16_t character;
+    quint8 byte;
+  } table[] = {{u'\u20AC', 0x80}, {u'\u201A', 0x82}, {u'\u0192', 0x83}, {u'\u2026', 0x85},
+               {u'\u0160', 0x8A}, {u'\u017D', 0x8E}, {u'\u2018', 0x91}, {u'\u201D', 0x94},
+               {u'\u2014', 0x97}, {u'\u2122', 0x99}, {u'\u0178', 0x9F}, {u'\u00E9', 0xE9},
+               {u'\u00A0', 0xA0}, {u'\u0081', 0x81}, {u'\u009D', 0x9D}, {u'A', 'A'}};
+  for (const auto& t : table) {
+    const QString text(QChar(t.character));
+    SCOPED_TRACE(int(t.byte));
+    EXPECT_EQ(DefinitionFieldBytes(text), QByteArray(1, static_cast<char>(t.byte)));
+    EXPECT_EQ(DefinitionFieldText(QByteArray(1, static_cast<char>(t.byte))), text);
+  }
+  EXPECT_EQ(DefinitionFieldBytes(QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC")), "Caf\xE9 \x80");
+
+  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("ab\xCE\xA9"
+                                              "c")),
+            QString::fromUtf8("\xCE\xA9"));
+  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("x\xF0\x9F\x98\x80")),
+            QString::fromUtf8("\xF0\x9F\x98\x80"))
+      << "a surrogate pair whole";
+  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("\xE6\x97\xA5")), QString::fromUtf8("\xE6\x97\xA5"));
+}

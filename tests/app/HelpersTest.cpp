@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,6 +63,66 @@ TEST(BackupFileTest, FailsWithoutLeavingABackupWhenTheFileCannotBeRead) {
     EXPECT_FALSE(BackupFile(path));
     EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
   }
+}
+
+// Points the user's data folder at a test folder while it lives.
+struct UserDataIn {
+  explicit UserDataIn(const QString& folder) : Old(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
+  }
+  ~UserDataIn() { qputenv("XDG_DATA_HOME", Old); }
+  QByteArray Old;
+};
+
+// Every file under `folder`, relative to it.
+QStringList FilesUnder(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+TEST(BackupFileForTest, OnlyFilesInTheCharacterFolderGetTheirBackupBeside) {
+  QTemporaryDir dir;
+  const UserDataIn userData(dir.filePath("user"));
+  const QString character = dir.filePath("chars/kfm");
+  mvtest::WriteAll(character + "/kfm.def", "def");
+  mvtest::WriteAll(character + "/sub/kfm.cns", "cns");
+  mvtest::WriteAll(dir.filePath("data/common1.cns"), "common");
+  mvtest::WriteAll(dir.filePath("other/common1.cns"), "other common");
+  mvtest::WriteAll(dir.filePath("elsewhere/x.air"), "air");
+  mvtest::WriteAll(dir.filePath("victim/y.act"), "act");
+  // A folder link inside the character that leads out, and a ".bak" that is a link.
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), character + "/linked"));
+  ASSERT_TRUE(QFile::link(dir.filePath("victim/y.act.bak"), character + "/y.act.bak"));
+  mvtest::WriteAll(character + "/y.act", "inner act");
+  const QString backups = UserBackupFolder();
+  EXPECT_EQ(backups, dir.filePath("user/Morvane/Backups"));
+  const QString mirror = backups + QDir::cleanPath(dir.path());
+  const struct {
+    QString file;
+    QString backup;
+  } cases[] = {
+      {character + "/kfm.def", character + "/kfm.def.bak"},
+      {character + "/sub/kfm.cns", character + "/sub/kfm.cns.bak"},
+      {character + "/../../data/common1.cns", mirror + "/data/common1.cns.bak"},
+      {dir.filePath("other/common1.cns"), mirror + "/other/common1.cns.bak"},
+      {character + "/linked/x.air", mirror + "/chars/kfm/linked/x.air.bak"},
+      {character + "/y.act", mirror + "/chars/kfm/y.act.bak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    EXPECT_EQ(BackupFileFor(c.file, character), c.backup);
+    EXPECT_EQ(mvtest::ReadAll(c.backup), mvtest::ReadAll(c.file));
+  }
+  // Nothing was written beside the outside files, nor through the links.
+  EXPECT_EQ(FilesUnder(dir.filePath("data")), QStringList{"common1.cns"});
+  EXPECT_EQ(FilesUnder(dir.filePath("other")), QStringList{"common1.cns"});
+  EXPECT_EQ(FilesUnder(dir.filePath("elsewhere")), QStringList{"x.air"});
+  EXPECT_EQ(FilesUnder(dir.filePath("victim")), QStringList{"y.act"});
+  EXPECT_TRUE(BackupFileFor(character + "/missing.snd", character).isEmpty());
+  EXPECT_TRUE(BackupFileFor(character + "/sub", character).isEmpty()) << "a folder";
 }
 
 TEST(CopyFileDataTest, TruncatesALongerTarget) {

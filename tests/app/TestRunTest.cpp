@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include "app/IniStream.h"
@@ -89,9 +92,6 @@ TEST(TestRun, CopyWritesTheCharacterInsideTheFolderOnly) {
   } refused[] = {
       {"commented sprite", Fields(";kfm.sff", "a.air", "a.cmd", "")},
       {"no command file", Fields("a.sff", "a.air", "", "")},
-      {"sprite outside", Fields("../../../somewhere/file", "a.air", "a.cmd", "")},
-      {"sound outside", Fields("a.sff", "a.air", "a.cmd", "..\\x.snd")},
-      {"absolute", Fields("a.sff", "/etc/a.air", "a.cmd", "")},
   };
   for (const auto& r : refused) {
     const QString fresh = dir.filePath(QStringLiteral("t/") + r.name);
@@ -99,9 +99,137 @@ TEST(TestRun, CopyWritesTheCharacterInsideTheFolderOnly) {
     EXPECT_THROW(CopyCharacterTo(fresh, copy, ws, "not run"), ECopyError) << r.name;
     EXPECT_FALSE(QFile::exists(fresh + "/" + QDir(fresh).dirName() + ".def")) << r.name;
   }
-  EXPECT_FALSE(QFile::exists(dir.filePath("somewhere/file")));
-  // A text page outside the definition's folder would also land outside.
-  ws.TextPages[0].FileName = dir.filePath("common/common1.cns");
-  copy.Definition = Fields("a.sff", "a.air", "a.cmd", "");
-  EXPECT_THROW(CopyCharacterTo(dir.filePath("t/text"), copy, ws, "not run"), ECopyError);
+}
+
+namespace {
+
+// Every file under `folder` with its bytes.
+QMap<QString, QByteArray> Tree(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files[QDir(folder).relativeFilePath(path)] = mvtest::ReadAll(path);
+  }
+  return files;
+}
+
+}  // namespace
+
+TEST(TestRun, FilesOutsideTheCharacterStayWhereTheyAreAndOtherKeysGoAlong) {
+  QTemporaryDir dir;
+  mvtest::WriteAll(dir.filePath("engine/data/common1.cns"), "; the engine's common states\r\n");
+  mvtest::WriteAll(dir.filePath("engine/data/shared.act"), QByteArray(768, '\1'));
+  mvtest::WriteAll(dir.filePath("elsewhere/kfm/kfm.cns"), "[Statedef 0]\r\n");
+  const QString test = dir.filePath("engine/chars/mvchartest");
+  const QByteArray saved =
+      "; kept comment\r\n[Info]\r\nname = \"Old\"\r\nlocalcoord = 640,480\r\n"
+      "[Files]\r\nsprite = kfm.sff\r\nai = kfm.ai\r\nmovelist = moves.dat\r\n";
+  const struct {
+    const char* name;
+    QString definitionFolder;
+    QByteArray stcommon;  // as written in the character's definition
+    QByteArray expected;  // as the test definition names it
+  } cases[] = {
+      {"in the engine's chars", dir.filePath("engine/chars/kfm"), "../../data/common1.cns",
+       "../../data/common1.cns"},
+      {"backslashes", dir.filePath("engine/chars/kfm"), "..\\..\\data\\common1.cns",
+       "..\\..\\data\\common1.cns"},
+      {"elsewhere", dir.filePath("elsewhere/kfm"), "../../engine/data/common1.cns",
+       "../../data/common1.cns"},
+      {"absolute", dir.filePath("elsewhere/kfm"),
+       dir.filePath("engine/data/common1.cns").toLatin1(), "../../data/common1.cns"},
+      {"in the engine's folder", dir.filePath("engine/chars/kfm"), "common1.cns", "common1.cns"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws(dir.filePath("program"));
+    ws.ResetDocuments();
+    TTxtFiles cns;
+    cns.FileName = c.definitionFolder + "/kfm.cns";
+    cns.Text = "[Statedef 0]\r\n";
+    TTxtFiles common;
+    common.FileName = dir.filePath("engine/data/common1.cns");
+    common.Text = "; edited, but not the character's to copy\r\n";
+    ws.TextPages = {cns, common};
+    ws.PalettePages.resize(1);
+    ws.PalettePages[0].FileName = dir.filePath("engine/data/shared.act");
+    TCharacterCopy copy;
+    copy.Definition = Fields("kfm.sff", "kfm.air", "kfm.cmd", "");
+    copy.Definition.Cns = "kfm.cns";
+    copy.Definition.StCommon = c.stcommon;
+    copy.Definition.Palettes = {QDir(c.definitionFolder)
+                                    .relativeFilePath(dir.filePath("engine/data/shared.act"))
+                                    .toLatin1()};
+    copy.DefinitionFolder = c.definitionFolder;
+    copy.DefinitionText = saved;
+    auto outsideTest = [&dir] {
+      QMap<QString, QByteArray> files = Tree(dir.path());
+      files.removeIf([](auto file) { return file.key().startsWith("engine/chars/mvchartest/"); });
+      return files;
+    };
+    const QMap<QString, QByteArray> before = outsideTest();
+    ClearTestFolder(test);
+    CopyCharacterTo(test, copy, ws, "not run");
+    EXPECT_EQ(outsideTest(), before) << "nothing written outside the test folder";
+    EXPECT_EQ(Tree(test).keys(),
+              (QStringList{"kfm.air", "kfm.cmd", "kfm.cns", "kfm.sff", "mvchartest.def"}));
+    const QByteArray written = mvtest::ReadAll(test + "/mvchartest.def");
+    EXPECT_TRUE(
+        written.startsWith("; kept comment\r\n[Info]\r\nname=\"Test\"\r\n"
+                           "localcoord = 640,480\r\n"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("\r\nai = kfm.ai\r\nmovelist = moves.dat\r\n"))
+        << written.toStdString();
+    TINIStream def;
+    ASSERT_TRUE(def.Load(test + "/mvchartest.def"));
+    EXPECT_EQ(def.ReadString("Files", "stcommon", {}), c.expected);
+    EXPECT_EQ(def.ReadString("Files", "cns", {}), "kfm.cns");
+    EXPECT_EQ(def.ReadString("Files", "pal1", {}), "../../data/shared.act");
+    // What the engine would open from the test folder is the file the character names.
+    if (c.expected != "common1.cns") {
+      EXPECT_EQ(QFileInfo(ResolveDefinitionField(test, c.expected)).canonicalFilePath(),
+                QFileInfo(dir.filePath("engine/data/common1.cns")).canonicalFilePath());
+    }
+  }
+}
+
+TEST(TestRun, ALinkedTestFolderIsRemovedAsALinkAndNeverWrittenThrough) {
+  QTemporaryDir dir;
+  mvtest::WriteAll(dir.filePath("precious/notes.txt"), "keep me");
+  mvtest::WriteAll(dir.filePath("precious/sub/more.txt"), "and me");
+  const QString test = dir.filePath("engine/chars/mvchartest");
+  QDir().mkpath(dir.filePath("engine/chars"));
+  Workspace ws(dir.filePath("program"));
+  ws.ResetDocuments();
+  TCharacterCopy copy;
+  copy.Definition = Fields("kfm.sff", "kfm.air", "kfm.cmd", "");
+  copy.DefinitionFolder = dir.filePath("chars/kfm");
+  const QMap<QString, QByteArray> precious = Tree(dir.filePath("precious"));
+
+  ASSERT_TRUE(QFile::link(dir.filePath("precious"), test));
+  EXPECT_THROW(CopyCharacterTo(test, copy, ws, "not run"), ECopyError)
+      << "a link is never written through";
+  EXPECT_EQ(Tree(dir.filePath("precious")), precious);
+
+  ClearTestFolder(test);
+  EXPECT_FALSE(QFileInfo(test).isSymLink());
+  EXPECT_EQ(Tree(dir.filePath("precious")), precious);
+  CopyCharacterTo(test, copy, ws, "not run");
+  EXPECT_TRUE(QFileInfo(test).isDir() && !QFileInfo(test).isSymLink());
+  EXPECT_TRUE(QFile::exists(test + "/kfm.sff"));
+  EXPECT_EQ(Tree(dir.filePath("precious")), precious);
+
+  // A link further down (a folder the fields name) is not followed either.
+  ClearTestFolder(test);
+  QDir().mkpath(test);
+  ASSERT_TRUE(QFile::link(dir.filePath("precious"), test + "/sub"));
+  copy.Definition.Anim = "sub/kfm.air";
+  EXPECT_THROW(CopyCharacterTo(test, copy, ws, "not run"), ECopyError);
+  EXPECT_EQ(Tree(dir.filePath("precious")), precious);
+  // A dangling link is cleared too.
+  ClearTestFolder(test);
+  ASSERT_TRUE(QFile::link(dir.filePath("gone"), test));
+  ClearTestFolder(test);
+  EXPECT_FALSE(QFileInfo(test).isSymLink());
 }

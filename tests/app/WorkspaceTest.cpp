@@ -170,4 +170,17 @@ TEST_F(WorkspaceFixture, TestRunFoldersAreFoundWhateverTheirLetterCase) {
   EXPECT_EQ(ResolvePathIgnoringCase(dir.filePath("engine"), "stages"), "");
 }
 
+TEST_F(WorkspaceFixture, ExitCleanupRemovesALinkedTestFolderAsALink) {
+  File("engine/mugen.exe");
+  File("precious/notes.txt");
+  QDir().mkpath(dir.filePath("engine/chars"));
+  ASSERT_TRUE(QFile::link(dir.filePath("precious"), dir.filePath("engine/chars/mvchartest")));
+  Workspace ws(dir.path());
+  ws.Config.MugenExe = dir.filePath("engine/mugen.exe");
+  // As the window does when it closes.
+  for (const QString& folder : ws.TestRunFolders()) ShellDelete(folder);
+  EXPECT_FALSE(QFileInfo(dir.filePath("engine/chars/mvchartest")).isSymLink());
+  EXPECT_TRUE(QFile::exists(dir.filePath("precious/notes.txt")));
+}
+
 }  // namespace

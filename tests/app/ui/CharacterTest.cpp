@@ -1,28 +1,126 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "animations/Air.h"
+#include "animations/ui/AnimationPage.h"
+#include "app/IniStream.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/MainForm.h"
 #include "palettes/ui/PalettePanel.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "sounds/Snd.h"
+#include "sounds/ui/SoundPage.h"
 #include "sprites/Sff.h"
+#include "sprites/ui/SpritePage.h"
 #include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
 #include "support/UiSupport.h"
 
 namespace {
+
+// Answers the window's dialogs while it lives (and not a moment longer, so no later test
+// gets its answers): a file dialog takes the next name of `choose`, else the one `nameFor`
+// gives its extension, else it is cancelled; every other dialog is acknowledged. `asked`
+// notes each file dialog's extension, `told` each message box's text.
+struct DialogAnswerer {
+  QStringList choose;
+  std::function<QString(const QString& ext)> nameFor;
+  QStringList asked;
+  QStringList told;
+  QTimer timer;
+  DialogAnswerer() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        const QString filter = files->selectedNameFilter();
+        const QString ext = filter.mid(filter.indexOf("*.") + 2, 3).toLower();
+        asked << ext;
+        const QString name = !choose.isEmpty() ? choose.takeFirst()
+                             : nameFor         ? nameFor(ext)
+                                               : QString();
+        if (name.isEmpty()) {
+          files->reject();
+          return;
+        }
+        files->selectFile(name);
+        QMetaObject::invokeMethod(files, "accept");
+        return;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) told << box->text();
+      QMetaObject::invokeMethod(modal, "accept");
+    });
+    timer.start(10);
+  }
+};
+
+// Points the user's data folder at a test folder while it lives.
+struct UserDataIn {
+  explicit UserDataIn(const QString& folder) : Old(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
+  }
+  ~UserDataIn() { qputenv("XDG_DATA_HOME", Old); }
+  QByteArray Old;
+};
+
+// Every file under `folder` with its bytes, leaving out the names `skip` starts.
+QMap<QString, QByteArray> Tree(const QString& folder, const QStringList& skip = {}) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString name = QDir(folder).relativeFilePath(it.next());
+    if (std::none_of(skip.begin(), skip.end(),
+                     [&](const QString& s) { return name.startsWith(s); }))
+      files[name] = mvtest::ReadAll(folder + "/" + name);
+  }
+  return files;
+}
+
+// A small character, "c.def" and the files it names, all of them readable.
+const QByteArray kDefinition =
+    "[Info]\r\nname = \"C\"\r\n[Files]\r\nsprite = c.sff\r\nanim = c.air\r\n"
+    "sound = c.snd\r\ncmd = c.cmd\r\ncns = c.cns\r\nst = c.cns\r\nstcommon = common1.cns\r\n";
+QByteArray SpriteBytes() {
+  TSFF sff;
+  sff.Reset();
+  sff.Sprites.resize(2);
+  sff.Sprites[1].Payload = QByteArray(200, 'p');
+  return sff.SaveToBytes();
+}
+QByteArray SoundBytes() {
+  TSND snd;
+  snd.Reset();
+  snd.Sounds[0].Data = "RIFF....WAVE";
+  return snd.SaveToBytes();
+}
+void MakeCharacter(const QString& folder, const QByteArray& definition = kDefinition) {
+  mvtest::WriteAll(folder + "/c.def", definition);
+  mvtest::WriteAll(folder + "/c.sff", SpriteBytes());
+  mvtest::WriteAll(folder + "/c.air", "[Begin Action 0]\r\n0,0, 0,0, 5\r\n");
+  mvtest::WriteAll(folder + "/c.snd", SoundBytes());
+  mvtest::WriteAll(folder + "/c.cmd", "[Command]\r\nname = \"x\"\r\ncommand = a\r\n");
+  mvtest::WriteAll(folder + "/c.cns", "[Statedef 0]\r\n");
+}
 
 struct CharacterTest : mvtest::MainWindowTest {
   void Start() { StartWindow(); }
@@ -109,27 +207,14 @@ TEST_F(CharacterTest, TemplateOpensUntitledAndSaveAllAsksForEveryPath) {
   EXPECT_TRUE(form->findChild<QLineEdit*>("SFFFile")->text().isEmpty());
   EXPECT_EQ(Ws().TextPages.size(), 1u);
 
-  // Save all: every document asks; each answer names a file in a new folder.
+  // Save all: every document asks; each answer names a file in a new folder. (The sprite
+  // archive's palette question: its preset answer will do.)
   const QString target = dir.filePath("new");
   QDir().mkpath(target);
-  QStringList asked;
-  std::function<void(QWidget*)> answer = [&](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    mvtest::WhenModal(answer);
-    if (!dialog) {
-      // The sprite archive's palette question: its preset answer will do.
-      QMetaObject::invokeMethod(w, "accept");
-      return;
-    }
-    const QString filter = dialog->selectedNameFilter();
-    const QString ext = filter.mid(filter.indexOf("*.") + 2, 3).toLower();
-    asked << ext;
-    dialog->selectFile(target + "/mine." + ext);
-    QMetaObject::invokeMethod(dialog, "accept");
-  };
-  mvtest::WhenModal(answer);
+  DialogAnswerer answers;
+  answers.nameFor = [&target](const QString& ext) { return target + "/mine." + ext; };
   form->SaveAll();
-  EXPECT_EQ(asked, (QStringList{"sff", "snd", "air", "cmd", "cns", "def"}));
+  EXPECT_EQ(answers.asked, (QStringList{"sff", "snd", "air", "cmd", "cns", "def"}));
   for (const char* name : {"mine.sff", "mine.snd", "mine.air", "mine.cmd", "mine.cns", "mine.def"})
     EXPECT_TRUE(QFile::exists(target + "/" + name)) << name;
   EXPECT_EQ(QDir(templ).entryList(QDir::Files), before.keys()) << "nothing added either";
@@ -168,6 +253,312 @@ TEST_F(CharacterTest, TestRunStartsTheEngineOnACopyInItsFolder) {
   while (!QFile::exists(record) && clock.elapsed() < 10000) QThread::msleep(20);
   EXPECT_EQ(mvtest::ReadAll(record).trimmed(),
             QDir(dir.filePath("engine")).canonicalPath().toUtf8() + "|mvchartest mvchartest");
+}
+
+TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
+  Start();
+  DialogAnswerer answers;
+  QByteArray version2(1024, '\0');
+  version2.replace(0, 16, QByteArray("ElecbyteSpr\0\0\1\0\2", 16));
+  const QByteArray sprites = SpriteBytes();
+  const QByteArray sounds = SoundBytes();
+  struct Case {
+    QString name;
+    QString file;
+    QByteArray bytes;
+    QString Workspace::*binding;
+  };
+  QList<Case> cases = {
+      {"version 2 archive", "c.sff", version2, &Workspace::SffFileName},
+      {"truncated archive", "c.sff", sprites.left(sprites.size() - 50), &Workspace::SffFileName},
+      {"no archive at all", "c.sff", QByteArray(900, 'z'), &Workspace::SffFileName},
+      {"truncated sounds", "c.snd", sounds.left(520), &Workspace::SndFileName},
+      {"no sound archive", "c.snd", "RIFF, not an archive", &Workspace::SndFileName},
+  };
+  if (!mvtest::CorpusDir().isEmpty()) {
+    const QByteArray real = mvtest::ReadAll(mvtest::CorpusDir() + "/../corpus-v2/kfm.sff");
+    if (!real.isEmpty())
+      cases.append({"real version 2 archive", "c.sff", real, &Workspace::SffFileName});
+  }
+  for (int i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name.toStdString());
+    const QString folder = dir.filePath(QStringLiteral("chars/%1").arg(i));
+    MakeCharacter(folder);
+    const QString path = folder + "/" + c.file;
+    mvtest::WriteAll(path, c.bytes);
+    answers.told.clear();
+    ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+    EXPECT_EQ(answers.told.size(), 1) << "the failure is shown";
+    EXPECT_TRUE((Ws().*c.binding).isEmpty()) << (Ws().*c.binding).toStdString();
+    EXPECT_EQ(Ws().AirFileName, folder + "/c.air") << "what did load stays bound";
+    // Save all, and the page's own Save: the file is never written over.
+    form->SaveAll();
+    form->SpritePage()->SaveClick();
+    form->SoundPage()->SaveClick();
+    EXPECT_EQ(mvtest::ReadAll(path), c.bytes);
+  }
+}
+
+TEST_F(CharacterTest, AnAnimationThatCannotBeReadIsNeverWrittenOver) {
+  Start();
+  DialogAnswerer answers;
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder);
+  const QByteArray before = mvtest::ReadAll(folder + "/c.air");
+  QFile::setPermissions(folder + "/c.air", QFileDevice::Permissions());
+  if (QFile probe(folder + "/c.air"); probe.open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "this user reads files whatever their permissions (the page-level case "
+                    "of ARecentFileThatDoesNotLoadUnbindsTheOpenDocument still runs)";
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  EXPECT_TRUE(Ws().AirFileName.isEmpty());
+  form->SaveAll();
+  QFile::setPermissions(folder + "/c.air", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.air"), before);
+}
+
+TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
+  Start();
+  DialogAnswerer answers;
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder);
+  mvtest::WriteAll(folder + "/bad.sff", "not an archive");
+  mvtest::WriteAll(folder + "/bad.snd", "not an archive");
+  QDir().mkpath(folder + "/bad.air");  // a folder: nothing to read
+  const struct {
+    const char* ext;
+    QString Workspace::*binding;
+    std::function<void()> save;
+  } cases[] = {
+      {"sff", &Workspace::SffFileName, [this] { form->SpritePage()->SaveClick(); }},
+      {"snd", &Workspace::SndFileName, [this] { form->SoundPage()->SaveClick(); }},
+      {"air", &Workspace::AirFileName, [this] { form->AnimationPage()->SaveClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const QString good = folder + "/c." + c.ext;
+    const QByteArray before = mvtest::ReadAll(good);
+    form->OpenByName(good, TOpenSource::Recent);
+    ASSERT_EQ(Ws().*c.binding, good);
+    form->OpenByName(folder + "/bad." + c.ext, TOpenSource::Recent);
+    EXPECT_TRUE((Ws().*c.binding).isEmpty())
+        << "the document no longer holds " << good.toStdString();
+    answers.asked.clear();
+    c.save();
+    EXPECT_EQ(answers.asked, QStringList{c.ext}) << "Save asks for a name";
+    EXPECT_EQ(mvtest::ReadAll(good), before);
+    EXPECT_EQ(mvtest::ReadAll(folder + "/bad." + c.ext),
+              c.ext == QStringLiteral("air") ? QByteArray() : QByteArray("not an archive"));
+  }
+}
+
+TEST_F(CharacterTest, OpeningACharacterWritesNoBackupOutsideItsFolder) {
+  Start();
+  DialogAnswerer answers;
+  const UserDataIn userData(dir.filePath("user"));
+  const QString root = dir.filePath("root");
+  const QString character = root + "/chars/hostile";
+  MakeCharacter(character);
+  MakeCharacter(root + "/victim");
+  mvtest::WriteAll(root + "/victim/a.cns", "first a.cns");
+  mvtest::WriteAll(root + "/victim2/a.cns", "second a.cns");
+  mvtest::WriteAll(root + "/victim/b.act", mvtest::RampPalette());
+  mvtest::WriteAll(character + "/sub/inner.cns", "[Statedef 1]\r\n");
+  mvtest::WriteAll(character + "/c.act", mvtest::RampPalette());
+  const QByteArray victim = (root + "/victim/").toLatin1();
+  mvtest::WriteAll(character + "/c.def",
+                   "[Info]\r\nname = \"Hostile\"\r\n[Files]\r\nsprite = ../../victim/c.sff\r\n"
+                   "anim = " +
+                       victim +
+                       "c.air\r\nsound = ..\\..\\victim\\c.snd\r\n"
+                       "cmd = ../../victim/c.cmd\r\ncns = ../../victim/a.cns\r\n"
+                       "st = ../../victim2/a.cns\r\nstcommon = sub/inner.cns\r\n"
+                       "pal1 = " +
+                       victim + "b.act\r\npal2 = c.act\r\n");
+  Ws().BackupOnOpen = true;
+  const QMap<QString, QByteArray> outside = Tree(root, {"chars/hostile/"});
+  ASSERT_TRUE(form->OpenCharacter(character + "/c.def", false));
+  EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();
+  EXPECT_EQ(Ws().TextPages.size(), 3u);
+  EXPECT_EQ(Ws().PalettePages.size(), 2u);
+
+  EXPECT_EQ(Tree(root, {"chars/hostile/"}), outside) << "nothing written outside the character";
+  for (const char* name : {"c.def", "sub/inner.cns", "c.act"})
+    EXPECT_EQ(mvtest::ReadAll(character + "/" + name + ".bak"),
+              mvtest::ReadAll(character + "/" + name))
+        << name;
+  const QString backups = dir.filePath("user/Morvane/Backups") + QDir::cleanPath(root);
+  for (const char* name : {"victim/c.sff", "victim/c.air", "victim/c.snd", "victim/c.cmd",
+                           "victim/a.cns", "victim2/a.cns", "victim/b.act"})
+    EXPECT_EQ(mvtest::ReadAll(backups + "/" + name + ".bak"), mvtest::ReadAll(root + "/" + name))
+        << name;
+}
+
+TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad) {
+  Start();
+  DialogAnswerer answers;
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder);
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  auto field = [this](const char* name) { return Find<QLineEdit>(name)->text(); };
+  ASSERT_EQ(field("CharName"), "C");
+  const QByteArray character = mvtest::ReadAll(folder + "/c.def");
+
+  const QByteArray stages[] = {
+      "[StageInfo]\r\nname = \"Dojo\"\r\n[BGdef]\r\nspr = stages/dojo.sff\r\n",
+      "[SceneDef]\r\nspr = intro.sff\r\n[Scene 0]\r\nend.time = 10\r\n",
+  };
+  for (const QByteArray& stage : stages) {
+    SCOPED_TRACE(stage.toStdString());
+    const QString path = folder + "/stage.def";
+    mvtest::WriteAll(path, stage);
+    answers.choose = {path};
+    form->DefPage()->OpenClick();
+    EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
+    EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), stage);
+    EXPECT_EQ(Ws().DefFileName, folder + "/c.def") << "the page keeps its own file";
+    EXPECT_EQ(field("CharName"), "C");
+    form->DefPage()->SaveClick();
+    EXPECT_EQ(mvtest::ReadAll(path), stage) << "no character sections in a stage";
+  }
+  EXPECT_TRUE(mvtest::ReadAll(folder + "/c.def").startsWith("[Info]\r\nname=\"C\"\r\n"));
+
+  // A definition lacking most fields shows them empty, and its Save adds no made-up values.
+  const QString sparse = folder + "/sparse.def";
+  mvtest::WriteAll(sparse, "[Info]\r\nname = \"Sparse\"\r\n[Files]\r\nsprite = s.sff\r\n");
+  answers.choose = {sparse};
+  form->DefPage()->OpenClick();
+  EXPECT_EQ(Ws().DefFileName, sparse);
+  EXPECT_EQ(form->CurrentPage(), TPageButton::Def);
+  EXPECT_EQ(field("CharName"), "Sparse");
+  EXPECT_EQ(field("SFFFile"), "s.sff");
+  for (const char* name : {"DisplayName", "CharDate", "AuthorName", "PalOrd", "SNDFile", "AIRFile",
+                           "CMDFile", "CNS1", "CNS2", "CNS3", "IntroDef", "EndDef"})
+    EXPECT_EQ(field(name), "") << name;
+  EXPECT_EQ(Find<QComboBox>("MugVer")->currentText(), "");
+  EXPECT_EQ(Find<QPlainTextEdit>("PalList")->toPlainText(), "");
+  EXPECT_EQ(Find<QPlainTextEdit>("STList")->toPlainText(), "");
+  form->DefPage()->SaveClick();
+  TINIStream saved;
+  ASSERT_TRUE(saved.Load(sparse));
+  EXPECT_EQ(saved.ReadString("Info", "versiondate", "absent"), "");
+  EXPECT_EQ(saved.ReadString("Info", "pal.defaults", "absent"), "");
+}
+
+TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {
+  Start();
+  DialogAnswerer answers;
+  const QString folder = dir.filePath("chars/c");
+  // Written as the page writes it, so a save without change gives the same bytes; every
+  // byte 80-9F, the five undefined ones among them, and a Latin-1 letter.
+  const QByteArray definition =
+      "[Info]\r\nname=\"N\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F\"\r\n"
+      "displayname=\"\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F\xE9\"\r\n"
+      "versiondate=01,01,2001\r\nmugenversion=04,14,2001\r\nauthor=\"A\"\r\npal.defaults=1\r\n"
+      "[Files]\r\nsprite=c.sff\r\nsound=c.snd\r\nanim=c.air\r\ncmd=c.cmd\r\ncns=c.cns\r\n"
+      "st=c.cns\r\nstcommon=common1.cns\r\npal1=x\x80.act\r\n[Arcade]\r\nintro.storyboard=\r\n"
+      "ending.storyboard=\r\n";
+  MakeCharacter(folder, definition);
+  Ws().BackupOnOpen = false;
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  auto* name = Find<QLineEdit>("CharName");
+  EXPECT_TRUE(name->text().startsWith(QString::fromUtf8("N\xE2\x82\xAC\xC2\x81\xE2\x80\x9A")))
+      << "shown as Windows-1252";
+  ASSERT_TRUE(form->DefPage()->SaveClick());
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), definition) << "every byte comes back";
+
+  // Typed: the euro sign and a typographic quote have bytes, a Greek letter has none.
+  auto type = [](QWidget* widget, const QString& text) {
+    widget->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+  };
+  auto* author = Find<QLineEdit>("AuthorName");
+  author->setText("Caf\u00E9 ");
+  type(author, QString::fromUtf8("\xE2\x82\xAC"));
+  type(author, QString::fromUtf8("\xCE\xA9"));
+  type(author, QString::fromUtf8("\xE2\x80\x9D"));
+  EXPECT_EQ(author->text(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9D"));
+  EXPECT_TRUE(form->statusBar()->currentMessage().contains(QString::fromUtf8("\xCE\xA9")))
+      << form->statusBar()->currentMessage().toStdString();
+  // Pasted into a list: refused whole when a character has no byte.
+  auto* palettes = Find<QPlainTextEdit>("PalList");
+  form->statusBar()->clearMessage();
+  palettes->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QString::fromUtf8("\n\xE6\x97\xA5.act"));
+  palettes->paste();
+  EXPECT_FALSE(palettes->toPlainText().contains(QString::fromUtf8("\xE6\x97\xA5")));
+  EXPECT_TRUE(form->statusBar()->currentMessage().contains(QString::fromUtf8("\xE6\x97\xA5")));
+  QApplication::clipboard()->setText(QString::fromUtf8("\n\xE2\x80\x9Cy\xE2\x80\x9D.act"));
+  palettes->paste();
+  type(palettes, QString::fromUtf8("\xCE\xA9"));
+  ASSERT_TRUE(form->DefPage()->SaveClick());
+  TINIStream saved;
+  ASSERT_TRUE(saved.Load(folder + "/c.def"));
+  EXPECT_EQ(saved.ReadString("Info", "author", {}), "Caf\xE9 \x80\x94");
+  EXPECT_EQ(saved.ReadString("Files", "pal1", {}), "x\x80.act");
+  EXPECT_EQ(saved.ReadString("Files", "pal2", {}), "\x93y\x94.act");
+  EXPECT_FALSE(saved.KeyExists("Files", "pal3"));
+}
+
+TEST_F(CharacterTest, TestRunKeepsTheDefinitionsKeysAndLeavesCommonStatesWhereTheyAre) {
+  Start();
+  DialogAnswerer answers;
+  const UserDataIn userData(dir.filePath("user"));
+  const QString engine = dir.filePath("engine/run-engine");
+  mvtest::WriteAll(engine, "#!/bin/sh\necho \"$*\" > started.txt\n");
+  QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);
+  mvtest::WriteAll(dir.filePath("engine/data/common1.cns"), "; common states\r\n");
+  Ws().Config.MugenExe = engine;
+  const QString folder = dir.filePath("engine/chars/c");
+  MakeCharacter(folder,
+                "[Info]\r\nname = \"C\"\r\nlocalcoord = 640,480\r\n[Files]\r\nsprite = c.sff\r\n"
+                "anim = c.air\r\nsound = c.snd\r\ncmd = c.cmd\r\ncns = c.cns\r\nst = c.cns\r\n"
+                "stcommon = ../../data/common1.cns\r\nai = c.ai\r\n");
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  ASSERT_EQ(Ws().TextPages.size(), 2u) << "the common states are open too";
+  const QMap<QString, QByteArray> before = Tree(dir.path(), {"engine/chars/mvchartest/"});
+  form->TestRun(false);
+  EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();
+  const QString test = dir.filePath("engine/chars/mvchartest");
+  TINIStream def;
+  ASSERT_TRUE(def.Load(test + "/mvchartest.def"));
+  EXPECT_EQ(def.ReadString("Info", "localcoord", {}), "640,480");
+  EXPECT_EQ(def.ReadString("Files", "ai", {}), "c.ai");
+  const QByteArray common = def.ReadString("Files", "stcommon", {});
+  EXPECT_EQ(QFileInfo(ResolveDefinitionField(test, common)).canonicalFilePath(),
+            QFileInfo(dir.filePath("engine/data/common1.cns")).canonicalFilePath())
+      << common.toStdString();
+  const QString record = dir.filePath("engine/started.txt");
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(record) && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(record)) << "the engine was started";
+  EXPECT_EQ(Tree(dir.path(), {"engine/chars/mvchartest/", "engine/started.txt"}), before)
+      << "nothing written outside the test folder";
+}
+
+TEST_F(CharacterTest, TestRunReplacesALinkedTestFolderWithoutTouchingWhatItLinksTo) {
+  Start();
+  DialogAnswerer answers;
+  const QString engine = dir.filePath("engine/run-engine");
+  mvtest::WriteAll(engine, "#!/bin/sh\nexit 0\n");
+  QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);
+  Ws().Config.MugenExe = engine;
+  mvtest::WriteAll(dir.filePath("precious/notes.txt"), "keep me");
+  mvtest::WriteAll(dir.filePath("precious/sub/more.txt"), "and me");
+  const QMap<QString, QByteArray> precious = Tree(dir.filePath("precious"));
+  const QString test = dir.filePath("engine/chars/mvchartest");
+  QDir().mkpath(dir.filePath("engine/chars"));
+  ASSERT_TRUE(QFile::link(dir.filePath("precious"), test));
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder);
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  form->TestRun(false);
+  EXPECT_EQ(Tree(dir.filePath("precious")), precious);
+  EXPECT_FALSE(QFileInfo(test).isSymLink());
+  EXPECT_TRUE(QFile::exists(test + "/mvchartest.def"));
+  EXPECT_EQ(mvtest::ReadAll(test + "/c.cmd"), mvtest::ReadAll(folder + "/c.cmd"));
 }
 
 }  // namespace
