@@ -19,10 +19,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
@@ -346,13 +348,9 @@ bool TSoundPage::SaveTo(const QString& path) {
 bool TSoundPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.SndFileName, msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, ws.SndFileName,
+                                       msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   if (!SaveTo(path)) return false;
   ws.SndFileName = path;
   Main_->AddToHistory(path);
@@ -414,8 +412,8 @@ bool TSoundPage::ReplaceWith(const QString& path) {
 
 void TSoundPage::SaveSoundClick() {
   if (!HasSoundWithData()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    WaveFilter(Main_->Ws().LanguageFile));
+  const QString path =
+      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
   if (path.isEmpty()) return;
   try {
     WriteSoundFile(path, Snd().Sounds[Position()].Data);
@@ -461,8 +459,8 @@ void TSoundPage::FindSound(quint32 group, quint32 sample) {
 
 void TSoundPage::SaveAllClick() {
   if (Snd().Count() == 0) return;
-  const QString base = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    WaveFilter(Main_->Ws().LanguageFile));
+  const QString base =
+      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
   if (base.isEmpty()) return;
   TProgressWindow progress(this, Snd().Count());
   try {
@@ -479,8 +477,7 @@ QString TSoundPage::DefinitionTextFilter() const {
 }
 
 void TSoundPage::ExportClick() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QString(), QString(), DefinitionTextFilter());
+  const QString path = AskSaveFileName(Main_, this, QString(), DefinitionTextFilter());
   if (!path.isEmpty()) ExportTo(path);
 }
 

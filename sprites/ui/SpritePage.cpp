@@ -29,6 +29,7 @@
 #include "animations/ui/AnimationPage.h"
 #include "app/Lang.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -483,13 +484,9 @@ void TSpritePage::SaveClick() {
 bool TSpritePage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.SffFileName, msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, ws.SffFileName,
+                                       msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
   CommitPendingEdits();
   if (!mode) return false;
