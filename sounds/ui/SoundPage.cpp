@@ -560,7 +560,25 @@ TConvertSettings TSoundPage::ConvertSettings() const {
 }
 
 void TSoundPage::ConvertClick() {
-  ConvertWith(ConvertSettings());
+  // Every sound is rewritten and nothing brings the old ones back: ask first, naming the
+  // count and the format they will have.
+  const TConvertSettings settings = ConvertSettings();
+  const auto sounds = std::count_if(Snd().Sounds.begin(), Snd().Sounds.end(),
+                                    [](const TSNDSound& s) { return s.HasData(); });
+  const TzLang lang(Main_->Ws().LanguageFile);
+  QString format = QStringLiteral("%1 Hz, %2 bit, %3")
+                       .arg(settings.Rate)
+                       .arg(settings.Bits)
+                       .arg(SamCanais_->currentText());
+  if (settings.Normalize)
+    format += QStringLiteral(", %1 %2").arg(lang.Text(QStringLiteral("zVolume")),
+                                            QString::number(settings.Volume, 'f', 2));
+  if (sounds > 0 && !Main_->Ask(kTitle,
+                                FormatText(lang.Text(QStringLiteral("zConvertAllAsk")),
+                                           {QString::number(sounds), format}),
+                                TYesNoForm::kYesNo))
+    return;
+  ConvertWith(settings);
 }
 
 void TSoundPage::ConvertWith(const TConvertSettings& settings) {

@@ -561,6 +561,15 @@ void TSpritePage::CropSprClick() {
 
 void TSpritePage::CropAllClick() {
   CommitPendingEdits();
+  // Nothing brings the old pictures back: the user says yes to the whole archive first.
+  const auto pictures = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
+                                      [](const TSFFSprite& s) { return s.HasPayload(); });
+  if (pictures > 0 &&
+      !Main_->Ask(kTitle,
+                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zCropAllAsk")),
+                             {QString::number(pictures)}),
+                  TYesNoForm::kYesNo))
+    return;
   QProgressDialog progress(QString(), QString(), 0, Doc().Count(), this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
@@ -686,6 +695,16 @@ void TSpritePage::DeleteGroupClick() {
   const auto which =
       AskGroupRange(this, Main_->Ws().LanguageFile, "zDelGrupo", Doc().Current().Group());
   if (!which) return;
+  // Nothing brings them back: name what goes and let the user say no.
+  const auto doomed = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
+                                    [&](const TSFFSprite& s) { return which->Contains(s); });
+  const TMessages& msg = Main_->Msg();
+  if (doomed > 0 &&
+      !Main_->Ask(msg[QStringLiteral("zDelQuest")],
+                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zDelGroupAsk")),
+                             {QString::number(doomed), QString::number(which->Group)}),
+                  TYesNoForm::kYesNo))
+    return;
   DeleteGroup(Doc(), *which);
   ShowSprite();
   ShowReference();
