@@ -134,6 +134,25 @@ void TMessages::Fill(const TzLang& lang) {
                lang.Text(QStringLiteral("zDuration")) + QStringLiteral(": %4 sec.");
 }
 
+QString FormatText(const QString& format, const QStringList& values) {
+  QString text;
+  qsizetype next = 0;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    const QChar kind = i + 1 < format.size() ? format[i + 1] : QChar();
+    if (c == u'%' && kind == u'%') {
+      text += u'%';
+      ++i;
+    } else if (c == u'%' && (kind == u'd' || kind == u's')) {
+      text += values.value(next++);
+      ++i;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 QString LanguageFileFor(const QString& programDir, const QString& language) {
   const QString dir = programDir + QStringLiteral("/Languages/");
   const QString chosen = dir + language + QStringLiteral(".mvl");

@@ -3,6 +3,7 @@
 // translator's details in section Info. A missing file or key gives an empty text.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "app/IniFile.h"
 
@@ -34,6 +35,10 @@ class TMessages {
 
 // The text a window shows for a panel title: the key's text plus its suffix.
 QString PanelTitle(const TzLang& lang, const QString& key);
+
+// A language text used as a printf-style format ("%d sound(s) added."): each "%d" or "%s"
+// takes the next of `values` in turn, "%%" gives one "%".
+QString FormatText(const QString& format, const QStringList& values);
 
 // The file "Languages/<language>.mvl" under the program folder when it exists, otherwise
 // "Languages/English-USA.mvl" there.

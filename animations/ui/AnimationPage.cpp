@@ -29,6 +29,7 @@
 #include "animations/ui/PrevGif.h"
 #include "app/Helpers.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -507,13 +508,9 @@ void TAnimationPage::SaveClick() {
 bool TAnimationPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.AirFileName, msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, ws.AirFileName,
+                                       msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   if (!CommitFields()) return false;
   try {
     Air().SaveToFile(path);

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 
 #include "app/FileWrite.h"
 #include "app/Lang.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -88,17 +88,14 @@ void TPrevGIF::tVelChange() {
 }
 
 void TPrevGIF::SaveButClick() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), SuggestedPath_, QStringLiteral("Graphics Interchange Format (*.gif)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
-  bool write = !path.isEmpty();
-  if (write && QFileInfo::exists(path)) {
-    TYesNoForm question(this);
-    const TzLang lang(LanguageFile_);
-    ApplyLanguageTo(&question, lang);
-    write = question.Ask(kTitle, lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
-  }
-  if (write) {
+  const QString path = AskSaveFileName(
+      this, SuggestedPath_, QStringLiteral("Graphics Interchange Format (*.gif)"), nullptr, [this] {
+        TYesNoForm question(this);
+        const TzLang lang(LanguageFile_);
+        ApplyLanguageTo(&question, lang);
+        return question.Ask(kTitle, lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
+      });
+  if (!path.isEmpty()) {
     if (const QString error = WriteWholeFile(path, Bytes_); !error.isEmpty())
       QMessageBox::critical(this, kTitle, error);
   }

@@ -22,6 +22,7 @@
 #include "app/Helpers.h"
 #include "app/IniStream.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -270,14 +271,10 @@ bool TDefPage::SaveTo(const QString& path) {
 
 bool TDefPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.DefFileName,
-      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"), nullptr,
-      QFileDialog::DontConfirmOverwrite);
+  const QString path =
+      AskSaveFileName(Main_, this, ws.DefFileName,
+                      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   if (!SaveTo(path)) return false;
   ws.DefFileName = path;
   Main_->AddToHistory(path);

@@ -196,6 +196,19 @@ void TMainForm::SetStatus(int panel, const QString& text) {
 }
 
 TMainForm::~TMainForm() {
+  // The workspace goes before the pages do. A box of ours that still has the keyboard focus
+  // would lose it while its page is being taken apart, and its handler would store the text
+  // into a page, and a workspace, already gone. So the focus leaves now, and nobody hears it.
+  if (QWidget* focus = QApplication::focusWidget()) {
+    QList<QPair<QWidget*, bool>> chain;  // the box and its parents below the window
+    QWidget* w = focus;
+    for (; w && w != this; w = w->parentWidget()) chain.append({w, w->signalsBlocked()});
+    if (w == this) {
+      for (const auto& [widget, blocked] : chain) widget->blockSignals(true);
+      focus->clearFocus();
+      for (const auto& [widget, blocked] : chain) widget->blockSignals(blocked);
+    }
+  }
   try {
     Ws_->SaveHistory();
   } catch (const std::exception&) {

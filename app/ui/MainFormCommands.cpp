@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +17,7 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
@@ -137,11 +137,7 @@ void TMainForm::SaveAll() {
     if (target.isEmpty() || !QFileInfo(target).isFile()) {
       const QString filter = Msg_[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
                              Msg_[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)");
-      target = QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-      if (!target.isEmpty() && QFileInfo::exists(target) &&
-          !Ask(kTitle, Msg_[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-        target.clear();
+      target = AskSaveFileName(this, this, QString(), filter);
     }
     if (!target.isEmpty()) {
       if (const QString error = WriteWholeFile(target, page.Text); error.isEmpty())

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/Helpers.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -202,13 +203,8 @@ bool TPalettePanel::SaveAsClick() {
   const int index = Tabs_->currentIndex();
   if (index < 0) return false;
   auto& page = Main_->Ws().PalettePages[index];
-  const QString path =
-      QFileDialog::getSaveFileName(this, QString(), page.FileName, QStringLiteral("ACT (*.act)"),
-                                   nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, page.FileName, QStringLiteral("ACT (*.act)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   try {
     Grid_->SaveACT(path);
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -83,6 +84,35 @@ QString Substitute(const QString& name, const QString& entry) {
   if (star < 0) return name + u' ' + entry;
   return QString(name).replace(star, 1, entry);
 }
+
+// The dialog's keys. The editor would keep Escape for itself and take Return as a line break,
+// and a list hands Return on to the dialog, which would press OK: a double-click followed by
+// a key meant for the list wrote the line. So Escape always cancels, Return confirms only in
+// the editor and only a text that differs from the line it started with, and Return
+// anywhere else confirms nothing (a focused button still answers to it).
+class TExpressionKeys : public QObject {
+ public:
+  TExpressionKeys(QDialog* dialog, QsciScintilla* editor, const QByteArray& original)
+      : QObject(dialog), Dialog_(dialog), Editor_(editor), Original_(original) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == Editor_ && key->key() == Qt::Key_Escape) {
+      Dialog_->reject();
+      return true;
+    }
+    if (!enter) return false;
+    if (watched == Editor_ && EditorBytes(Editor_) != Original_) Dialog_->accept();
+    return true;
+  }
+
+ private:
+  QDialog* Dialog_;
+  QsciScintilla* Editor_;
+  QByteArray Original_;
+};
 
 }  // namespace
 
@@ -211,6 +241,9 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   layout->addLayout(counts);
   layout->addWidget(OkCancelButtons(&dialog));
   ApplyLanguageTo(&dialog, lang);
+  auto* keys = new TExpressionKeys(&dialog, editor, line);
+  editor->installEventFilter(keys);
+  dialog.installEventFilter(keys);
   dialog.resize(600, 420);
   editor->setFocus();
 
@@ -220,6 +253,7 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
     editor->setLexer(nullptr);
     if (lexerOwner) lexer->setEditor(lexerOwner);
   }
-  if (!accepted) return std::nullopt;
+  // The line is written back only when OK confirms a text that really changed.
+  if (!accepted || text == line) return std::nullopt;
   return text;
 }

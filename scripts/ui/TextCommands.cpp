@@ -1,7 +1,7 @@
 // The text pages' search, replace, RTF export and expression editing.
-#include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/ui/FileDialogs.h"
 #include "app/ui/MainForm.h"
 #include "scripts/RtfExport.h"
 #include "scripts/TextFiles.h"
@@ -24,12 +24,11 @@ void TTextPage::ExportRtfClick() {
       static_cast<const TSynMugenSyn*>(Main_->ScriptPage()->Editor()->lexer());
   const QByteArray rtf = MugenTextToRtf(editor->Bytes(), lexer->Words(), colors->KindColors(),
                                         colors->TextColor(), colors->Background());
-  QFileDialog dialog(this, QString(), QString(), QStringLiteral("Rich Text File (*.rtf)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("rtf"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path =
+      AskSaveFileName(Main_, this, QString(), QStringLiteral("Rich Text File (*.rtf)"));
+  if (path.isEmpty()) return;
   try {
-    WriteTextFile(dialog.selectedFiles().first(), rtf);
+    WriteTextFile(path, rtf);
   } catch (const std::exception& e) {
     QMessageBox::critical(this, QString::fromLatin1(kProductName), QString::fromUtf8(e.what()));
   }

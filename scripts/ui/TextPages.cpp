@@ -12,6 +12,7 @@
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -53,22 +54,6 @@ bool WriteOrTell(QWidget* parent, const QString& path, const QByteArray& bytes) 
     QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
     return false;
   }
-}
-
-// A save-as name: asks, then confirms overwriting an existing file.
-QString AskSaveName(TMainForm* main, QWidget* parent, const QString& proposed,
-                    const QString& filter, const QString& suffix) {
-  QFileDialog dialog(parent, QString(), proposed, filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setDefaultSuffix(suffix);
-  if (!proposed.isEmpty()) dialog.selectFile(proposed);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString path = dialog.selectedFiles().first();
-  if (QFileInfo::exists(path) &&
-      !main->Ask(kTitle, main->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return {};
-  return path;
 }
 
 TMugenEditor* NewEditor(const char* name, const TMugenWords& words, QObject* owner) {
@@ -164,7 +149,7 @@ bool TSingleTextPage::SaveTo(const QString& path) {
 }
 
 bool TSingleTextPage::SaveAsClick() {
-  const QString path = AskSaveName(Main_, this, FileName(), SaveFilter(), DefaultSuffix());
+  const QString path = AskSaveFileName(Main_, this, FileName(), SaveFilter());
   if (path.isEmpty() || !SaveTo(path)) return false;
   FileName() = path;
   Loaded(false);
@@ -374,10 +359,9 @@ bool TScriptPage::SaveClick() {
 bool TScriptPage::SaveAsClick() {
   auto& pages = Main_->Ws().TextPages;
   if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return false;
-  const QString path = AskSaveName(
+  const QString path = AskSaveFileName(
       Main_, this, pages[Shown_].FileName,
-      QStringLiteral("Mugen Constants (*.cns);;Mugen States (*.st);;Mugen Definitions (*.def)"),
-      QStringLiteral("cns"));
+      QStringLiteral("Mugen Constants (*.cns);;Mugen States (*.st);;Mugen Definitions (*.def)"));
   if (path.isEmpty()) return false;
   StoreEditor();
   if (!WriteOrTell(this, path, pages[Shown_].Text)) return false;

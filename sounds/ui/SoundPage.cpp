@@ -19,10 +19,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
@@ -349,13 +351,9 @@ bool TSoundPage::SaveTo(const QString& path) {
 bool TSoundPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.SndFileName, msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, ws.SndFileName,
+                                       msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   if (!SaveTo(path)) return false;
   ws.SndFileName = path;
   Main_->AddToHistory(path);
@@ -417,8 +415,8 @@ bool TSoundPage::ReplaceWith(const QString& path) {
 
 void TSoundPage::SaveSoundClick() {
   if (!HasSoundWithData()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    WaveFilter(Main_->Ws().LanguageFile));
+  const QString path =
+      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
   if (path.isEmpty()) return;
   try {
     WriteSoundFile(path, Snd().Sounds[Position()].Data);
@@ -464,8 +462,8 @@ void TSoundPage::FindSound(quint32 group, quint32 sample) {
 
 void TSoundPage::SaveAllClick() {
   if (Snd().Count() == 0) return;
-  const QString base = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                    WaveFilter(Main_->Ws().LanguageFile));
+  const QString base =
+      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
   if (base.isEmpty()) return;
   TProgressWindow progress(this, Snd().Count());
   try {
@@ -482,8 +480,7 @@ QString TSoundPage::DefinitionTextFilter() const {
 }
 
 void TSoundPage::ExportClick() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QString(), QString(), DefinitionTextFilter());
+  const QString path = AskSaveFileName(Main_, this, QString(), DefinitionTextFilter());
   if (!path.isEmpty()) ExportTo(path);
 }
 
@@ -569,7 +566,25 @@ TConvertSettings TSoundPage::ConvertSettings() const {
 }
 
 void TSoundPage::ConvertClick() {
-  ConvertWith(ConvertSettings());
+  // Every sound is rewritten and nothing brings the old ones back: ask first, naming the
+  // count and the format they will have.
+  const TConvertSettings settings = ConvertSettings();
+  const auto sounds = std::count_if(Snd().Sounds.begin(), Snd().Sounds.end(),
+                                    [](const TSNDSound& s) { return s.HasData(); });
+  const TzLang lang(Main_->Ws().LanguageFile);
+  QString format = QStringLiteral("%1 Hz, %2 bit, %3")
+                       .arg(settings.Rate)
+                       .arg(settings.Bits)
+                       .arg(SamCanais_->currentText());
+  if (settings.Normalize)
+    format += QStringLiteral(", %1 %2").arg(lang.Text(QStringLiteral("zVolume")),
+                                            QString::number(settings.Volume, 'f', 2));
+  if (sounds > 0 && !Main_->Ask(kTitle,
+                                FormatText(lang.Text(QStringLiteral("zConvertAllAsk")),
+                                           {QString::number(sounds), format}),
+                                TYesNoForm::kYesNo))
+    return;
+  ConvertWith(settings);
 }
 
 void TSoundPage::ConvertWith(const TConvertSettings& settings) {

@@ -17,6 +17,7 @@
 #include "animations/ui/ThumbnailPanel.h"
 #include "app/FileWrite.h"
 #include "app/Lang.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
@@ -112,7 +113,7 @@ void TSpritePage::SaveImgClick() {
   if (shown.isNull()) return;
   QString filter;
   const QString filters = QStringLiteral("PCX (*.pcx);;BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg)");
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filters, &filter);
+  const QString path = AskSaveFileName(Main_, this, QString(), filters, &filter);
   if (path.isEmpty()) return;
   const int type = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(filter)) + 1;
   try {
@@ -133,7 +134,7 @@ void TSpritePage::SaveImgClick() {
 void TSpritePage::SaveAllImagesClick() {
   QString filter;
   const QString filters = QStringLiteral("BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg);;PCX (*.pcx)");
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filters, &filter);
+  const QString path = AskSaveFileName(Main_, this, QString(), filters, &filter);
   if (path.isEmpty()) return;
   CommitPendingEdits();
   const TPictureType types[] = {TPictureType::Bmp, TPictureType::Gif, TPictureType::Jpeg,
@@ -162,8 +163,7 @@ void TSpritePage::SaveAllImagesClick() {
 void TSpritePage::SaveSelectedImagesClick() {
   const QList<QPair<int, int>> chosen = Main_->AnimationPage()->Thumbnails()->Items(true);
   if (chosen.isEmpty()) return;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("PCX (*.pcx)"));
+  const QString path = AskSaveFileName(Main_, this, QString(), QStringLiteral("PCX (*.pcx)"));
   if (path.isEmpty()) return;
   CommitPendingEdits();
   const QFileInfo info(path);
@@ -206,8 +206,8 @@ void TSpritePage::ConvertTo8BitClick() {
 void TSpritePage::ExportSpritesClick() {
   const std::optional<bool> spriteMaker = AskSpriteMakerFormat(this, Main_->Ws().LanguageFile);
   if (!spriteMaker) return;
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), QString(),
+  const QString path = AskSaveFileName(
+      Main_, this, QString(),
       *spriteMaker ? QStringLiteral("SPR Maker (*.txt)") : QStringLiteral("Morvane (*.mvd)"));
   if (path.isEmpty()) return;
   CommitPendingEdits();

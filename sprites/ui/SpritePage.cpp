@@ -29,6 +29,7 @@
 #include "animations/ui/AnimationPage.h"
 #include "app/Lang.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -486,13 +487,9 @@ void TSpritePage::SaveClick() {
 bool TSpritePage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), ws.SffFileName, msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"),
-      nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString path = AskSaveFileName(Main_, this, ws.SffFileName,
+                                       msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"));
   if (path.isEmpty()) return false;
-  if (QFileInfo::exists(path) &&
-      !Main_->Ask(kTitle, msg[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo))
-    return false;
   const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
   CommitPendingEdits();
   if (!mode) return false;
@@ -567,6 +564,15 @@ void TSpritePage::CropSprClick() {
 
 void TSpritePage::CropAllClick() {
   CommitPendingEdits();
+  // Nothing brings the old pictures back: the user says yes to the whole archive first.
+  const auto pictures = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
+                                      [](const TSFFSprite& s) { return s.HasPayload(); });
+  if (pictures > 0 &&
+      !Main_->Ask(kTitle,
+                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zCropAllAsk")),
+                             {QString::number(pictures)}),
+                  TYesNoForm::kYesNo))
+    return;
   QProgressDialog progress(QString(), QString(), 0, Doc().Count(), this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
@@ -692,6 +698,16 @@ void TSpritePage::DeleteGroupClick() {
   const auto which =
       AskGroupRange(this, Main_->Ws().LanguageFile, "zDelGrupo", Doc().Current().Group());
   if (!which) return;
+  // Nothing brings them back: name what goes and let the user say no.
+  const auto doomed = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
+                                    [&](const TSFFSprite& s) { return which->Contains(s); });
+  const TMessages& msg = Main_->Msg();
+  if (doomed > 0 &&
+      !Main_->Ask(msg[QStringLiteral("zDelQuest")],
+                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zDelGroupAsk")),
+                             {QString::number(doomed), QString::number(which->Group)}),
+                  TYesNoForm::kYesNo))
+    return;
   DeleteGroup(Doc(), *which);
   ShowSprite();
   ShowReference();

@@ -76,6 +76,8 @@ const char* const kWindowKeys[] = {
     "zUsePrevClsn", "zValue", "zVertBox", "zVertInv", "zView", "zViewImgPal", "zVoltar", "zVolume",
     "zWAVExt", "zWholeWords", "zWinExec", "zWinMugenExe", "zWriteFormat", "zXAxis", "zYAxis",
     "zYes", "zYesToAll", "zZoomAdd", "zZoomSub",
+    // The questions asked before a command changes a whole archive.
+    "zConvertAllAsk", "zCropAllAsk", "zDelGroupAsk",
 };
 // clang-format on
 
@@ -89,6 +91,9 @@ const struct {
     {"zSoxFailed", "%d"},
     {"zSoxDone", "%d"},
     {"zAskReplaceText", "%s"},
+    {"zDelGroupAsk", "%d %d"},
+    {"zCropAllAsk", "%d"},
+    {"zConvertAllAsk", "%d %s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a

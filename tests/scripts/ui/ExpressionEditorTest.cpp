@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "scripts/ui/ExpressionEditor.h"
 #include "support/TestSupport.h"
@@ -114,6 +116,64 @@ TEST_F(ExpressionEditorTest, WithoutTheFileTriggersGoInAsTheyAreAndCancelKeepsTh
   EXPECT_FALSE(EditExpression(nullptr, "Time = 1", nullptr, programDir.path(), kEnglish));
 }
 
+void Press(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST_F(ExpressionEditorTest, OnlyAConfirmedChangeIsWritten) {
+  // Each way of leaving the dialog, after an optional change ("Abs" from the list).
+  const struct {
+    const char* how;
+    bool change;
+    std::function<void(QWidget* dialog)> leave;
+    bool written;
+  } cases[] = {
+      {"Escape in the editor", true,
+       [](QWidget* d) { Press(Find<QsciScintilla>(d, "ExpEdit"), Qt::Key_Escape); }, false},
+      {"the close button", true, [](QWidget* d) { d->close(); }, false},
+      {"Cancel", true, [](QWidget* d) { Find<QPushButton>(d, "CancelBut")->click(); }, false},
+      {"OK on the line as it was", false,
+       [](QWidget* d) { Find<QPushButton>(d, "OKBut")->click(); }, false},
+      {"OK", true, [](QWidget* d) { Find<QPushButton>(d, "OKBut")->click(); }, true},
+      {"Return in the editor", true,
+       [](QWidget* d) { Press(Find<QsciScintilla>(d, "ExpEdit"), Qt::Key_Return); }, true},
+      {"Enter in the editor", true,
+       [](QWidget* d) { Press(Find<QsciScintilla>(d, "ExpEdit"), Qt::Key_Enter); }, true},
+      // Keys that confirm nothing leave the dialog open; Escape from the list ends it.
+      {"Return in the editor on the line as it was", false,
+       [](QWidget* d) {
+         Press(Find<QsciScintilla>(d, "ExpEdit"), Qt::Key_Return);
+         EXPECT_TRUE(d->isVisible());
+         EXPECT_EQ(EditorText(d), "Time = 1") << "no line break either";
+         Press(Find<QListWidget>(d, "Trigger"), Qt::Key_Escape);
+       },
+       false},
+      {"Return in the trigger list", true,
+       [](QWidget* d) {
+         Press(Find<QListWidget>(d, "Trigger"), Qt::Key_Return);
+         EXPECT_TRUE(d->isVisible());
+         Press(Find<QListWidget>(d, "Trigger"), Qt::Key_Escape);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    bool closed = false;
+    mvtest::WhenModal([&](QWidget* dialog) {
+      if (c.change) DoubleClick(Find<QListWidget>(dialog, "Trigger"), "Abs");
+      c.leave(dialog);
+      closed = !dialog->isVisible();
+    });
+    const auto result = EditExpression(nullptr, "Time = 1", nullptr, programDir.path(), kEnglish);
+    EXPECT_TRUE(closed) << "the dialog ends at once";
+    EXPECT_EQ(result.has_value(), c.written);
+    if (c.written && result) {
+      EXPECT_EQ(*result, "Time = 1 Abs");
+    }
+  }
+}
+
 // A highlighter that colours nothing, to see whose it is afterwards.
 class TPlainLexer : public QsciLexerCustom {
  public:
@@ -130,7 +190,8 @@ TEST_F(ExpressionEditorTest, HandsTheHighlighterBack) {
     EXPECT_EQ(lexer.editor(), Find<QsciScintilla>(dialog, "ExpEdit")) << "lent to the dialog";
     Find<QPushButton>(dialog, "OKBut")->click();
   });
-  EXPECT_EQ(EditExpression(nullptr, "x", &lexer, programDir.path(), kEnglish), QByteArray("x"));
+  EXPECT_FALSE(EditExpression(nullptr, "x", &lexer, programDir.path(), kEnglish))
+      << "an unchanged line is nothing to write";
   EXPECT_EQ(lexer.editor(), &scriptEditor);
   EXPECT_EQ(scriptEditor.lexer(), &lexer);
 }

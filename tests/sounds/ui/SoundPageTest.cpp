@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,13 +168,41 @@ TEST_F(SoundPageTest, ConversionChangesTheInformationOrTellsWhyNot) {
   Find<QComboBox>("SamRes")->setCurrentText("22050");
   Find<QComboBox>("SamCanais")->setCurrentText("Mono");
   Find<QComboBox>("SamBits")->setCurrentText("16");
+  QString asked;
+  mvtest::WhenModal([&asked](QWidget* w) {
+    if (auto* text = w->findChild<QLabel*>("Texto")) asked = text->text();
+    if (auto* yes = w->findChild<QPushButton*>("YesBut")) yes->click();
+  });
   Find<QToolButton>("SamConv")->click();
+  EXPECT_EQ(asked, "Convert all 2 sound(s) to 22050 Hz, 16 bit, Mono?")
+      << "the one without data stays";
   Find<QScrollBar>("SelSom")->setValue(1);
   EXPECT_EQ(Page()->InfoText(), ExpectedInfo(Snd().Sounds[1].Data));
   EXPECT_TRUE(Page()->InfoText().startsWith("Sound Mono.")) << Page()->InfoText().toStdString();
   EXPECT_TRUE(Page()->InfoText().contains("22050 hz"));
   EXPECT_TRUE(Snd().Sounds[1].Is(5, 2));
   EXPECT_TRUE(Snd().Sounds[2].Data.isEmpty());
+}
+
+TEST_F(SoundPageTest, ConvertAllAsksFirstAndNoKeepsEverySound) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  const TSND before = Snd();
+  Find<QComboBox>("SamRes")->setCurrentText("8000");
+  Find<QComboBox>("SamCanais")->setCurrentText("Stereo");
+  Find<QComboBox>("SamBits")->setCurrentText("8");
+  Find<QCheckBox>("SamNorm")->setChecked(true);
+  QString asked;
+  mvtest::WhenModal([&asked](QWidget* w) {
+    if (auto* text = w->findChild<QLabel*>("Texto")) asked = text->text();
+    if (auto* no = w->findChild<QPushButton*>("NoBut")) no->click();
+  });
+  Find<QToolButton>("SamConv")->click();
+  EXPECT_EQ(asked, "Convert all 2 sound(s) to 8000 Hz, 8 bit, Stereo, Volume 0.92?");
+  ASSERT_EQ(Snd().Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Snd().Sounds[i].Is(before.Sounds[i].Group, before.Sounds[i].Sample));
+    EXPECT_EQ(Snd().Sounds[i].Data, before.Sounds[i].Data) << i;
+  }
 }
 
 TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {

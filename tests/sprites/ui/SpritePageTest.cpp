@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "app/ui/DesignArea.h"
@@ -224,6 +225,15 @@ TEST_F(SpritePageTest, GroupDialogDeletesARangeAndRenumbersTheCurrentGroup) {
     w->findChild<QRadioButton*>("rb2")->setChecked(true);
     w->findChild<QSpinBox*>("sSpinEdit2")->setValue(1);
     w->findChild<QSpinBox*>("sSpinEdit3")->setValue(2);
+    // Then the question naming what goes.
+    mvtest::WhenModal(
+        [](QWidget* question) {
+          auto* text = question->findChild<QLabel*>("Texto");
+          ASSERT_NE(text, nullptr);
+          EXPECT_EQ(text->text(), "Delete the 2 sprite(s) of group 1?");
+          question->findChild<QPushButton*>("YesBut")->click();
+        },
+        w);
     w->findChild<QPushButton*>("OKBut")->click();
   });
   Find<QToolButton>("ExclGrupo")->click();
@@ -244,6 +254,85 @@ TEST_F(SpritePageTest, GroupDialogDeletesARangeAndRenumbersTheCurrentGroup) {
   });
   Find<QToolButton>("RenameSpr")->click();
   EXPECT_EQ(numbers(), (QStringList{"7,0", "2,0", "7,3"}));
+}
+
+TEST_F(SpritePageTest, WholeArchiveCommandsAskFirstAndNoKeepsEverything) {
+  TSpriteDocument& doc = Doc();
+  const struct {
+    const char* command;
+    std::function<void()> run;
+    // Answers the dialogs that come before the question.
+    std::function<void(QWidget*)> before;
+    const char* question;
+    // What yes leaves of each sprite: its numbers, and whether it kept its picture.
+    QStringList afterYes;
+  } cases[] = {
+      {"delete group",
+       [this] { Find<QToolButton>("ExclGrupo")->click(); },
+       [](QWidget* w) { w->findChild<QPushButton*>("OKBut")->click(); },
+       "Delete the 3 sprite(s) of group 5?",
+       {"2,0 kept"}},
+      {"crop all",
+       [this] { Find<QAction>("SprCropAllItem")->trigger(); },
+       {},
+       "Crop all 4 sprite(s)?",
+       {"5,0 cropped", "5,1 cropped", "2,0 cropped", "5,2 cropped"}},
+  };
+  auto summary = [&doc] {
+    QStringList all;
+    for (const TSFFSprite& s : doc.Sff.Sprites)
+      all << QStringLiteral("%1,%2 %3")
+                 .arg(s.Group())
+                 .arg(s.Image())
+                 .arg(s.Payload == Marker() ? "kept" : "cropped");
+    return all;
+  };
+  auto sprites = [&doc] {
+    QList<QPair<QString, QByteArray>> all;
+    for (const TSFFSprite& s : doc.Sff.Sprites)
+      all.append({QStringLiteral("%1,%2 %3,%4")
+                      .arg(s.Group())
+                      .arg(s.Image())
+                      .arg(s.XAxis())
+                      .arg(s.YAxis()),
+                  s.Payload});
+    return all;
+  };
+  for (const auto& c : cases) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.command) + (yes ? ", yes" : ", no"));
+      doc.Sff.Sprites.clear();
+      for (auto [g, i] : {std::pair{5, 0}, {5, 1}, {2, 0}, {5, 2}}) {
+        TSFFSprite s;
+        s.SetGroup(g);
+        s.SetImage(i);
+        s.Payload = Marker();  // a transparent border for crop to cut
+        doc.Sff.Sprites.push_back(s);
+      }
+      doc.SetPosition(0);
+      form->SpritePage()->ShowSprite();
+      const auto before = sprites();
+      QString asked;
+      auto answer = [&asked, yes](QWidget* w) {
+        if (auto* text = w->findChild<QLabel*>("Texto")) asked = text->text();
+        if (auto* button = w->findChild<QPushButton*>(yes ? "YesBut" : "NoBut")) button->click();
+      };
+      if (c.before)
+        mvtest::WhenModal([&](QWidget* w) {
+          mvtest::WhenModal(answer, w);
+          c.before(w);
+        });
+      else
+        mvtest::WhenModal(answer);
+      c.run();
+      EXPECT_EQ(asked, c.question);
+      if (yes) {
+        EXPECT_EQ(summary(), c.afterYes);
+      } else {
+        EXPECT_EQ(sprites(), before);
+      }
+    }
+  }
 }
 
 TEST_F(SpritePageTest, AddImagesCountsWhatItAddedAndWarnsAboutGroupZero) {
