@@ -7,7 +7,6 @@
 
 namespace {
 
-
 QByteArrayView TrimmedView(const QByteArray& line) {
   qsizetype begin = 0;
   qsizetype end = line.size();
@@ -21,10 +20,21 @@ QByteArrayView TrimmedView(const QByteArray& line) {
 bool TINIStream::Load(const QString& path) {
   lines_.clear();
   headers_.clear();
+  loadError_.clear();
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  if (file.error() != QFileDevice::NoError) {
+    loadError_ = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+    return false;
+  }
+  if (StartsWithUtf16Mark(bytes)) {
+    loadError_ = QStringLiteral(
+                     "\"%1\" is saved as UTF-16 (Unicode) text, which the engine "
+                     "cannot read. Save it as ANSI text in a text editor, then open "
+                     "it again.")
+                     .arg(path);
+    return false;
+  }
   LoadFromBytes(bytes);
   return true;
 }

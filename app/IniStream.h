@@ -9,8 +9,11 @@
 
 class TINIStream {
  public:
-  // Clears, then reads the file. False (and no lines) when it cannot be read.
+  // Clears, then reads the file. False (and no lines) when it cannot be read, or when it is
+  // UTF-16 text, whose keys a byte reader would not see (saving into it would then add 8-bit
+  // lines to a UTF-16 file); LoadError() says why, naming the file.
   bool Load(const QString& path);
+  const QString& LoadError() const { return loadError_; }
   void LoadFromBytes(const QByteArray& bytes);
 
   // True when a line starts with "[name]".
@@ -33,6 +36,7 @@ class TINIStream {
   qsizetype FindSection(const QByteArray& name) const;
 
   QList<QByteArray> lines_;
+  QString loadError_;
   // Lines whose trimmed text starts with "[", in file order: only these can open or close a
   // section, so lookups never walk the lines of other sections.
   std::vector<qsizetype> headers_;

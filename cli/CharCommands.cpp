@@ -24,7 +24,7 @@ void Info(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(arguments, 1);
   TINIStream ini;
   if (!ini.Load(arguments[0]))
-    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
+    throw std::runtime_error(ini.LoadError().toStdString());
   if (DefinitionKindOf(ini) != TDefinitionKind::Character)
     throw std::runtime_error(QStringLiteral("%1 defines a stage or storyboard, not a character")
                                  .arg(arguments[0])

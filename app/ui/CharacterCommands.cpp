@@ -32,7 +32,7 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   SpritePage_->Zoom(1 - Ws_->Zoom);
   TINIStream ini;
   if (!ini.Load(path)) {
-    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
+    QMessageBox::critical(this, kTitle, ini.LoadError());
     return false;
   }
   const QString folder = QFileInfo(path).absolutePath();

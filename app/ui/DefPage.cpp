@@ -227,7 +227,7 @@ bool TDefPage::OpenFile(const QString& path) {
   if (Main_->Ws().BackupOnOpen) BackupFile(path);
   TINIStream ini;
   if (!ini.Load(path)) {
-    QMessageBox::critical(this, kTitle, QStringLiteral("Cannot read \"%1\".").arg(path));
+    QMessageBox::critical(this, kTitle, ini.LoadError());
     return false;
   }
   Main_->AddToHistory(path);

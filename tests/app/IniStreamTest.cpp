@@ -101,6 +101,18 @@ TEST(IniStreamTest, LoadKeepsTheLinesAndReplacesWhatWasLoaded) {
   EXPECT_TRUE(ini.Lines().isEmpty());
   EXPECT_FALSE(ini.SectionExists("Info"));
   EXPECT_FALSE(ini.Load(dir.path()));
+  EXPECT_TRUE(ini.LoadError().contains("Cannot read")) << ini.LoadError().toStdString();
+
+  // UTF-16 text would read as no keys at all, and a save would add 8-bit lines to it.
+  QByteArray utf16("\xFF\xFE");
+  for (const char c : QByteArray("[Info]\r\nname = \"X\"\r\n")) utf16 += QByteArray(1, c) + '\0';
+  mvtest::WriteAll(path, utf16);
+  EXPECT_FALSE(ini.Load(path));
+  EXPECT_TRUE(ini.LoadError().contains("UTF-16")) << ini.LoadError().toStdString();
+  EXPECT_TRUE(ini.LoadError().contains(path));
+  mvtest::WriteAll(path, kDef);
+  EXPECT_TRUE(ini.Load(path));
+  EXPECT_TRUE(ini.LoadError().isEmpty());
 }
 
 TEST(IniStreamTest, RealDefinitionFile) {

@@ -300,21 +300,20 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
   }
 }
 
+// An animation saved as UTF-16 text reads as no action at all; it is refused, not bound, and
+// Save all leaves it as it was.
 TEST_F(CharacterTest, AnAnimationThatCannotBeReadIsNeverWrittenOver) {
   Start();
   DialogAnswerer answers;
   const QString folder = dir.filePath("chars/c");
   MakeCharacter(folder);
-  const QByteArray before = mvtest::ReadAll(folder + "/c.air");
-  QFile::setPermissions(folder + "/c.air", QFileDevice::Permissions());
-  if (QFile probe(folder + "/c.air"); probe.open(QIODevice::ReadOnly))
-    GTEST_SKIP() << "this user reads files whatever their permissions (the page-level case "
-                    "of ARecentFileThatDoesNotLoadUnbindsTheOpenDocument still runs)";
+  QByteArray utf16("\xFF\xFE");
+  for (const char c : mvtest::ReadAll(folder + "/c.air")) utf16 += QByteArray(1, c) + '\0';
+  mvtest::WriteAll(folder + "/c.air", utf16);
   ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
   EXPECT_TRUE(Ws().AirFileName.isEmpty());
   form->SaveAll();
-  QFile::setPermissions(folder + "/c.air", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  EXPECT_EQ(mvtest::ReadAll(folder + "/c.air"), before);
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.air"), utf16);
 }
 
 TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
