@@ -63,9 +63,16 @@ int Workspace::BackupAll() {
                        SndFileName, CmdFileName, NotepadFileName};
   for (const TTxtFiles& page : TextPages) files << page.FileName;
   for (const TPalFiles& page : PalettePages) files << page.FileName;
+  // With a character open, what lies outside its folder is backed up in the user's backup
+  // folder, as on opening: a downloaded definition may name any file on the disk.
+  const QString character =
+      DefFileName.isEmpty() ? QString() : QFileInfo(DefFileName).absolutePath();
   int copied = 0;
-  for (const QString& file : files)
-    if (!file.isEmpty() && QFileInfo(file).isFile() && BackupFile(file)) ++copied;
+  for (const QString& file : files) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    if (character.isEmpty() ? BackupFile(file) : !BackupFileFor(file, character).isEmpty())
+      ++copied;
+  }
   return copied;
 }
 

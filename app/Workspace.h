@@ -94,7 +94,8 @@ class Workspace : public QObject {
   void ResetDocuments();
   // Forgets every file name and page; nothing is asked and nothing is saved.
   void CloseAll();
-  // Copies every bound file that exists to its path plus ".bak". Returns how many were
+  // Copies every bound file that exists to its path plus ".bak" (with a character open,
+  // files outside its folder go to the user's backup folder instead). Returns how many were
   // copied.
   int BackupAll();
 

@@ -65,15 +65,6 @@ TEST(BackupFileTest, FailsWithoutLeavingABackupWhenTheFileCannotBeRead) {
   }
 }
 
-// Points the user's data folder at a test folder while it lives.
-struct UserDataIn {
-  explicit UserDataIn(const QString& folder) : Old(qgetenv("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
-  }
-  ~UserDataIn() { qputenv("XDG_DATA_HOME", Old); }
-  QByteArray Old;
-};
-
 // Every file under `folder`, relative to it.
 QStringList FilesUnder(const QString& folder) {
   QStringList files;
@@ -85,7 +76,7 @@ QStringList FilesUnder(const QString& folder) {
 
 TEST(BackupFileForTest, OnlyFilesInTheCharacterFolderGetTheirBackupBeside) {
   QTemporaryDir dir;
-  const UserDataIn userData(dir.filePath("user"));
+  const mvtest::UserDataIn userData(dir.filePath("user"));
   const QString character = dir.filePath("chars/kfm");
   mvtest::WriteAll(character + "/kfm.def", "def");
   mvtest::WriteAll(character + "/sub/kfm.cns", "cns");

@@ -148,6 +148,18 @@ TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("kfm.act.bak")), QByteArray(768, 'x'));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone.sff.bak")));
 
+  // A page a definition named outside the character's folder is never backed up beside itself.
+  const mvtest::UserDataIn userData(dir.filePath("user"));
+  ws.DefFileName = File("char/kfm.def", "[Info]");
+  const QString outside = File("common1.cns", "[Statedef 5000]");
+  ws.TextPages[0].FileName = outside;
+  QFile::remove(outside + ".bak");
+  EXPECT_EQ(ws.BackupAll(), 3);
+  EXPECT_FALSE(QFileInfo::exists(outside + ".bak"));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("char/kfm.def.bak")));
+  EXPECT_EQ(mvtest::ReadAll(UserBackupFolder() + QDir::cleanPath(outside) + ".bak"),
+            QByteArray("[Statedef 5000]"));
+
   ws.FromTemplate = true;
   ws.CloseAll();
   EXPECT_TRUE(ws.DefFileName.isEmpty() && ws.SffFileName.isEmpty());

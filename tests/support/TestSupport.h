@@ -16,6 +16,15 @@ QString CorpusDir();
 // byte within an entry, differs.
 QByteArray RampPalette();
 
+// Points the user's data folder at a test folder while it lives.
+struct UserDataIn {
+  explicit UserDataIn(const QString& folder) : Old(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
+  }
+  ~UserDataIn() { qputenv("XDG_DATA_HOME", Old); }
+  QByteArray Old;
+};
+
 }  // namespace mvtest
 
 #include <QStringList>

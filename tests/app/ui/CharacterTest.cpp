@@ -74,15 +74,6 @@ struct DialogAnswerer {
   }
 };
 
-// Points the user's data folder at a test folder while it lives.
-struct UserDataIn {
-  explicit UserDataIn(const QString& folder) : Old(qgetenv("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
-  }
-  ~UserDataIn() { qputenv("XDG_DATA_HOME", Old); }
-  QByteArray Old;
-};
-
 // Every file under `folder` with its bytes, leaving out the names `skip` starts.
 QMap<QString, QByteArray> Tree(const QString& folder, const QStringList& skip = {}) {
   QMap<QString, QByteArray> files;
@@ -354,7 +345,7 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
 TEST_F(CharacterTest, OpeningACharacterWritesNoBackupOutsideItsFolder) {
   Start();
   DialogAnswerer answers;
-  const UserDataIn userData(dir.filePath("user"));
+  const mvtest::UserDataIn userData(dir.filePath("user"));
   const QString root = dir.filePath("root");
   const QString character = root + "/chars/hostile";
   MakeCharacter(character);
@@ -503,7 +494,7 @@ TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {
 TEST_F(CharacterTest, TestRunKeepsTheDefinitionsKeysAndLeavesCommonStatesWhereTheyAre) {
   Start();
   DialogAnswerer answers;
-  const UserDataIn userData(dir.filePath("user"));
+  const mvtest::UserDataIn userData(dir.filePath("user"));
   const QString engine = dir.filePath("engine/run-engine");
   mvtest::WriteAll(engine, "#!/bin/sh\necho \"$*\" > started.txt\n");
   QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);
