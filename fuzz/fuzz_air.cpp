@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "animations/Air.h"
 #include "app/Helpers.h"
@@ -10,6 +11,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   TAIR air;
+  if (StartsWithUtf16Mark(bytes)) {
+    // UTF-16 text is refused with a reason, never read as nothing.
+    try {
+      air.LoadFromBytes(bytes);
+    } catch (const std::runtime_error&) {
+      return 0;
+    }
+    abort();
+  }
   air.LoadFromBytes(bytes);
   const QByteArray saved = air.SaveToBytes();
   TAIR back;
