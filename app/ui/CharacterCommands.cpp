@@ -65,7 +65,9 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   }
 
   const TDefinition def = ReadDefinition(ini);
-  DefPage_->SetDefinition(def);
+  // The page shows what the file says, so Save all adds no date or palette order it did
+  // not have; a template starts a new character, which gets them.
+  DefPage_->SetDefinition(fromTemplate ? def : ReadDefinitionAsWritten(ini));
   ShowPage(TPageButton::Def);
   auto resolve = [&folder, &backup](const QByteArray& field) {
     const QString file = ResolveDefinitionField(folder, field);

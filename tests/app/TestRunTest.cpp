@@ -176,7 +176,7 @@ TEST(TestRun, FilesOutsideTheCharacterStayWhereTheyAreAndOtherKeysGoAlong) {
               (QStringList{"kfm.air", "kfm.cmd", "kfm.cns", "kfm.sff", "mvchartest.def"}));
     const QByteArray written = mvtest::ReadAll(test + "/mvchartest.def");
     EXPECT_TRUE(
-        written.startsWith("; kept comment\r\n[Info]\r\nname=\"Test\"\r\n"
+        written.startsWith("; kept comment\r\n[Info]\r\nname = \"Test\"\r\n"
                            "localcoord = 640,480\r\n"))
         << written.toStdString();
     EXPECT_TRUE(written.contains("\r\nai = kfm.ai\r\nmovelist = moves.dat\r\n"))
