@@ -57,8 +57,7 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
         kind == TDefinitionKind::Stage ? StageSpriteField(ini) : StoryboardSpriteField(ini);
     const QString sprites = ResolveDefinitionField(folder, spr);
     backup(sprites);
-    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false))
-      Ws_->SffFileName = sprites;
+    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false)) Ws_->SffFileName = sprites;
     PalPanel_->NewClick();
     ShowPage(TPageButton::Not);
     return true;
@@ -140,8 +139,9 @@ void TMainForm::TestRun(bool dosBuild) {
   }
   if (Ws_->DefFileName.isEmpty()) {
     // The test copy is laid out like the definition's folder: there must be one.
-    Ask(kTitle, QStringLiteral("Save the character's definition first: the test run copies the "
-                               "character as its definition lays it out."),
+    Ask(kTitle,
+        QStringLiteral("Save the character's definition first: the test run copies the "
+                       "character as its definition lays it out."),
         TYesNoForm::kOK);
     return;
   }
