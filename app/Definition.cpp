@@ -1,14 +1,18 @@
 #include "app/Definition.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
 
+#include "app/FileWrite.h"
 #include "app/Helpers.h"
-#include "app/IniFile.h"
 #include "app/IniStream.h"
 
 const char* const kMugenVersions[9] = {"06,14,2003", "14,04,2002", "14,11,2001",
-                                        "14,04,2001", "29,11,2000", "01,07,2000",
-                                        "01,01,2000", "09,12,9X",   "06,27,9X"};
+                                       "14,04,2001", "29,11,2000", "01,07,2000",
+                                       "01,01,2000", "09,12,9X",   "06,27,9X"};
 
 namespace {
 
@@ -61,9 +65,9 @@ TDefinition ReadFields(const TINIStream& ini, const TDefinition& absent) {
   const struct {
     const char* key;
     QByteArray TDefinition::*field;
-  } files[] = {{"sprite", &TDefinition::Sprite}, {"sound", &TDefinition::Sound},
-               {"anim", &TDefinition::Anim},     {"cmd", &TDefinition::Cmd},
-               {"cns", &TDefinition::Cns},       {"st", &TDefinition::St},
+  } files[] = {{"sprite", &TDefinition::Sprite},    {"sound", &TDefinition::Sound},
+               {"anim", &TDefinition::Anim},        {"cmd", &TDefinition::Cmd},
+               {"cns", &TDefinition::Cns},          {"st", &TDefinition::St},
                {"stcommon", &TDefinition::StCommon}};
   for (const auto& f : files) def.*f.field = TrimEnd(ini.ReadString("Files", f.key, {}));
   def.Palettes = NumberedKeys(ini, "pal");
@@ -85,38 +89,202 @@ TDefinition ReadDefinitionAsWritten(const TINIStream& ini) {
   return ReadFields(ini, empty);
 }
 
+namespace {
+
+bool Blank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+bool BlankOrComment(const QByteArray& line) {
+  const QByteArray text = TrimText(line);
+  return text.isEmpty() || text.startsWith(';');
+}
+
+// The definition's text as lines that keep their own ends ("\r\n", "\n", "\r", or none for
+// a last line without one), split where TINIStream splits, so that its lookups name these
+// lines: a write changes the very line a read takes its value from.
+class TDefinitionText {
+ public:
+  explicit TDefinitionText(const QByteArray& bytes) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+      const qsizetype endSize =
+          bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+      Lines_.append({bytes.mid(start, i - start), bytes.mid(i, endSize)});
+      i += endSize - 1;
+      start = i + 1;
+    }
+    if (start < bytes.size()) Lines_.append({bytes.mid(start), {}});
+    for (const TLine& line : Lines_)
+      if (!line.end.isEmpty()) {
+        Eol_ = line.end;
+        break;
+      }
+    Ini_.LoadFromBytes(bytes);
+  }
+
+  const TINIStream& Ini() const { return Ini_; }
+
+  QByteArray Bytes() const {
+    QByteArray bytes;
+    for (const TLine& line : Lines_) bytes += line.text + line.end;
+    return bytes;
+  }
+
+  // The key's line gets the new value in place of the old one, keeping everything else of
+  // the line: the blanks around "=", the padding up to a comment (or the line's end) as far
+  // as the new value leaves room for it, the comment. A key the section lacks is added to
+  // it, `after` the given line when there is one; a missing section to the end of the file.
+  void Set(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool quoted,
+           qsizetype after = -1) {
+    if (const qsizetype line = Ini_.FindKey(section, key); line >= 0) {
+      Lines_[line].text = WithValue(Lines_[line].text, value, quoted);
+    } else if (const qsizetype header = Ini_.FindSection(section); header >= 0) {
+      qsizetype at = after >= 0 ? after + 1 : Ini_.SectionEnd(header);
+      // Blank lines and comments at the end of a section introduce the next one.
+      if (after < 0)
+        while (at - 1 > header && BlankOrComment(Lines_[at - 1].text)) --at;
+      Insert(at, KeyLine(key, value, quoted));
+    } else {
+      if (!Lines_.isEmpty() && !TrimText(Lines_.back().text).isEmpty()) Insert(Lines_.size(), {});
+      Insert(Lines_.size(), '[' + section + ']');
+      Insert(Lines_.size(), KeyLine(key, value, quoted));
+    }
+    Ini_.LoadFromBytes(Bytes());
+  }
+
+  void Delete(const QByteArray& section, const QByteArray& key) {
+    const qsizetype line = Ini_.FindKey(section, key);
+    if (line < 0) return;
+    // A file that ended without a line end still does.
+    if (Lines_[line].end.isEmpty() && line > 0) Lines_[line - 1].end.clear();
+    Lines_.removeAt(line);
+    Ini_.LoadFromBytes(Bytes());
+  }
+
+ private:
+  struct TLine {
+    QByteArray text;
+    QByteArray end;
+  };
+
+  static QByteArray Value(const QByteArray& value, bool quoted) {
+    return quoted ? Quoted(value) : value;
+  }
+
+  static QByteArray KeyLine(const QByteArray& key, const QByteArray& value, bool quoted) {
+    return key + '=' + Value(value, quoted);
+  }
+
+  static QByteArray WithValue(const QByteArray& line, const QByteArray& value, bool quoted) {
+    const qsizetype equals = line.indexOf('=');
+    const qsizetype semicolon = line.indexOf(';', equals + 1);
+    const qsizetype fieldEnd = semicolon < 0 ? line.size() : semicolon;
+    qsizetype begin = equals + 1;
+    while (begin < fieldEnd && Blank(line[begin])) ++begin;
+    qsizetype end = fieldEnd;
+    while (end > begin && Blank(line[end - 1])) --end;
+    // A value the file quotes stays quoted.
+    const bool fileQuotes = begin < end && line[begin] == '"';
+    if (begin == end) {
+      // No value yet: it goes after the one blank that follows "=", if any.
+      begin = equals + 1;
+      if (begin < fieldEnd && line[begin] == ' ') ++begin;
+      end = begin;
+    }
+    const QByteArray text = Value(value, quoted || fileQuotes);
+    QByteArray padding = line.mid(end, fieldEnd - end);
+    if (!padding.isEmpty() && padding.count(' ') == padding.size()) {
+      // Spaces line the comments (or nothing) up in a column: kept as far as they fit, and
+      // at least one stays before a comment.
+      const qsizetype room = fieldEnd - begin - text.size();
+      padding.fill(' ', std::max<qsizetype>(room, semicolon < 0 ? 0 : 1));
+    }
+    return line.left(begin) + text + padding + line.mid(fieldEnd);
+  }
+
+  void Insert(qsizetype at, const QByteArray& text) {
+    TLine line{text, Eol_};
+    // A file that ended without a line end still does.
+    if (at == Lines_.size() && at > 0 && Lines_[at - 1].end.isEmpty()) {
+      Lines_[at - 1].end = Eol_;
+      line.end.clear();
+    }
+    Lines_.insert(at, line);
+  }
+
+  QList<TLine> Lines_;
+  QByteArray Eol_ = "\r\n";
+  TINIStream Ini_;
+};
+
+// pal1 ... or st1 ...: the present values in number order, each the list's line of its
+// number; the list's K lines become keys 1 ... K. A line that stays is untouched, a new key
+// follows the last key of its kind, and keys beyond the list go.
+void WriteNumbered(TDefinitionText& text, const char* prefix, const QList<QByteArray>& values,
+                   bool everything) {
+  const QByteArray files = "Files";
+  if (!everything && NumberedKeys(text.Ini(), prefix) == values) return;
+  auto key = [prefix](int n) { return prefix + QByteArray::number(n); };
+  for (int n = 1; n <= std::max<int>(12, values.size()); ++n) {
+    if (n > values.size()) {
+      if (n <= 12) text.Delete(files, key(n));
+      continue;
+    }
+    const QByteArray& value = values[n - 1];
+    if (text.Ini().KeyExists(files, key(n))) {
+      if (TrimEnd(text.Ini().ReadString(files, key(n), {})) != value)
+        text.Set(files, key(n), value, false);
+      continue;
+    }
+    qsizetype last = -1;
+    for (int m = 1; m <= std::max<int>(12, values.size()); ++m)
+      last = std::max(last, text.Ini().FindKey(files, key(m)));
+    text.Set(files, key(n), value, false, last);
+  }
+}
+
+}  // namespace
+
 void WriteDefinition(const QString& path, const TDefinition& def) {
-  TIniFile ini(path);
-  ini.BeginUpdate();
-  const QString info = QStringLiteral("Info"), files = QStringLiteral("Files");
-  ini.WriteBytes(info, QStringLiteral("name"), Quoted(def.Name));
-  ini.WriteBytes(info, QStringLiteral("displayname"), Quoted(def.DisplayName));
-  ini.WriteBytes(info, QStringLiteral("versiondate"), def.Date);
-  ini.WriteBytes(info, QStringLiteral("mugenversion"), def.MugenVersion);
-  ini.WriteBytes(info, QStringLiteral("author"), Quoted(def.Author));
-  ini.WriteBytes(info, QStringLiteral("pal.defaults"), def.PalDefaults);
-  ini.WriteBytes(files, QStringLiteral("sprite"), def.Sprite);
-  ini.WriteBytes(files, QStringLiteral("sound"), def.Sound);
-  ini.WriteBytes(files, QStringLiteral("anim"), def.Anim);
-  ini.WriteBytes(files, QStringLiteral("cmd"), def.Cmd);
-  ini.WriteBytes(files, QStringLiteral("cns"), def.Cns);
-  ini.WriteBytes(files, QStringLiteral("st"), def.St);
-  ini.WriteBytes(files, QStringLiteral("stcommon"), def.StCommon);
-  // Deleted first and written again, so the written ones end up in number order at the
-  // end of the section.
-  for (int n = 1; n <= def.Palettes.size(); ++n)
-    ini.DeleteKey(files, QStringLiteral("pal%1").arg(n));
-  for (int n = 1; n <= def.ExtraStates.size(); ++n)
-    ini.DeleteKey(files, QStringLiteral("st%1").arg(n));
-  for (int n = 1; n <= def.Palettes.size(); ++n)
-    ini.WriteBytes(files, QStringLiteral("pal%1").arg(n), def.Palettes[n - 1]);
-  for (int n = 1; n <= def.ExtraStates.size(); ++n)
-    ini.WriteBytes(files, QStringLiteral("st%1").arg(n), def.ExtraStates[n - 1]);
-  ini.WriteBytes(QStringLiteral("Arcade"), QStringLiteral("intro.storyboard"),
-                 def.IntroStoryboard);
-  ini.WriteBytes(QStringLiteral("Arcade"), QStringLiteral("ending.storyboard"),
-                 def.EndingStoryboard);
-  ini.EndUpdate();
+  QFile file(path);
+  TDefinitionText text(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  file.close();
+  // A new file gets every key; an existing one only the values that changed, so a
+  // definition saved without change comes back as it was, comments and layout included.
+  const bool everything = TrimText(text.Bytes()).isEmpty();
+  const TDefinition old = ReadDefinitionAsWritten(text.Ini());
+  struct TField {
+    const char* section;
+    const char* key;
+    QByteArray TDefinition::*field;
+    bool quoted;
+  };
+  auto write = [&](std::initializer_list<TField> fields) {
+    for (const TField& f : fields)
+      if (everything || def.*f.field != old.*f.field)
+        text.Set(f.section, f.key, def.*f.field, f.quoted);
+  };
+  write({{"Info", "name", &TDefinition::Name, true},
+         {"Info", "displayname", &TDefinition::DisplayName, true},
+         {"Info", "versiondate", &TDefinition::Date, false},
+         {"Info", "mugenversion", &TDefinition::MugenVersion, false},
+         {"Info", "author", &TDefinition::Author, true},
+         {"Info", "pal.defaults", &TDefinition::PalDefaults, false},
+         {"Files", "sprite", &TDefinition::Sprite, false},
+         {"Files", "sound", &TDefinition::Sound, false},
+         {"Files", "anim", &TDefinition::Anim, false},
+         {"Files", "cmd", &TDefinition::Cmd, false},
+         {"Files", "cns", &TDefinition::Cns, false},
+         {"Files", "st", &TDefinition::St, false},
+         {"Files", "stcommon", &TDefinition::StCommon, false}});
+  WriteNumbered(text, "pal", def.Palettes, everything);
+  WriteNumbered(text, "st", def.ExtraStates, everything);
+  write({{"Arcade", "intro.storyboard", &TDefinition::IntroStoryboard, false},
+         {"Arcade", "ending.storyboard", &TDefinition::EndingStoryboard, false}});
+  if (const QString error = WriteWholeFile(path, text.Bytes()); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
 }
 
 QByteArray StageSpriteField(const TINIStream& ini) {

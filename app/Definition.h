@@ -51,11 +51,15 @@ TDefinition ReadDefinition(const TINIStream& ini, const QDate& today = QDate::cu
 // date, no palette order), so a definition opened by itself shows, and saves back, nothing
 // it did not say.
 TDefinition ReadDefinitionAsWritten(const TINIStream& ini);
-// Updates the file as a profile writer does: existing keys rewritten in place, missing keys
-// appended to their section, missing sections to the file, every other line kept. The
-// palette and extra-state keys that are written move, in order, to the end of [Files];
-// higher-numbered ones already in the file stay. Throws std::runtime_error when the file
-// cannot be written.
+// Writes the fields into the file, changing only what changed: a definition saved without
+// change comes back byte for byte. A changed value takes the old one's place in its line,
+// which keeps its blanks, its comment and its padding as far as the value leaves room; a
+// missing key is added at the end of its section (before the blank lines and comments that
+// lead to the next one), a missing section at the end of the file. The palette list's K
+// lines are pal1 ... palK: lines that stay are not touched, new ones follow the last
+// palette line, the ones numbered above K (up to 12) are removed; extra states likewise.
+// A missing or empty file gets every key. Throws std::runtime_error when the file cannot
+// be written.
 void WriteDefinition(const QString& path, const TDefinition& def);
 
 // The sprite archive a stage or storyboard definition names, relative to its folder (the

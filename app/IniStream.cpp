@@ -59,11 +59,15 @@ bool TINIStream::SectionExists(const QByteArray& name) const {
   return FindSection(name) >= 0;
 }
 
+qsizetype TINIStream::SectionEnd(qsizetype header) const {
+  const auto next = std::upper_bound(headers_.begin(), headers_.end(), header);
+  return next == headers_.end() ? lines_.size() : *next;
+}
+
 qsizetype TINIStream::FindKey(const QByteArray& section, const QByteArray& key) const {
   const qsizetype begin = FindSection(section);
   if (begin < 0) return -1;
-  const auto next = std::upper_bound(headers_.begin(), headers_.end(), begin);
-  const qsizetype end = next == headers_.end() ? lines_.size() : *next;
+  const qsizetype end = SectionEnd(begin);
   const QByteArray lowerKey = LowerAscii(key);
   for (qsizetype i = begin + 1; i < end; ++i) {
     const QByteArrayView line = TrimmedView(lines_[i]);

@@ -29,12 +29,15 @@ class TINIStream {
 
   const QList<QByteArray>& Lines() const { return lines_; }
 
- private:
-  // The line of the key inside the section's first occurrence, or -1.
+  // Where the values are, for a writer that must change the very line a read takes its
+  // value from. The line of the key inside the section's first occurrence, or -1.
   qsizetype FindKey(const QByteArray& section, const QByteArray& key) const;
   // The first header line of the section, or -1.
   qsizetype FindSection(const QByteArray& name) const;
+  // One past the last line of the section whose header is the line `header`.
+  qsizetype SectionEnd(qsizetype header) const;
 
+ private:
   QList<QByteArray> lines_;
   QString loadError_;
   // Lines whose trimmed text starts with "[", in file order: only these can open or close a

@@ -100,13 +100,17 @@ bool TSND::LoadFromBytes(const QByteArray& bytes) {
 }
 
 QByteArray TSND::SaveToBytes() {
-  Header.fill(0);
-  std::memcpy(Header.data(), kSignature, 11);
-  const quint8 version[4] = {0, 1, 0, 1};
-  std::memcpy(Header.data() + 12, version, 4);
+  // A header that was read (it has the signature) keeps its version bytes and comment,
+  // whoever wrote them; only an archive started here gets ours.
+  if (!SignatureMatches(Header.data())) {
+    Header.fill(0);
+    std::memcpy(Header.data(), kSignature, 11);
+    const quint8 version[4] = {0, 1, 0, 1};
+    std::memcpy(Header.data() + 12, version, 4);
+    std::memcpy(Header.data() + 24, kComment, sizeof(kComment) - 1);
+  }
   WriteU32(Header.data() + 16, static_cast<quint32>(Sounds.size()));
   WriteU32(Header.data() + 20, kSndHeaderSize);
-  std::memcpy(Header.data() + 24, kComment, sizeof(kComment) - 1);
 
   qint64 total = kSndHeaderSize;
   for (const TSNDSound& s : Sounds) total += kSndSubfileHeaderSize + s.Data.size();

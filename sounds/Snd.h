@@ -3,7 +3,7 @@
 //
 // File header (512 bytes, little-endian):
 //   0   12  "ElecbyteSnd" and a zero byte
-//   12  4   version bytes 0, 1, 0, 1
+//   12  4   version bytes (0, 1, 0, 1 when we start the archive)
 //   16  4   number of sounds
 //   20  4   offset of the first subfile (512; the reader starts there whatever it says)
 //   24  488 comment
@@ -54,7 +54,9 @@ class TSND {
   // empty (false). Throws ESNDError for damaged files, keeping the sounds read so far.
   bool LoadFromFile(const QString& path);
   bool LoadFromBytes(const QByteArray& bytes);
-  // Fills the header and every sound's offset and length with what is written.
+  // Fills the header's count and first offset and every sound's offset and length with
+  // what is written. A header that was read keeps its other bytes (another tool's version
+  // bytes and comment); an archive started here gets our signature, version and comment.
   QByteArray SaveToBytes();
   // Through a temporary file: a failed save leaves the previous file intact. Throws
   // ESNDError.

@@ -102,6 +102,8 @@ TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
   // Bytes of whatever code page the author used; only ASCII is ever interpreted.
   const QList<QByteArray> lines = SplitLines(file.readAll());
   const QString folder = QFileInfo(definitionPath).absolutePath();
+  // A built archive is a new one: it gets our header, not the one last opened.
+  snd.Header.fill(0);
   snd.Sounds.clear();
   TSoundBuildResult result;
   for (int n = 0; n < lines.size(); ++n) {

@@ -115,16 +115,20 @@ bool TSFF::LoadFromBytes(const QByteArray& bytes) {
 
 QByteArray TSFF::SaveToBytes() const {
   std::array<quint8, kSffHeaderSize> header = Header;
-  std::memset(header.data(), 0, 12);
-  std::memcpy(header.data(), kSignature, 11);
-  const quint8 version[4] = {0, 1, 0, 1};
-  std::memcpy(header.data() + 12, version, 4);
+  // A header that was read (it has the signature) keeps its version bytes and comment area,
+  // whoever wrote them; only an archive started here gets ours.
+  if (!SignatureMatches(header.data())) {
+    std::memset(header.data(), 0, 12);
+    std::memcpy(header.data(), kSignature, 11);
+    const quint8 version[4] = {0, 1, 0, 1};
+    std::memcpy(header.data() + 12, version, 4);
+    std::memset(header.data() + 36, 0, kSffHeaderSize - 36);
+    std::memcpy(header.data() + 36, kComment, sizeof(kComment) - 1);
+  }
   WriteU32(header.data() + 16, static_cast<quint32>(GroupCount));
   WriteU32(header.data() + 20, static_cast<quint32>(Sprites.size()));
   WriteU32(header.data() + 24, kSffHeaderSize);
   WriteU32(header.data() + 28, kSubfileHeaderSize);
-  std::memset(header.data() + 36, 0, kSffHeaderSize - 36);
-  std::memcpy(header.data() + 36, kComment, sizeof(kComment) - 1);
 
   qint64 total = kSffHeaderSize;
   for (const TSFFSprite& s : Sprites) total += kSubfileHeaderSize + s.Payload.size();
@@ -136,7 +140,11 @@ QByteArray TSFF::SaveToBytes() const {
     std::array<quint8, kSubfileHeaderSize> sub = s.Header;
     const quint32 length = static_cast<quint32>(s.Payload.size());
     WriteU32(sub.data(), static_cast<quint32>(out.size()) + kSubfileHeaderSize + length);
-    WriteU32(sub.data() + 4, length);
+    // The engine's own tools count the palette a same-palette sprite leaves out in its
+    // length; a sprite read that way keeps counting it, so its archive comes back unchanged.
+    const bool countsPalette =
+        s.HasPayload() && s.SamePalette() && s.DataLength() == length + kPaletteSize;
+    WriteU32(sub.data() + 4, countsPalette ? length + kPaletteSize : length);
     out.append(reinterpret_cast<const char*>(sub.data()), kSubfileHeaderSize);
     out.append(s.Payload);
   }

@@ -3,7 +3,7 @@
 //
 // File header (512 bytes, little-endian):
 //   0   12  "ElecbyteSpr" and a zero byte
-//   12  4   version bytes 0, 1, 0, 1
+//   12  4   version bytes (0, 1, 0, 1 when we start the archive)
 //   16  4   group count
 //   20  4   number of sprites
 //   24  4   offset of the first subfile (512)
@@ -12,15 +12,18 @@
 //   33  3   kept as read
 //   36  476 comment area
 // Each subfile: a 32-byte header followed by its payload (a PCX file):
-//   0  4  offset of the next subfile     4  4  payload length (0 = linked sprite)
+//   0  4  offset of the next subfile     4  4  payload length (0 = linked sprite; see below)
 //   8  2  x axis (signed)               10  2  y axis (signed)
 //   12 2  group                         14  2  image
 //   16 2  link: position of the sprite whose picture a linked sprite shows
 //   18 1  same palette: 1 = the payload's 768 palette bytes were removed
 //   19 13 comment: a length byte (0-12) and up to 12 characters
 //
-// Headers are kept as read; writing recomputes only the offsets, the lengths, the counts
-// and the header's comment area, so an archive made by any tool comes back byte for byte.
+// Headers are kept as read; writing recomputes only the offsets, the lengths and the
+// counts, so an archive made by any tool comes back byte for byte. An archive started here
+// (no signature in its header yet) gets our signature, version bytes and comment. The
+// engine's own tools count a same-palette sprite's removed palette in its length (768
+// more than the payload); a sprite read with such a length keeps that way of counting.
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -57,15 +57,16 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
         kind == TDefinitionKind::Stage ? StageSpriteField(ini) : StoryboardSpriteField(ini);
     const QString sprites = ResolveDefinitionField(folder, spr);
     backup(sprites);
-    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false))
-      Ws_->SffFileName = sprites;
+    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false)) Ws_->SffFileName = sprites;
     PalPanel_->NewClick();
     ShowPage(TPageButton::Not);
     return true;
   }
 
   const TDefinition def = ReadDefinition(ini);
-  DefPage_->SetDefinition(def);
+  // The page shows what the file says, so Save all adds no date or palette order it did
+  // not have; a template starts a new character, which gets them.
+  DefPage_->SetDefinition(fromTemplate ? def : ReadDefinitionAsWritten(ini));
   ShowPage(TPageButton::Def);
   auto resolve = [&folder, &backup](const QByteArray& field) {
     const QString file = ResolveDefinitionField(folder, field);
@@ -138,8 +139,9 @@ void TMainForm::TestRun(bool dosBuild) {
   }
   if (Ws_->DefFileName.isEmpty()) {
     // The test copy is laid out like the definition's folder: there must be one.
-    Ask(kTitle, QStringLiteral("Save the character's definition first: the test run copies the "
-                               "character as its definition lays it out."),
+    Ask(kTitle,
+        QStringLiteral("Save the character's definition first: the test run copies the "
+                       "character as its definition lays it out."),
         TYesNoForm::kOK);
     return;
   }

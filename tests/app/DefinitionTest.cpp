@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
 
 #include "app/Definition.h"
 #include "app/IniStream.h"
@@ -19,13 +21,16 @@ TINIStream Ini(const QByteArray& text) {
 
 TEST(Definition, ReadsFieldsAsTheEngineWritesThem) {
   const TINIStream ini = Ini(
-      "; a comment\r\n[Info]\r\nname = \"Kung Fu Man\" ;the name\r\ndisplayname=\"K\x93" "F\"\r\n"
+      "; a comment\r\n[Info]\r\nname = \"Kung Fu Man\" ;the name\r\ndisplayname=\"K\x93"
+      "F\"\r\n"
       "author = \"Elec\"\r\n[Info]\r\nname = Second\r\n"
       "[Files]\r\nsprite = kfm.sff   \r\ncns = kfm.cns\r\nst = kfm.cns\r\nstcommon=common1.cns\r\n"
       "pal10 = ten.act\r\nst2 = extra.st\r\n[Arcade]\r\nintro.storyboard = intro.def\r\n");
   const TDefinition def = ReadDefinition(ini, QDate(2026, 12, 15));
   EXPECT_EQ(def.Name, "Kung Fu Man") << "quotes and comment go, the second [Info] is ignored";
-  EXPECT_EQ(def.DisplayName, "K\x93" "F");
+  EXPECT_EQ(def.DisplayName,
+            "K\x93"
+            "F");
   EXPECT_EQ(def.Sprite, "kfm.sff");
   EXPECT_EQ(def.St, "kfm.cns");
   EXPECT_EQ(def.Palettes, QList<QByteArray>{"ten.act"}) << "pal1 is not found in pal10's line";
@@ -38,30 +43,149 @@ TEST(Definition, ReadsFieldsAsTheEngineWritesThem) {
   EXPECT_EQ(DefinitionKindOf(Ini("[SceneDef]\r\nspr = a/b.sff\r\n")), TDefinitionKind::Storyboard);
 }
 
-TEST(Definition, WritingKeepsOtherLinesAndMovesRewrittenPalettesToTheEnd) {
+// A definition laid out by hand: padded columns, comments after values (one in Shift-JIS),
+// a tab, a quoted file name, a section closed by a blank line and the next one's comment.
+const QByteArray kHandMade =
+    "; Sample\r\n"
+    "[Info]\r\n"
+    "name = \"Old\"        ; the name\r\n"
+    "author = \"Someone\"  ;who\r\n"
+    "localcoord = 320,240\r\n"
+    "\r\n"
+    "[Files]\r\n"
+    "sprite  = old.sff   ; \x82\xa0 sprites\r\n"
+    "cmd\t= c.cmd\t; tabbed\r\n"
+    "stcommon = \"common1.cns\"\r\n"
+    "pal1    = a.act\r\n"
+    "pal2    = b.act  ; second\r\n"
+    "pal3    = c.act\r\n"
+    "ai      = c.ai\r\n"
+    "\r\n"
+    "; Arcade mode\r\n"
+    "[Arcade]\r\n"
+    "intro.storyboard = \r\n";
+// Line ends of one byte, and none after the last line.
+const QByteArray kBare = "[Info]\nname = \"N\" ; n\n[Files]\npal1 = a.act";
+
+// Writing changes the lines of the fields that changed and nothing else: a saved file
+// equals the original with each `changes` pair's first text replaced by its second, and
+// reads back as the definition that was written.
+TEST(Definition, WritingChangesOnlyTheLinesOfChangedFields) {
+  using Edit = std::function<void(TDefinition&)>;
+  using Changes = QList<std::pair<QByteArray, QByteArray>>;
+  const struct {
+    const char* what;
+    const QByteArray& file;
+    Edit edit;
+    Changes changes;
+  } cases[] = {
+      {"nothing changed", kHandMade, [](TDefinition&) {}, {}},
+      {"nothing changed, bare", kBare, [](TDefinition&) {}, {}},
+      {"a longer name: the comment keeps its column",
+       kHandMade,
+       [](TDefinition& d) { d.Name = "Older"; },
+       {{"name = \"Old\"        ; the name", "name = \"Older\"      ; the name"}}},
+      {"a name too long for the column: one blank before the comment",
+       kHandMade,
+       [](TDefinition& d) { d.Author = "Somebody else"; },
+       {{"author = \"Someone\"  ;who", "author = \"Somebody else\" ;who"}}},
+      {"a shorter file name: padding grows, the comment's bytes stay",
+       kHandMade,
+       [](TDefinition& d) { d.Sprite = "k.sff"; },
+       {{"sprite  = old.sff   ; \x82\xa0", "sprite  = k.sff     ; \x82\xa0"}}},
+      {"a tab stays a tab",
+       kHandMade,
+       [](TDefinition& d) { d.Cmd = "kfm.cmd"; },
+       {{"cmd\t= c.cmd\t;", "cmd\t= kfm.cmd\t;"}}},
+      {"a quoted file name stays quoted",
+       kHandMade,
+       [](TDefinition& d) { d.StCommon = "c2.cns"; },
+       {{"stcommon = \"common1.cns\"", "stcommon = \"c2.cns\""}}},
+      {"one palette changed",
+       kHandMade,
+       [](TDefinition& d) { d.Palettes[1] = "x.act"; },
+       {{"pal2    = b.act  ;", "pal2    = x.act  ;"}}},
+      {"a palette added after the last one",
+       kHandMade,
+       [](TDefinition& d) { d.Palettes << "d.act"; },
+       {{"pal3    = c.act\r\n", "pal3    = c.act\r\npal4=d.act\r\n"}}},
+      {"palettes removed",
+       kHandMade,
+       [](TDefinition& d) { d.Palettes = {"a.act"}; },
+       {{"pal2    = b.act  ; second\r\npal3    = c.act\r\n", ""}}},
+      {"new keys close their section, before its blank line and the next one's comment",
+       kHandMade,
+       [](TDefinition& d) {
+         d.Sound = "s.snd";
+         d.ExtraStates = {"x.st"};
+       },
+       {{"ai      = c.ai\r\n", "ai      = c.ai\r\nsound=s.snd\r\nst1=x.st\r\n"}}},
+      {"an empty value filled",
+       kHandMade,
+       [](TDefinition& d) { d.IntroStoryboard = "intro.def"; },
+       {{"intro.storyboard = \r\n", "intro.storyboard = intro.def\r\n"}}},
+      {"a missing section at the end, still without a final line end",
+       kBare,
+       [](TDefinition& d) { d.EndingStoryboard = "e.def"; },
+       {{"a.act", "a.act\n\n[Arcade]\nending.storyboard=e.def"}}},
+      {"a palette added to a file without a final line end",
+       kBare,
+       [](TDefinition& d) { d.Palettes << "b.act"; },
+       {{"pal1 = a.act", "pal1 = a.act\npal2=b.act"}}},
+      {"the last line removed",
+       kBare,
+       [](TDefinition& d) { d.Palettes.clear(); },
+       {{"[Files]\npal1 = a.act", "[Files]"}}},
+  };
   QTemporaryDir dir;
   const QString path = dir.filePath("c.def");
-  mvtest::WriteAll(path,
-                   "; Sample\r\n[Info]\r\nname = \"Old\"  ; old name\r\n"
-                   "localcoord = 320,240\r\n\r\n[Files]\r\npal1 = a.act\r\npal2 = b.act\r\n"
-                   "pal3 = c.act\r\npal4 = d.act\r\npal5 = e.act\r\nsprite = old.sff\r\n");
-  TDefinition def = ReadDefinition(Ini(mvtest::ReadAll(path)));
-  def.Name = "New \x82\xa0";
-  def.Palettes = {"x.act", "y.act", "z.act"};
-  def.Sprite = "new.sff";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mvtest::WriteAll(path, c.file);
+    TDefinition def = ReadDefinitionAsWritten(Ini(c.file));
+    c.edit(def);
+    WriteDefinition(path, def);
+    QByteArray expected = c.file;
+    for (const auto& [before, after] : c.changes) {
+      ASSERT_TRUE(expected.contains(before)) << before.toStdString();
+      expected.replace(before, after);
+    }
+    const QByteArray written = mvtest::ReadAll(path);
+    EXPECT_EQ(written, expected) << written.toStdString();
+    EXPECT_EQ(ReadDefinitionAsWritten(Ini(written)), def);
+  }
+}
+
+// A new file gets every key, each as key, "=" and value, in the sections' order.
+TEST(Definition, ANewFileGetsEveryKey) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("new.def");
+  TDefinition def = NewDefinition(QDate(2026, 1, 2));
+  def.Name = "N";
+  def.Palettes = {"a.act", "b.act"};
+  def.ExtraStates = {"x.st"};
   WriteDefinition(path, def);
-  const QByteArray written = mvtest::ReadAll(path);
-  EXPECT_TRUE(written.startsWith("; Sample\r\n[Info]\r\nname=\"New \x82\xa0\"\r\nlocalcoord = 320,240"))
-      << written.toStdString();
-  const qsizetype files = written.indexOf("[Files]");
-  const QByteArray filesPart = written.mid(files, written.indexOf("[Arcade]") - files);
-  EXPECT_EQ(filesPart,
-            "[Files]\r\npal4 = d.act\r\npal5 = e.act\r\nsprite=new.sff\r\nsound=\r\nanim=\r\n"
-            "cmd=\r\ncns=\r\nst=\r\nstcommon=\r\npal1=x.act\r\npal2=y.act\r\npal3=z.act\r\n\r\n");
-  // What was written reads back as it was given.
-  const TDefinition back = ReadDefinition(Ini(written));
-  EXPECT_EQ(back.Name, def.Name);
-  EXPECT_EQ(back.Palettes, (QList<QByteArray>{"x.act", "y.act", "z.act", "d.act", "e.act"}));
+  EXPECT_EQ(mvtest::ReadAll(path),
+            "[Info]\r\nname=\"N\"\r\ndisplayname=\"\"\r\nversiondate=01,02,2026\r\n"
+            "mugenversion=04,14,2001\r\nauthor=\"\"\r\npal.defaults=1,2,3,4,5\r\n\r\n"
+            "[Files]\r\nsprite=\r\nsound=\r\nanim=\r\ncmd=\r\ncns=\r\nst=\r\nstcommon=\r\n"
+            "pal1=a.act\r\npal2=b.act\r\nst1=x.st\r\n\r\n"
+            "[Arcade]\r\nintro.storyboard=\r\nending.storyboard=\r\n");
+}
+
+// The corpus characters' definitions, read as written and written back, are unchanged.
+TEST(Definition, CorpusDefinitionsComeBackByteForByte) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  for (const char* name : {"kfm/kfm.def", "truez/true_z_license_free_chara.def"}) {
+    SCOPED_TRACE(name);
+    const QByteArray original = mvtest::ReadAll(mvtest::CorpusDir() + "/" + name);
+    ASSERT_FALSE(original.isEmpty());
+    const QString path = dir.filePath("copy.def");
+    mvtest::WriteAll(path, original);
+    WriteDefinition(path, ReadDefinitionAsWritten(Ini(original)));
+    EXPECT_EQ(mvtest::ReadAll(path), original);
+  }
 }
 
 TEST(Definition, StageAndStoryboardSpritesAndLooseFileNames) {

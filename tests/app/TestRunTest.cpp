@@ -36,8 +36,7 @@ TEST(TestRun, FolderArgumentsAndLaunch) {
   EXPECT_TRUE(TestFolderFor(dir.filePath("missing/mugen.exe")).isEmpty());
 
   EXPECT_EQ(TestRunArguments("%1 %1"), (QStringList{"mvchartest", "mvchartest"}));
-  EXPECT_EQ(TestRunArguments("-r \"my motif\" %1"),
-            (QStringList{"-r", "my motif", "mvchartest"}));
+  EXPECT_EQ(TestRunArguments("-r \"my motif\" %1"), (QStringList{"-r", "my motif", "mvchartest"}));
   EXPECT_EQ(TestRunArguments("-p1 kfm"), (QStringList{"-p1", "kfm"})) << "no %1: unchanged";
 
   auto none = [](const QString&) { return QString(); };
@@ -73,8 +72,8 @@ TEST(TestRun, CopyWritesTheCharacterInsideTheFolderOnly) {
   copy.CommandText = "[Command]\r\n";
   const QString test = dir.filePath("engine/chars/mvchartest");
   CopyCharacterTo(test, copy, ws, "not run");
-  for (const char* name : {"mvchartest.def", "kfm.sff", "sub/kfm.air", "kfm.cmd",
-                           "states/kfm.cns", "pal/one.act"})
+  for (const char* name :
+       {"mvchartest.def", "kfm.sff", "sub/kfm.air", "kfm.cmd", "states/kfm.cns", "pal/one.act"})
     EXPECT_TRUE(QFile::exists(test + "/" + name)) << name;
   EXPECT_EQ(mvtest::ReadAll(test + "/kfm.cmd"), "[Command]\r\n");
   EXPECT_EQ(mvtest::ReadAll(test + "/states/kfm.cns"), "[Statedef 0]\r\n");
@@ -176,7 +175,7 @@ TEST(TestRun, FilesOutsideTheCharacterStayWhereTheyAreAndOtherKeysGoAlong) {
               (QStringList{"kfm.air", "kfm.cmd", "kfm.cns", "kfm.sff", "mvchartest.def"}));
     const QByteArray written = mvtest::ReadAll(test + "/mvchartest.def");
     EXPECT_TRUE(
-        written.startsWith("; kept comment\r\n[Info]\r\nname=\"Test\"\r\n"
+        written.startsWith("; kept comment\r\n[Info]\r\nname = \"Test\"\r\n"
                            "localcoord = 640,480\r\n"))
         << written.toStdString();
     EXPECT_TRUE(written.contains("\r\nai = kfm.ai\r\nmovelist = moves.dat\r\n"))

@@ -190,6 +190,7 @@ TEST(Mvtool, CorpusArchivesCopyByteForByteOnTheSecondSave) {
     const QString a = dir.filePath("a.sff"), b = dir.filePath("b.sff");
     ASSERT_EQ(Mvtool({"sff", "copy", Corpus(name), a}).code, 0) << name;
     ASSERT_EQ(Mvtool({"sff", "copy", a, b}).code, 0) << name;
+    EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(Corpus(name))) << name;
     EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(b)) << name;
     const TRun info = Mvtool({"sff", "info", Corpus(name)});
     TSFF sff;
@@ -455,6 +456,7 @@ TEST(Mvtool, CorpusSoundsCopyExportAndBuildByteForByte) {
     const QString a = dir.filePath("a.snd"), b = dir.filePath("b.snd"), c = dir.filePath("c.snd");
     ASSERT_EQ(Mvtool({"snd", "copy", Corpus(name), a}).code, 0) << name;
     ASSERT_EQ(Mvtool({"snd", "copy", a, b}).code, 0) << name;
+    EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(Corpus(name))) << name;
     EXPECT_EQ(mvtest::ReadAll(a), mvtest::ReadAll(b)) << name;
     const QString folder = dir.filePath(QStringLiteral("x%1").arg(qHash(QLatin1String(name))));
     ASSERT_EQ(Mvtool({"snd", "export", Corpus(name), folder}).code, 0) << name;
@@ -463,7 +465,10 @@ TEST(Mvtool, CorpusSoundsCopyExportAndBuildByteForByte) {
             .code,
         0)
         << name;
-    EXPECT_EQ(mvtest::ReadAll(c), mvtest::ReadAll(a)) << name;
+    // The same sounds in a new archive, which carries our header.
+    const QByteArray built = mvtest::ReadAll(c);
+    EXPECT_EQ(built.mid(512), mvtest::ReadAll(a).mid(512)) << name;
+    EXPECT_EQ(built.mid(24, 23), "Made in Kaldrin Morvane") << name;
     TSND snd;
     snd.LoadFromFile(Corpus(name));
     const TRun info = Mvtool({"snd", "info", Corpus(name)});

@@ -69,6 +69,7 @@ TEST(SndCorpus, EveryArchiveRoundTripsAndRebuildsFromItsExport) {
     EXPECT_EQ(audible, snd.Count()) << "every corpus sound is a readable WAV file";
 
     const QByteArray first = snd.SaveToBytes();
+    EXPECT_EQ(first, original) << "byte for byte, the header included";
     TSND again;
     ASSERT_TRUE(again.LoadFromBytes(first));
     EXPECT_EQ(again.SaveToBytes(), first);

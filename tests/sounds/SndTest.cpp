@@ -135,10 +135,64 @@ TEST(Snd, ArchivesFromOtherToolsKeepEveryByte) {
   EXPECT_EQ(snd.Sounds[2].Data, "abcdef");
   EXPECT_EQ(snd.Sounds[3].Data, "ghijk");
   const QByteArray saved = snd.SaveToBytes();
-  EXPECT_EQ(saved.mid(24, 5), "Made ");
+  EXPECT_EQ(saved.left(512), file.left(512)) << "the header, comment included, as it was";
   TSND back;
   ASSERT_TRUE(back.LoadFromBytes(saved));
   ExpectSameSounds(back, snd);
+}
+
+// An archive that was read keeps its header: only the count and the first offset are
+// written anew. One started here, or built, gets our signature, version and comment.
+TEST(Snd, AReadHeaderKeepsItsBytesAndANewOneGetsOurs) {
+  TSND made = Sample();
+  const QByteArray ours = made.SaveToBytes();
+  const QByteArray comment = "Made in Kaldrin Morvane";
+  ASSERT_EQ(ours.mid(24, comment.size()), comment);
+  QByteArray spare(488, '\0');
+  for (int i = 0; i < spare.size(); ++i) spare[i] = static_cast<char>(i * 7 + 1);
+  const struct {
+    const char* what;
+    qint64 at;
+    QByteArray bytes;
+  } foreign[] = {
+      {"another tool's version bytes", 12, QByteArray("\4\0\0\0", 4)},
+      {"another tool's comment", 24, QByteArray("Made with\0\x01\x02", 12)},
+      {"every spare byte", 24, spare},
+  };
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    QByteArray file = ours;
+    file.replace(f.at, f.bytes.size(), f.bytes);
+    TSND snd;
+    ASSERT_TRUE(snd.LoadFromBytes(file));
+    EXPECT_EQ(snd.SaveToBytes(), file);
+    snd.Sounds.pop_back();
+    const QByteArray fewer = snd.SaveToBytes();
+    EXPECT_EQ(At(fewer, 16), 3u) << "the count follows";
+    EXPECT_EQ(fewer.left(16), file.left(16));
+    EXPECT_EQ(fewer.mid(20, 492), file.mid(20, 492));
+  }
+  // The first offset is where the writer puts the first sound, whatever the file said.
+  QByteArray odd = ours;
+  odd.replace(20, 4, U32(0));
+  TSND snd;
+  ASSERT_TRUE(snd.LoadFromBytes(odd));
+  EXPECT_EQ(snd.SaveToBytes(), ours);
+
+  QByteArray foreignComment = ours;
+  foreignComment.replace(24, 9, "Made with");
+  for (const bool build : {false, true}) {
+    SCOPED_TRACE(build ? "built" : "new");
+    ASSERT_TRUE(snd.LoadFromBytes(foreignComment));
+    if (build) {
+      QTemporaryDir dir;
+      mvtest::WriteAll(dir.filePath("s.txt"), "wavefile = none\r\n");
+      BuildSounds(snd, dir.filePath("s.txt"));
+    } else {
+      snd.Reset();
+    }
+    EXPECT_EQ(snd.SaveToBytes().mid(24, comment.size()), comment);
+  }
 }
 
 // Damage stops the read with a message naming the sound; what came before stays.

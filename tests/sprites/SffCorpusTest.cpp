@@ -20,9 +20,9 @@ QStringList CorpusArchives() {
   return files;
 }
 
-// Every real archive comes back byte for byte: each sprite's header (apart from the
-// offset and length the writer recomputes) and payload equal the original's, and a
-// second save equals the first.
+// Every real archive comes back byte for byte, the header's comment area and the lengths
+// that count a removed palette included; each sprite's header and payload equal the
+// original's, and a second save equals the first.
 TEST(SffCorpus, EveryArchiveRoundTrips) {
   const QStringList files = CorpusArchives();
   if (files.isEmpty()) GTEST_SKIP() << "corpus folder absent";
@@ -33,6 +33,7 @@ TEST(SffCorpus, EveryArchiveRoundTrips) {
     ASSERT_TRUE(sff.LoadFromBytes(original));
     ASSERT_GT(sff.Count(), 0);
     const QByteArray first = sff.SaveToBytes();
+    EXPECT_EQ(first, original);
     TSFF again;
     ASSERT_TRUE(again.LoadFromBytes(first));
     ASSERT_EQ(again.Count(), sff.Count());

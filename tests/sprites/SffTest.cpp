@@ -77,6 +77,57 @@ TEST(Sff, WritesTheLayoutAndReadsItBack) {
   EXPECT_EQ(back.SaveToBytes(), bytes);
 }
 
+// An archive that was read keeps its header: only the counts and the two layout fields
+// are written anew. One started here (or started again) gets our signature, version and
+// comment.
+TEST(Sff, AReadHeaderKeepsItsBytesAndANewOneGetsOurs) {
+  TSFF made;
+  made.Sprites = {Sprite(0, 0, Picture(1)), Sprite(0, 1, {}, 0), Sprite(5, 2, Picture(2))};
+  made.GroupCount = 2;
+  const QByteArray ours = made.SaveToBytes();
+  EXPECT_EQ(ours.mid(36, 24), QByteArray("Made in Kaldrin Morvane\0", 24));
+  QByteArray spare(512 - 33, '\0');
+  for (int i = 0; i < spare.size(); ++i) spare[i] = static_cast<char>(i * 7 + 1);
+  const struct {
+    const char* what;
+    qint64 at;
+    QByteArray bytes;
+  } foreign[] = {
+      {"another tool's comment", 36, QByteArray("Made with M.C.M. (c)1999 s.s\xe9s\0\x01\x02", 32)},
+      {"other version bytes", 12, QByteArray("\0\0\0\1", 4)},
+      {"every spare byte", 33, spare},
+  };
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    QByteArray file = ours;
+    file.replace(f.at, f.bytes.size(), f.bytes);
+    TSFF sff;
+    ASSERT_TRUE(sff.LoadFromBytes(file));
+    EXPECT_EQ(sff.SaveToBytes(), file);
+    // Sprites added: the counts follow, nothing else of the header moves.
+    sff.Sprites.push_back(Sprite(7, 0, Picture(3)));
+    sff.GroupCount = 3;
+    const QByteArray grown = sff.SaveToBytes();
+    EXPECT_EQ(U32(grown, 16), 3u);
+    EXPECT_EQ(U32(grown, 20), 4u);
+    EXPECT_EQ(grown.left(16), file.left(16));
+    EXPECT_EQ(grown.mid(24, 512 - 24), file.mid(24, 512 - 24));
+  }
+  // Layout fields that disagree with the layout are written as it is.
+  QByteArray odd = ours;
+  odd.replace(24, 8, QByteArray(8, '\x7f'));
+  TSFF sff;
+  ASSERT_TRUE(sff.LoadFromBytes(odd));
+  EXPECT_EQ(sff.SaveToBytes(), ours);
+
+  QByteArray foreignComment = ours;
+  foreignComment.replace(36, 9, "Made with");
+  ASSERT_TRUE(sff.LoadFromBytes(foreignComment));
+  sff.Reset();
+  EXPECT_EQ(sff.SaveToBytes().mid(36, 24), QByteArray("Made in Kaldrin Morvane\0", 24))
+      << "a new archive after a read one";
+}
+
 TEST(Sff, DamagedAndForeignFiles) {
   TSFF good;
   good.Sprites = {Sprite(0, 0, Picture(1)), Sprite(1, 0, Picture(2)), Sprite(2, 0, Picture(3))};
@@ -132,6 +183,16 @@ TEST(Sff, PayloadEndsAtTheNextOffsetNotTheLengthField) {
   TSFF back;
   ASSERT_TRUE(back.LoadFromBytes(bytes));
   EXPECT_EQ(back.Sprites[1].Payload, sff.Sprites[1].Payload);
+  EXPECT_EQ(back.SaveToBytes(), bytes) << "the length keeps counting the palette";
+  // A new picture: the length is its own.
+  back.Sprites[1].Payload.chop(10);
+  const QByteArray changed = back.SaveToBytes();
+  EXPECT_EQ(U32(changed, second + 4), static_cast<quint32>(back.Sprites[1].Payload.size()));
+  // Without the same-palette flag the length is the payload's, whatever it was.
+  ASSERT_TRUE(back.LoadFromBytes(bytes));
+  back.Sprites[1].SetSamePaletteFlag(false);
+  EXPECT_EQ(U32(back.SaveToBytes(), second + 4),
+            static_cast<quint32>(back.Sprites[1].Payload.size()));
 }
 
 TEST(Sff, FindAndResolveLinks) {
@@ -338,7 +399,8 @@ TEST(Sff, LinksFollowTheirSpritesThroughEdits) {
 
 TEST(Sff, DecodingAllPicturesHandsEachPictureOverOnce) {
   TSFF sff;
-  for (int i = 0; i < 300; ++i) sff.Sprites.push_back(i % 3 ? Sprite(i, 0, Picture(i % 250)) : Sprite(i, 0));
+  for (int i = 0; i < 300; ++i)
+    sff.Sprites.push_back(i % 3 ? Sprite(i, 0, Picture(i % 250)) : Sprite(i, 0));
   sff.Sprites[7].Payload = "not a picture";
   std::mutex lock;
   std::vector<int> seen(sff.Count(), 0);

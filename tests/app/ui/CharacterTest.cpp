@@ -32,8 +32,8 @@
 #include "sounds/ui/SoundPage.h"
 #include "sprites/Sff.h"
 #include "sprites/ui/SpritePage.h"
-#include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
@@ -234,8 +234,8 @@ TEST_F(CharacterTest, TestRunStartsTheEngineOnACopyInItsFolder) {
   form->TestRun(false);
   const QString test = dir.filePath("engine/chars/mvchartest");
   EXPECT_FALSE(QFile::exists(test + "/stale")) << "the previous test folder is removed";
-  for (const char* name : {"mvchartest.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns",
-                           "kfm.snd", "kfm6.act"})
+  for (const char* name :
+       {"mvchartest.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "kfm.snd", "kfm6.act"})
     EXPECT_TRUE(QFile::exists(test + "/" + name)) << name;
   EXPECT_EQ(mvtest::ReadAll(test + "/kfm.cmd"), mvtest::ReadAll(folder + "/kfm.cmd"));
   const QString record = dir.filePath("engine/started.txt");
@@ -411,11 +411,12 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
     form->DefPage()->SaveClick();
     EXPECT_EQ(mvtest::ReadAll(path), stage) << "no character sections in a stage";
   }
-  EXPECT_TRUE(mvtest::ReadAll(folder + "/c.def").startsWith("[Info]\r\nname=\"C\"\r\n"));
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), character) << "saved without change";
 
-  // A definition lacking most fields shows them empty, and its Save adds no made-up values.
+  // A definition lacking most fields shows them empty, and its Save adds nothing.
   const QString sparse = folder + "/sparse.def";
-  mvtest::WriteAll(sparse, "[Info]\r\nname = \"Sparse\"\r\n[Files]\r\nsprite = s.sff\r\n");
+  const QByteArray sparseText = "[Info]\r\nname = \"Sparse\"\r\n[Files]\r\nsprite = s.sff\r\n";
+  mvtest::WriteAll(sparse, sparseText);
   answers.choose = {sparse};
   form->DefPage()->OpenClick();
   EXPECT_EQ(Ws().DefFileName, sparse);
@@ -429,10 +430,7 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
   EXPECT_EQ(Find<QPlainTextEdit>("PalList")->toPlainText(), "");
   EXPECT_EQ(Find<QPlainTextEdit>("STList")->toPlainText(), "");
   form->DefPage()->SaveClick();
-  TINIStream saved;
-  ASSERT_TRUE(saved.Load(sparse));
-  EXPECT_EQ(saved.ReadString("Info", "versiondate", "absent"), "");
-  EXPECT_EQ(saved.ReadString("Info", "pal.defaults", "absent"), "");
+  EXPECT_EQ(mvtest::ReadAll(sparse), sparseText);
 }
 
 TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {

@@ -1,0 +1,96 @@
+// A character opened and saved without change is written back byte for byte.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/ui/DefPage.h"
+#include "app/ui/MainForm.h"
+#include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Closes any dialog the window opens, noting its title, so a question nobody expected fails
+// the test instead of waiting forever.
+struct DialogWatch {
+  QStringList shown;
+  QTimer timer;
+  DialogWatch() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        shown << modal->windowTitle();
+        modal->close();
+      }
+    });
+    timer.start(10);
+  }
+};
+
+struct SaveUnchangedTest : mvtest::MainWindowTest {
+  // The corpus character in `sub` copied to a folder of its own; empty when the corpus is
+  // absent.
+  QString CopyCorpus(const QString& sub) {
+    if (mvtest::CorpusDir().isEmpty()) return {};
+    const QString folder = dir.filePath(sub);
+    QDir().mkpath(folder);
+    const QDir source(mvtest::CorpusDir() + "/" + sub);
+    for (const QString& name : source.entryList(QDir::Files))
+      EXPECT_TRUE(QFile::copy(source.filePath(name), folder + "/" + name));
+    return folder;
+  }
+};
+
+// Save all after opening each corpus character: definitions, archives, commands, states
+// and palettes equal the originals. (Animations are left out here: their writer keeps its
+// own tests.)
+TEST_F(SaveUnchangedTest, SaveAllWritesTheCorpusCharactersBackByteForByte) {
+  StartWindow();
+  form->Ws().BackupOnOpen = false;
+  const struct {
+    const char* sub;
+    const char* definition;
+  } characters[] = {{"kfm", "kfm.def"}, {"truez", "true_z_license_free_chara.def"}};
+  for (const auto& [sub, definition] : characters) {
+    SCOPED_TRACE(sub);
+    const QString folder = CopyCorpus(sub);
+    if (folder.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+    DialogWatch dialogs;
+    ASSERT_TRUE(form->OpenCharacter(folder + "/" + definition, false));
+    ASSERT_FALSE(form->Ws().SffFileName.isEmpty());
+    ASSERT_FALSE(form->Ws().SndFileName.isEmpty());
+    form->SaveAll();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(", ").toStdString();
+    const QDir original(mvtest::CorpusDir() + "/" + sub);
+    const QStringList compared =
+        QDir(folder).entryList({"*.def", "*.sff", "*.snd", "*.cmd", "*.cns", "*.act"}, QDir::Files);
+    EXPECT_GE(compared.size(), 6);
+    for (const QString& name : compared)
+      EXPECT_EQ(mvtest::ReadAll(folder + "/" + name), mvtest::ReadAll(original.filePath(name)))
+          << name.toStdString();
+  }
+}
+
+// One field changed on the DEF page: its line alone changes, and keeps its comment.
+TEST_F(SaveUnchangedTest, AChangedDefinitionFieldChangesOnlyItsLine) {
+  StartWindow();
+  form->Ws().BackupOnOpen = false;
+  const QString folder = CopyCorpus("truez");
+  if (folder.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  const QString path = folder + "/true_z_license_free_chara.def";
+  const QByteArray original = mvtest::ReadAll(path);
+  const QByteArray authorLine = "author = \"Balito\"         ;";
+  ASSERT_TRUE(original.contains(authorLine));
+  DialogWatch dialogs;
+  ASSERT_TRUE(form->OpenCharacter(path, false));
+  Find<QLineEdit>("AuthorName")->setText("Someone else");
+  ASSERT_TRUE(form->DefPage()->SaveClick());
+  QByteArray expected = original;
+  expected.replace(authorLine, "author = \"Someone else\"   ;");
+  EXPECT_EQ(mvtest::ReadAll(path), expected);
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(", ").toStdString();
+}
+
+}  // namespace
