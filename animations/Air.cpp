@@ -235,7 +235,18 @@ struct TAIRSourceText {
   // - NeedsFollower: its action has no frame of its own; the filler frame comes from a
   //   header after it.
   bool NeedsPrevious = false, NeedsNext = false, NeedsFollower = false;
-  bool StartsWithHeader = false, EndsWithHeader = false;
+  // Its last line would change how the text after it reads: a header or a box header
+  // without boxes (the line after either is never a header, and a box line after a box
+  // header is read as a box), or a line that is neither empty nor read (right above a
+  // header, it would be taken as the name line and the comment looked for above it).
+  bool OpenEnd = false;
+};
+
+struct TAIR::TFileText {
+  QByteArray Preamble, Tail;
+  quint64 Load = 0;
+  int Count = 0;
+  bool PreambleOpenEnd = false;  // as for a piece
 };
 
 // The text as the reader goes through it: the lines without their ends, with an empty line
@@ -291,8 +302,7 @@ struct TAIR::TLines {
 
 void TAIR::LoadFromFile(const QString& path) {
   Actions.clear();
-  Preamble_.reset();
-  Tail_.reset();
+  File_.reset();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error(
@@ -346,7 +356,8 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
   // A document read whole keeps the text; actions edited in as text keep none.
   const bool keep = !insertAt && text.Bytes;
   struct TPiece {
-    qsizetype Start = 0, Header = 0;
+    qsizetype Start = 0, LastUsed = 0;
+    bool LastOpen = false;
     bool NeedsPrevious = false, NeedsNext = false, NeedsFollower = false;
   };
   std::vector<TPiece> pieces;  // one per action when keeping the text
@@ -354,13 +365,24 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
   std::optional<size_t> current;
   std::optional<TAIRClsnList> pending1, pending2;
   bool pendingLoopStart = false;
-  qsizetype lastUsed = 0;  // the last line taken as part of an action
+  // The last line taken as part of an action, and whether the line after it is kept from
+  // being a header (it is a header, or a box header without boxes).
+  qsizetype lastUsed = 0;
+  bool lastOpen = false;
+  auto use = [&](qsizetype line, bool open) {
+    lastUsed = line;
+    lastOpen = open;
+  };
 
   for (qsizetype i = 0; i < count - 1; ++i) {
     QByteArray content = Content(lines[i]);
 
     if (content.contains("[begin action")) {
       const bool carried = pending1 || pending2 || pendingLoopStart;
+      if (keep && !pieces.empty()) {
+        pieces.back().LastUsed = lastUsed;
+        pieces.back().LastOpen = lastOpen;
+      }
       if (!insertAt && !Actions.empty() && Actions.back().Frames.empty()) {
         Actions.back().Frames.push_back(FillerFrame());
         if (keep) pieces.back().NeedsFollower = true;
@@ -382,7 +404,7 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
       }
       if (keep) {
         TPiece piece;
-        piece.Header = piece.Start = i;
+        piece.Start = i;
         // Blank lines above the comment stay with the text before it.
         for (qsizetype j = top; j < i; ++j) {
           if (lines[j].isEmpty()) continue;
@@ -402,11 +424,11 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
         Actions.push_back(std::move(action));
         current = Actions.size() - 1;
       }
-      lastUsed = i;
+      use(i, true);
       ++i;
       content = Content(lines[i]);
       // A header passed over stays with the one above it.
-      if (content.contains("[begin action")) lastUsed = i;
+      if (content.contains("[begin action")) use(i, false);
     }
     if (!current) continue;
     TAIRAction& action = Actions[*current];
@@ -430,7 +452,15 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
           for (; read < wanted; ++read)
             boxes.push_back(ReadBox(Content(lines[i + read]), frameCount));
         }
-        lastUsed = header + read;
+        if (read > 0) {
+          use(header + read, false);
+        } else {
+          use(header, true);
+          // A header or box header passed over stays with the box header above it.
+          const QByteArray passed = Content(lines[header + 1]);
+          if (passed.contains("[begin action") || (passed.contains("clsn") && passed.contains(':')))
+            use(header + 1, false);
+        }
         // Back on the last box line, or on the line after the header when none was read:
         // the pass goes on with that line as a possible loop start or frame.
         i = header + std::max<qsizetype>(read, 1);
@@ -440,7 +470,7 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
 
     if (content.contains("loopstart")) {
       pendingLoopStart = true;
-      lastUsed = i;
+      use(i, false);
     }
 
     if (content.contains(',') && !content.contains('=')) {
@@ -453,42 +483,45 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
       ReadFrameFields(content, frame);
       frame.Comment = CommentOf(lines[i]);
       action.Frames.push_back(std::move(frame));
-      lastUsed = i;
+      use(i, false);
     }
   }
   if (!keep) return;
 
   // Cut the text into the pieces, which together give it back.
-  Preamble_.reset();
-  Tail_.reset();
+  auto file = std::make_shared<TFileText>();
   const qsizetype end = count - 1;  // the added last line
   if (pieces.empty()) {
-    Preamble_ = text.Piece(1, end);
-    Tail_ = QByteArray();
+    file->Preamble = text.Piece(1, end);
+    File_ = std::move(file);
     return;
   }
+  pieces.back().LastUsed = lastUsed;
+  pieces.back().LastOpen = lastOpen;
   if (pending1 || pending2 || pendingLoopStart) pieces.back().NeedsNext = true;
   static std::atomic<quint64> loads{0};
-  const quint64 load = ++loads;
   const int found = static_cast<int>(pieces.size());
-  Preamble_ = text.Piece(1, pieces.front().Start);
+  file->Load = ++loads;
+  file->Count = found;
+  file->Preamble = text.Piece(1, pieces.front().Start);
+  file->PreambleOpenEnd = pieces.front().Start > 1 && !lines[pieces.front().Start - 1].isEmpty();
   for (int k = 0; k < found; ++k) {
     const TPiece& piece = pieces[k];
     const qsizetype to = k + 1 < found ? pieces[k + 1].Start : lastUsed + 1;
     auto source = std::make_shared<TAIRSourceText>();
     source->Bytes = text.Piece(piece.Start, to);
     source->Read = Actions[k];
-    source->Load = load;
+    source->Load = file->Load;
     source->Ordinal = k;
     source->Count = found;
     source->NeedsPrevious = piece.NeedsPrevious;
     source->NeedsNext = piece.NeedsNext;
     source->NeedsFollower = piece.NeedsFollower;
-    source->StartsWithHeader = piece.Start == piece.Header;
-    source->EndsWithHeader = to - 1 == piece.Header;
+    source->OpenEnd = to - 1 > piece.LastUsed ? !lines[to - 1].isEmpty() : piece.LastOpen;
     Actions[k].Source.Text = std::move(source);
   }
-  Tail_ = text.Piece(lastUsed + 1, end);
+  file->Tail = text.Piece(lastUsed + 1, end);
+  File_ = std::move(file);
 }
 
 // ---------------------------------------------------------------- writing
@@ -542,26 +575,38 @@ QByteArray TAIR::SaveKept() const {
     if (i + 1 < n) check.push_back(i + 1);
   }
 
-  QByteArray out = Preamble_.value_or(QByteArray());
+  const TFileText* file = File_.get();
+  QByteArray out = file ? file->Preamble : QByteArray();
   // Only the end of the file may lack a line end; what follows such a piece starts a line.
   auto add = [&out](const QByteArray& piece) {
     if (piece.isEmpty()) return;
     if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += kCrLf;
     out += piece;
   };
-  bool afterHeader = false;
+  // A piece whose last line changes how the next line reads gets an empty line after it,
+  // unless what follows is what followed it in the file.
+  bool open = file && file->PreambleOpenEnd;
+  quint64 load = file ? file->Load : 0;
+  int ordinal = -1;
   for (int i = 0; i < n; ++i) {
-    if (!kept[i]) {
+    const TAIRSourceText* s = kept[i];
+    if (!s) {
       add(FixedLayout(Actions[i]));
-      afterHeader = false;
+      open = false;
       continue;
     }
-    // The line right below a header is never read as a header.
-    if (afterHeader && kept[i]->StartsWithHeader) add(kCrLf);
-    add(kept[i]->Bytes);
-    afterHeader = kept[i]->EndsWithHeader;
+    if (open && !(s->Load == load && s->Ordinal == ordinal + 1)) add(kCrLf);
+    add(s->Bytes);
+    open = s->OpenEnd;
+    load = s->Load;
+    ordinal = s->Ordinal;
   }
-  add(Tail_.value_or(kCrLf));
+  if (!file) {
+    add(kCrLf);  // the fixed layout's last line
+    return out;
+  }
+  if (open && !(load == file->Load && ordinal + 1 == file->Count)) add(kCrLf);
+  add(file->Tail);
   return out;
 }
 
@@ -595,8 +640,7 @@ int TAIR::FindAction(const QByteArray& query) const {
 }
 
 void TAIR::NewDocument() {
-  Preamble_.reset();
-  Tail_.reset();
+  File_.reset();
   TAIRFrame frame;
   frame.Group = -1;
   frame.Image = -1;

@@ -148,7 +148,8 @@ class TAIR {
 
   // The file's text before the first action and after the last; none for a document that
   // was not read from a file.
-  std::optional<QByteArray> Preamble_, Tail_;
+  struct TFileText;
+  std::shared_ptr<const TFileText> File_;
 };
 
 // The distinct action numbers as decimal texts, ordered by their texts zero-padded to

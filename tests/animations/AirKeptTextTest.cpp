@@ -230,6 +230,16 @@ TEST(AirKeptText, PiecesThatNeedTheirNeighboursAreNotSeparated) {
       // A box block cut short by the end of the file reads the lines after it.
       ";a\n[Begin Action 0]\n0,0,0,0,1\n;b\n[Begin Action 1]\n0,1,0,0,1\nClsn1: 5\n"
       " Clsn1[0] = 1,2,3,4",
+      // Last lines that change how the next line reads: a line neither empty nor read (it
+      // would name a header right below it), a box header without boxes, and one passed
+      // over by another.
+      "; note\ngarbage\n;c\n[Begin Action 0]\n0,0,0,0,1\n[Begin Action 1]\n0,1,0,0,1\n",
+      "[Begin Action 0]\n0,0,0,0,1\n; aside\nstray\n;n1\n[Begin Action 1]\n0,1,0,0,1\n"
+      "[Begin Action 2]\n0,2,0,0,1\n",
+      "[Begin Action 0]\n0,0,0,0,1\nClsn1Default: 1\n;n\n[Begin Action 1]\n0,1,0,0,1\n"
+      "[Begin Action 2]\n0,2,0,0,1\n",
+      "[Begin Action 0]\n0,0,0,0,1\nClsn1Default: 1\nClsn1Default: 1\n[Begin Action 1]\n"
+      "0,1,0,0,1\n",
       // Lines above the first header that would be frames anywhere else.
       "1,1,1,1,1 ; above\n;First\n[Begin Action 0]\n0,0,0,0,1\n;Second\n[Begin Action 1]\n"
       "0,1,0,0,1\n",
