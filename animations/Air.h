@@ -20,10 +20,13 @@
 // Saving keeps the author's text: an action whose content is still what was read from the
 // file goes back as the very bytes it was read from (its comment block and name line,
 // header, frames, and the blank lines and comments after it up to the next action's
-// comment block), and so do the text before the first action and after the last. Only
-// edited and new actions take the fixed layout shown above (CR LF line ends). An unchanged
-// document so saves byte for byte; the fixed layout for every action is asked for
-// explicitly (TAIRLayout::Fixed).
+// comment block), and so do the text before the first action and after the last. Edited
+// and new actions take the fixed layout shown above (CR LF line ends), keeping the
+// comments at the end of their header and frame lines. So do the few unchanged actions
+// whose lines read differently without the lines that stood next to them (boxes after an
+// action's last frame belong to the next action's first frame) once those are gone or
+// changed. An unchanged document so saves byte for byte; the fixed layout for every action
+// is asked for explicitly (TAIRLayout::Fixed).
 //
 // An action's header and every line the reader used for it below (boxes, loop starts,
 // frames) belong to that action: the name and comment of the next action are looked for
