@@ -11,14 +11,14 @@
 
 namespace {
 
-// N actions, each named, with a comment on its header and on each of its frames, a
-// default box block with a commented box, and a blank line after every third action.
+// N actions with a comment on every line: the name line, the header, the default box
+// block, the frames; a blank line after every third action.
 QByteArray CommentedScript(int actions) {
   QByteArray text;
   for (int i = 0; i < actions; ++i) {
     const QByteArray n = QByteArray::number(i);
-    text += "; action " + n + "\r\n;name " + n + "\r\n[Begin Action " + n + "] ; header\r\n" +
-            "Clsn2Default: 1\r\n  Clsn2[0] = -13, 0, 16, -79 ; body\r\n" + n +
+    text += ";name " + n + "\r\n[Begin Action " + n + "] ; header\r\n" +
+            "Clsn2Default: 1 ; body\r\n  Clsn2[0] = -13, 0, 16, -79 ; box\r\n" + n +
             ",0, 0,0, 5 ; first frame\r\n" + n + ",1, 0,0, 5 ; second frame\r\n" +
             (i % 3 == 2 ? "\r\n" : "");
   }
