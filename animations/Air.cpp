@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "app/FileWrite.h"
@@ -115,12 +117,9 @@ void ReadFrameFields(const QByteArray& content, TAIRFrame& frame) {
   frame.Trans = TrimText(rest.mid(flipEnd + 1)).left(kAIRFrameTextLength);
 }
 
-// The comment of the action whose header is at `header`: the ";" lines above its name
-// line, up to the first line that is neither empty nor a comment. Found upwards, then
-// copied downwards in one piece, so long comment runs cost no more than their bytes.
-QByteArray CommentAbove(const QList<QByteArray>& lines, qsizetype header) {
-  qsizetype top = header - 1;
-  while (top - 1 >= 0 && (lines[top - 1].isEmpty() || lines[top - 1].contains(';'))) --top;
+// The comment of the action whose header is at `header` and whose name and comment lines
+// begin at `top`: the ";" lines above its name line.
+QByteArray CommentAbove(const QList<QByteArray>& lines, qsizetype top, qsizetype header) {
   QByteArray comment;
   bool first = true;
   for (qsizetype j = top; j <= header - 2; ++j) {
@@ -160,6 +159,18 @@ void AppendDefaults(QList<QByteArray>& out, const char* kind, const TAIRClsnList
   if (!here.empty()) AppendBoxes(out, kind, QByteArray(kind) + "Default: ", here);
 }
 
+// The text from the line's ";" on, or nothing.
+QByteArray CommentOf(const QByteArray& line) {
+  const qsizetype semicolon = line.indexOf(';');
+  return semicolon < 0 ? QByteArray() : line.mid(semicolon);
+}
+
+// A line of the fixed layout keeps the comment its line had, one blank after the text.
+QByteArray WithComment(QByteArray line, const QByteArray& comment) {
+  if (!comment.isEmpty()) line += ' ' + comment;
+  return line;
+}
+
 QByteArray FrameLine(const TAIRFrame& frame) {
   QByteArray line = QByteArray::number(frame.Group) + ',' + QByteArray::number(frame.Image) + ", " +
                     QByteArray::number(frame.X) + ',' + QByteArray::number(frame.Y) + ", " +
@@ -175,7 +186,8 @@ QByteArray FrameLine(const TAIRFrame& frame) {
 void AppendAction(QList<QByteArray>& out, const TAIRAction& action) {
   out.append(action.Comment);
   out.append(';' + action.Name);
-  out.append("[Begin Action " + QByteArray::number(action.Number) + ']');
+  out.append(WithComment("[Begin Action " + QByteArray::number(action.Number) + ']',
+                         action.HeaderComment));
   for (int i = 0; i < static_cast<int>(action.Frames.size()); ++i) {
     const TAIRFrame& frame = action.Frames[i];
     AppendDefaults(out, "Clsn1", action.Clsn1Default, i);
@@ -183,17 +195,114 @@ void AppendAction(QList<QByteArray>& out, const TAIRAction& action) {
     if (frame.Clsn1 && !frame.Clsn1->empty()) AppendBoxes(out, "Clsn1", "Clsn1: ", *frame.Clsn1);
     if (frame.Clsn2 && !frame.Clsn2->empty()) AppendBoxes(out, "Clsn2", "Clsn2: ", *frame.Clsn2);
     if (frame.LoopStart) out.append("Loopstart");
-    out.append(FrameLine(frame));
+    out.append(WithComment(FrameLine(frame), frame.Comment));
   }
   out.append(QByteArray());
 }
 
+// Would the reader take this content as part of an action, were it below a header?
+bool ReadAsActionLine(const QByteArray& content) {
+  return (content.contains("clsn") && content.contains(':')) || content.contains("loopstart") ||
+         (content.contains(',') && !content.contains('='));
+}
+
+QByteArray FixedLayout(const TAIRAction& action) {
+  QList<QByteArray> lines;
+  AppendAction(lines, action);
+  QByteArray bytes;
+  for (const QByteArray& line : lines) bytes += line + kCrLf;
+  return bytes;
+}
+
 }  // namespace
+
+// What an action keeps of the file it was read from. A file is cut into pieces that follow
+// each other: the text before the first action, one piece per action, and the text after
+// the last. An action's piece runs from its comment block (or its name line, or its header
+// when it has neither) to the line before the next action's piece; the last action's ends
+// with the last line the reader used, the rest of the file being the text after it.
+struct TAIRSourceText {
+  QByteArray Bytes;  // line ends included
+  TAIRAction Read;   // the action as read from the piece
+  quint64 Load = 0;  // which reading it came from
+  int Ordinal = 0;   // its place among the actions of that reading
+  int Count = 0;     // how many actions that reading found
+  // What the piece needs around it to read the same again:
+  // - NeedsPrevious: its action took boxes or a loop start from the text above it; or, first
+  //   in the file, lines above its header would be read as part of an action above them.
+  // - NeedsNext: it hands boxes or a loop start to the next action, or it ends in a box
+  //   block cut short by the end of the file.
+  // - NeedsFollower: its action has no frame of its own; the filler frame comes from a
+  //   header after it.
+  bool NeedsPrevious = false, NeedsNext = false, NeedsFollower = false;
+  // Its last line would change how the text after it reads: a header or a box header
+  // without boxes (the line after either is never a header, and a box line after a box
+  // header is read as a box), or a line that is neither empty nor read (right above a
+  // header, it would be taken as the name line and the comment looked for above it).
+  bool OpenEnd = false;
+};
+
+struct TAIR::TFileText {
+  QByteArray Preamble, Tail;
+  quint64 Load = 0;
+  int Count = 0;
+  bool PreambleOpenEnd = false;  // as for a piece
+};
+
+// The text as the reader goes through it: the lines without their ends, with an empty line
+// added before the first and after the last so that line k of the text has index k and
+// every header has a line above it. For a text whose actions keep their pieces, also where
+// each line starts in it.
+struct TAIR::TLines {
+  QList<QByteArray> Lines;
+  const QByteArray* Bytes = nullptr;
+  QList<qsizetype> Starts;  // the added lines start at 0 and at the end of the text
+
+  // Line ends as SplitLines has them: CR LF, CR or LF; a last line end starts no line.
+  static TLines Of(const QByteArray& bytes) {
+    TLines text;
+    text.Bytes = &bytes;
+    text.Lines.append(QByteArray());
+    text.Starts.append(0);
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char c = bytes[i];
+      if (c != '\r' && c != '\n') continue;
+      text.Lines.append(bytes.mid(start, i - start));
+      text.Starts.append(start);
+      if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < size) {
+      text.Lines.append(bytes.mid(start));
+      text.Starts.append(start);
+    }
+    text.Lines.append(QByteArray());
+    text.Starts.append(size);
+    return text;
+  }
+
+  static TLines Of(const QList<QByteArray>& lines) {
+    TLines text;
+    text.Lines.reserve(lines.size() + 2);
+    text.Lines.append(QByteArray());
+    text.Lines.append(lines);
+    text.Lines.append(QByteArray());
+    return text;
+  }
+
+  // Lines from..to-1 with their line ends.
+  QByteArray Piece(qsizetype from, qsizetype to) const {
+    return Bytes->mid(Starts[from], Starts[to] - Starts[from]);
+  }
+};
 
 // ---------------------------------------------------------------- reading
 
 void TAIR::LoadFromFile(const QString& path) {
   Actions.clear();
+  File_.reset();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error(
@@ -212,21 +321,27 @@ void TAIR::LoadFromBytes(const QByteArray& bytes) {
   if (StartsWithUtf16Mark(bytes))
     throw std::runtime_error(
         "This animation text is saved as UTF-16 (Unicode) text, which the engine cannot read.");
-  LoadFromLines(SplitLines(bytes));
+  Actions.clear();
+  Read(TLines::Of(bytes), std::nullopt);
 }
 
 void TAIR::LoadFromLines(const QList<QByteArray>& lines) {
+  QByteArray bytes;
+  for (const QByteArray& line : lines) bytes += line + kCrLf;
   Actions.clear();
-  Read(lines, std::nullopt);
+  Read(TLines::Of(bytes), std::nullopt);
 }
 
 void TAIR::InsertFromLines(int position, const QList<QByteArray>& lines) {
-  Read(lines, std::clamp(position, 0, Count()));
+  Read(TLines::Of(lines), std::clamp(position, 0, Count()));
 }
 
 // One pass over the lines. Choices of ours where files can be read more than one way:
 // - Lines before the first header only feed its name and comment; boxes, loop starts and
 //   frames there are ignored.
+// - An action's name and comment are looked for only below the last line the reader took
+//   as part of the action before it (its header, boxes, loop starts, frames), so a comment
+//   at the end of such a line stays with it.
 // - A default block leaves a pending per-frame list of its kind alone.
 // - The line right after a header is never taken as a header itself, so two headers in a
 //   row make one action and the second number is lost.
@@ -235,33 +350,73 @@ void TAIR::InsertFromLines(int position, const QList<QByteArray>& lines) {
 // - Numbers that do not read count as 0.
 // Pending boxes and loop starts are not reset by a header: a block after the last frame
 // of an action goes to the first frame of the next one.
-void TAIR::Read(const QList<QByteArray>& text, std::optional<int> insertAt) {
-  // Padded so that line k of the text has index k and every header has a line above it.
-  QList<QByteArray> lines;
-  lines.reserve(text.size() + 2);
-  lines.append(QByteArray());
-  lines.append(text);
-  lines.append(QByteArray());
+void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
+  const QList<QByteArray>& lines = text.Lines;
   const qsizetype count = lines.size();
+  // A document read whole keeps the text; actions edited in as text keep none.
+  const bool keep = !insertAt && text.Bytes;
+  struct TPiece {
+    qsizetype Start = 0, LastUsed = 0;
+    bool LastOpen = false;
+    bool NeedsPrevious = false, NeedsNext = false, NeedsFollower = false;
+  };
+  std::vector<TPiece> pieces;  // one per action when keeping the text
 
   std::optional<size_t> current;
   std::optional<TAIRClsnList> pending1, pending2;
   bool pendingLoopStart = false;
+  // The last line taken as part of an action, and whether the line after it is kept from
+  // being a header (it is a header, or a box header without boxes).
+  qsizetype lastUsed = 0;
+  bool lastOpen = false;
+  auto use = [&](qsizetype line, bool open) {
+    lastUsed = line;
+    lastOpen = open;
+  };
 
   for (qsizetype i = 0; i < count - 1; ++i) {
     QByteArray content = Content(lines[i]);
 
     if (content.contains("[begin action")) {
-      if (!insertAt && !Actions.empty() && Actions.back().Frames.empty())
+      const bool carried = pending1 || pending2 || pendingLoopStart;
+      if (keep && !pieces.empty()) {
+        pieces.back().LastUsed = lastUsed;
+        pieces.back().LastOpen = lastOpen;
+      }
+      if (!insertAt && !Actions.empty() && Actions.back().Frames.empty()) {
         Actions.back().Frames.push_back(FillerFrame());
+        if (keep) pieces.back().NeedsFollower = true;
+      }
       TAIRAction action;
       // The number sits after "[Begin Action" (13 characters), so the header must start
       // in column 1.
       action.Number = IntOrZero(Before(lines[i].mid(13), ']'));
-      const QByteArray& above = lines[i - 1];
-      const qsizetype semicolon = above.indexOf(';');
-      if (semicolon >= 0) action.Name = above.mid(semicolon + 1);
-      action.Comment = CommentAbove(lines, i);
+      action.HeaderComment = CommentOf(lines[i]);
+      // The name line and the comment lines above it, none of them the action's before.
+      qsizetype top = i;
+      if (i - 1 > lastUsed) {
+        top = i - 1;
+        const qsizetype semicolon = lines[top].indexOf(';');
+        if (semicolon >= 0) action.Name = lines[top].mid(semicolon + 1);
+        while (top - 1 > lastUsed && (lines[top - 1].isEmpty() || lines[top - 1].contains(';')))
+          --top;
+        action.Comment = CommentAbove(lines, top, i);
+      }
+      if (keep) {
+        TPiece piece;
+        piece.Start = i;
+        // Blank lines above the comment stay with the text before it.
+        for (qsizetype j = top; j < i; ++j) {
+          if (lines[j].isEmpty()) continue;
+          if (piece.Start == i) piece.Start = j;
+          if (pieces.empty() && ReadAsActionLine(Content(lines[j]))) piece.NeedsPrevious = true;
+        }
+        if (carried) {
+          pieces.back().NeedsNext = true;
+          piece.NeedsPrevious = true;
+        }
+        pieces.push_back(piece);
+      }
       if (insertAt) {
         Actions.insert(Actions.begin() + *insertAt, std::move(action));
         current = *insertAt;
@@ -269,8 +424,11 @@ void TAIR::Read(const QList<QByteArray>& text, std::optional<int> insertAt) {
         Actions.push_back(std::move(action));
         current = Actions.size() - 1;
       }
+      use(i, true);
       ++i;
       content = Content(lines[i]);
+      // A header passed over stays with the one above it.
+      if (content.contains("[begin action")) use(i, false);
     }
     if (!current) continue;
     TAIRAction& action = Actions[*current];
@@ -290,8 +448,18 @@ void TAIR::Read(const QList<QByteArray>& text, std::optional<int> insertAt) {
         if (next.contains("clsn") && next.contains('[')) {
           // Exactly n lines, whatever they hold, as long as the text has them.
           const qsizetype wanted = std::min<qsizetype>(std::max(*n, 0), count - 1 - i);
+          if (keep && wanted < *n) pieces.back().NeedsNext = true;
           for (; read < wanted; ++read)
             boxes.push_back(ReadBox(Content(lines[i + read]), frameCount));
+        }
+        if (read > 0) {
+          use(header + read, false);
+        } else {
+          use(header, true);
+          // A header or box header passed over stays with the box header above it.
+          const QByteArray passed = Content(lines[header + 1]);
+          if (passed.contains("[begin action") || (passed.contains("clsn") && passed.contains(':')))
+            use(header + 1, false);
         }
         // Back on the last box line, or on the line after the header when none was read:
         // the pass goes on with that line as a possible loop start or frame.
@@ -300,7 +468,10 @@ void TAIR::Read(const QList<QByteArray>& text, std::optional<int> insertAt) {
       }
     }
 
-    if (content.contains("loopstart")) pendingLoopStart = true;
+    if (content.contains("loopstart")) {
+      pendingLoopStart = true;
+      use(i, false);
+    }
 
     if (content.contains(',') && !content.contains('=')) {
       TAIRFrame frame;
@@ -310,9 +481,47 @@ void TAIR::Read(const QList<QByteArray>& text, std::optional<int> insertAt) {
       pending2.reset();
       frame.LoopStart = std::exchange(pendingLoopStart, false);
       ReadFrameFields(content, frame);
+      frame.Comment = CommentOf(lines[i]);
       action.Frames.push_back(std::move(frame));
+      use(i, false);
     }
   }
+  if (!keep) return;
+
+  // Cut the text into the pieces, which together give it back.
+  auto file = std::make_shared<TFileText>();
+  const qsizetype end = count - 1;  // the added last line
+  if (pieces.empty()) {
+    file->Preamble = text.Piece(1, end);
+    File_ = std::move(file);
+    return;
+  }
+  pieces.back().LastUsed = lastUsed;
+  pieces.back().LastOpen = lastOpen;
+  if (pending1 || pending2 || pendingLoopStart) pieces.back().NeedsNext = true;
+  static std::atomic<quint64> loads{0};
+  const int found = static_cast<int>(pieces.size());
+  file->Load = ++loads;
+  file->Count = found;
+  file->Preamble = text.Piece(1, pieces.front().Start);
+  file->PreambleOpenEnd = pieces.front().Start > 1 && !lines[pieces.front().Start - 1].isEmpty();
+  for (int k = 0; k < found; ++k) {
+    const TPiece& piece = pieces[k];
+    const qsizetype to = k + 1 < found ? pieces[k + 1].Start : lastUsed + 1;
+    auto source = std::make_shared<TAIRSourceText>();
+    source->Bytes = text.Piece(piece.Start, to);
+    source->Read = Actions[k];
+    source->Load = file->Load;
+    source->Ordinal = k;
+    source->Count = found;
+    source->NeedsPrevious = piece.NeedsPrevious;
+    source->NeedsNext = piece.NeedsNext;
+    source->NeedsFollower = piece.NeedsFollower;
+    source->OpenEnd = to - 1 > piece.LastUsed ? !lines[to - 1].isEmpty() : piece.LastOpen;
+    Actions[k].Source.Text = std::move(source);
+  }
+  file->Tail = text.Piece(lastUsed + 1, end);
+  File_ = std::move(file);
 }
 
 // ---------------------------------------------------------------- writing
@@ -324,14 +533,85 @@ QList<QByteArray> TAIR::SaveToLines() const {
   return out;
 }
 
-QByteArray TAIR::SaveToBytes() const {
+QByteArray TAIR::SaveToBytes(TAIRLayout layout) const {
+  if (layout == TAIRLayout::Kept) return SaveKept();
   QByteArray bytes;
   for (const QByteArray& line : SaveToLines()) bytes += line + kCrLf;
   return bytes;
 }
 
-void TAIR::SaveToFile(const QString& path) const {
-  if (const QString error = WriteWholeFile(path, SaveToBytes()); !error.isEmpty())
+// Each action that still holds what its piece of the file says goes back as that piece,
+// when what stands around it lets the piece read the same again; the others, and the
+// pieces their neighbours need, take the fixed layout.
+QByteArray TAIR::SaveKept() const {
+  const int n = Count();
+  std::vector<const TAIRSourceText*> kept(n, nullptr);
+  std::unordered_set<const TAIRSourceText*> used;  // copies of an action share its piece
+  for (int i = 0; i < n; ++i) {
+    const TAIRSourceText* source = Actions[i].Source.Text.get();
+    if (source && Actions[i] == source->Read && used.insert(source).second) kept[i] = source;
+  }
+  // Kept piece j stood right after kept piece i in the file.
+  auto follows = [&kept](int i, int j) {
+    return kept[i] && kept[j] && kept[i]->Load == kept[j]->Load &&
+           kept[i]->Ordinal + 1 == kept[j]->Ordinal;
+  };
+  auto fits = [&](int i) {
+    const TAIRSourceText& s = *kept[i];
+    if (s.NeedsPrevious && !(s.Ordinal == 0 ? i == 0 : i > 0 && follows(i - 1, i))) return false;
+    if (s.NeedsNext && !(s.Ordinal + 1 == s.Count ? i + 1 == n : i + 1 < n && follows(i, i + 1)))
+      return false;
+    return !(s.NeedsFollower && i + 1 == n);
+  };
+  // An action given the fixed layout can unsettle its neighbours, and theirs in turn.
+  std::vector<int> check(n);
+  for (int i = 0; i < n; ++i) check[i] = i;
+  while (!check.empty()) {
+    const int i = check.back();
+    check.pop_back();
+    if (!kept[i] || fits(i)) continue;
+    kept[i] = nullptr;
+    if (i > 0) check.push_back(i - 1);
+    if (i + 1 < n) check.push_back(i + 1);
+  }
+
+  const TFileText* file = File_.get();
+  QByteArray out = file ? file->Preamble : QByteArray();
+  // Only the end of the file may lack a line end; what follows such a piece starts a line.
+  auto add = [&out](const QByteArray& piece) {
+    if (piece.isEmpty()) return;
+    if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += kCrLf;
+    out += piece;
+  };
+  // A piece whose last line changes how the next line reads gets an empty line after it,
+  // unless what follows is what followed it in the file.
+  bool open = file && file->PreambleOpenEnd;
+  quint64 load = file ? file->Load : 0;
+  int ordinal = -1;
+  for (int i = 0; i < n; ++i) {
+    const TAIRSourceText* s = kept[i];
+    if (!s) {
+      add(FixedLayout(Actions[i]));
+      open = false;
+      continue;
+    }
+    if (open && !(s->Load == load && s->Ordinal == ordinal + 1)) add(kCrLf);
+    add(s->Bytes);
+    open = s->OpenEnd;
+    load = s->Load;
+    ordinal = s->Ordinal;
+  }
+  if (!file) {
+    add(kCrLf);  // the fixed layout's last line
+    return out;
+  }
+  if (open && !(load == file->Load && ordinal + 1 == file->Count)) add(kCrLf);
+  add(file->Tail);
+  return out;
+}
+
+void TAIR::SaveToFile(const QString& path, TAIRLayout layout) const {
+  if (const QString error = WriteWholeFile(path, SaveToBytes(layout)); !error.isEmpty())
     throw std::runtime_error(error.toStdString());
 }
 
@@ -360,6 +640,7 @@ int TAIR::FindAction(const QByteArray& query) const {
 }
 
 void TAIR::NewDocument() {
+  File_.reset();
   TAIRFrame frame;
   frame.Group = -1;
   frame.Image = -1;

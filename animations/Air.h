@@ -15,8 +15,22 @@
 //
 // Reading is forgiving: each line is recognised by the keywords it holds (letter case of
 // ASCII letters ignored, everything after ";" dropped), and lines that say nothing we know
-// are skipped without a word. Writing always produces the one layout shown above, so a
-// file comes back in our layout whatever it looked like.
+// are skipped without a word.
+//
+// Saving keeps the author's text: an action whose content is still what was read from the
+// file goes back as the very bytes it was read from (its comment block and name line,
+// header, frames, and the blank lines and comments after it up to the next action's
+// comment block), and so do the text before the first action and after the last. Edited
+// and new actions take the fixed layout shown above (CR LF line ends), keeping the
+// comments at the end of their header and frame lines. So do the few unchanged actions
+// whose lines read differently without the lines that stood next to them (boxes after an
+// action's last frame belong to the next action's first frame) once those are gone or
+// changed. An unchanged document so saves byte for byte; the fixed layout for every action
+// is asked for explicitly (TAIRLayout::Fixed).
+//
+// An action's header and every line the reader used for it below (boxes, loop starts,
+// frames) belong to that action: the name and comment of the next action are looked for
+// only below them.
 //
 // Text is kept as bytes of unknown code page (comments are often Shift-JIS or
 // Windows-1252): names, comments, flips and transparencies go out exactly as they came in.
@@ -24,6 +38,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,8 +69,20 @@ struct TAIRFrame {
   // The frame's own boxes. An empty list (a "Clsn1: 0" block) differs from none.
   std::optional<TAIRClsnList> Clsn1;
   std::optional<TAIRClsnList> Clsn2;
+  // The comment at the end of the frame line, from its ";"; empty when there is none.
+  QByteArray Comment;
 
   bool operator==(const TAIRFrame&) const = default;
+};
+
+// The file text an action was read from and what the reader made of it then (defined in
+// Air.cpp). Where an action came from is no part of its value: actions compare equal by
+// their content alone.
+struct TAIRSourceText;
+struct TAIRSource {
+  std::shared_ptr<const TAIRSourceText> Text;
+
+  bool operator==(const TAIRSource&) const { return true; }
 };
 
 struct TAIRAction {
@@ -65,8 +92,15 @@ struct TAIRAction {
   std::vector<TAIRFrame> Frames;
   TAIRClsnList Clsn1Default;  // each box tagged with the frame its block stood before
   TAIRClsnList Clsn2Default;
+  QByteArray HeaderComment;  // the comment at the end of the header line, from its ";"
+  TAIRSource Source;         // none for actions made here or edited in as text
 
   bool operator==(const TAIRAction&) const = default;
+};
+
+enum class TAIRLayout {
+  Kept,   // actions unchanged since reading keep their file text; the rest is fixed layout
+  Fixed,  // every action in the fixed layout, nothing else
 };
 
 class TAIR {
@@ -75,28 +109,31 @@ class TAIR {
 
   int Count() const { return static_cast<int>(Actions.size()); }
 
-  // Replaces the actions with the file's. Throws std::runtime_error naming the file when
-  // it cannot be read; the actions are gone by then.
+  // Replaces the actions with the file's, each keeping the text it was read from. Throws
+  // std::runtime_error naming the file when it cannot be read; the actions are gone by
+  // then.
   void LoadFromFile(const QString& path);
   void LoadFromBytes(const QByteArray& bytes);
+  // The lines as a text whose lines all end in CR LF.
   void LoadFromLines(const QList<QByteArray>& lines);
 
   // Reads the lines the same way but inserts each action found at `position` (so several
   // actions end up in reverse order) and gives empty actions no filler frame. Used when
-  // the text of one action is edited by hand.
+  // the text of one action is edited by hand; the actions found keep no file text.
   void InsertFromLines(int position, const QList<QByteArray>& lines);
 
-  // Lines in the writer's layout, without line ends; the last entry is the empty line that
-  // ends the file.
+  // Every action in the fixed layout, without line ends; the last entry is the empty line
+  // that ends the file.
   QList<QByteArray> SaveToLines() const;
-  // Every line ends in CR LF.
-  QByteArray SaveToBytes() const;
+  // Kept: the text read, with edited and new actions in the fixed layout. Fixed: the lines
+  // of SaveToLines, each ending in CR LF.
+  QByteArray SaveToBytes(TAIRLayout layout = TAIRLayout::Kept) const;
   // Through a temporary file: a failed save leaves the previous file intact. Throws
   // std::runtime_error naming the file.
-  void SaveToFile(const QString& path) const;
+  void SaveToFile(const QString& path, TAIRLayout layout = TAIRLayout::Kept) const;
 
-  // The action in the writer's layout, then an entry holding CR LF and an empty entry.
-  // An index outside the list gives one empty entry.
+  // The action in the fixed layout, then an entry holding CR LF and an empty entry. An
+  // index outside the list gives one empty entry.
   QList<QByteArray> ActionToLines(int index) const;
 
   // A query that reads as a number finds the first action with that number; any other
@@ -104,11 +141,18 @@ class TAIR {
   // name contains it, ignoring ASCII letter case. 0 when nothing matches.
   int FindAction(const QByteArray& query) const;
 
-  // A new document: action 0 with one frame showing no sprite.
+  // A new document: action 0 with one frame showing no sprite, and no file text.
   void NewDocument();
 
  private:
-  void Read(const QList<QByteArray>& lines, std::optional<int> insertAt);
+  struct TLines;
+  void Read(const TLines& text, std::optional<int> insertAt);
+  QByteArray SaveKept() const;
+
+  // The file's text before the first action and after the last; none for a document that
+  // was not read from a file.
+  struct TFileText;
+  std::shared_ptr<const TFileText> File_;
 };
 
 // The distinct action numbers as decimal texts, ordered by their texts zero-padded to

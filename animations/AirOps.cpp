@@ -112,7 +112,12 @@ int ReplaceActionWithText(TAIR& air, int current, const QList<QByteArray>& lines
   const int at = std::clamp(current, 0, before);
   air.InsertFromLines(at, lines);
   const int inserted = air.Count() - before;
-  if (replacing && air.Count() > 1) air.Actions.erase(air.Actions.begin() + at + inserted);
+  if (replacing && air.Count() > 1) {
+    // Text that reads back as the action it came from leaves that action in place, so it
+    // keeps the file text it was read from.
+    const bool unchanged = inserted == 1 && air.Actions[at] == air.Actions[at + 1];
+    air.Actions.erase(air.Actions.begin() + at + (unchanged ? 0 : inserted));
+  }
   return at;
 }
 

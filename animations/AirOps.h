@@ -61,8 +61,9 @@ bool ApplyTransToAll(TAIRAction& action, const QByteArray& trans);
 
 // The edited text of action `current`: every action found in `lines` is inserted in front
 // of it (several end up in reverse text order), then the old action is removed unless it
-// is the only one left. Returns the index to select, the old position; that is past the
-// end when the text held no action and the old one was the last.
+// is the only one left. Text that reads back as the old action leaves the old action as it
+// was. Returns the index to select, the old position; that is past the end when the text
+// held no action and the old one was the last.
 int ReplaceActionWithText(TAIR& air, int current, const QList<QByteArray>& lines);
 
 // "%d / %d - %d ticks": frame number, frame count and the sum of the times of the frames up

@@ -62,6 +62,14 @@ void Format(const QStringList& arguments, QTextStream& out) {
     throw std::runtime_error(QStringLiteral("No action was found in %1; nothing was written.")
                                  .arg(arguments[0])
                                  .toStdString());
+  air.SaveToFile(arguments[1], TAIRLayout::Fixed);
+  out << air.Count() << " actions written to " << arguments[1] << '\n';
+}
+
+// What the editor's Save writes for a script opened and saved without a change.
+void Copy(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 2);
+  const TAIR air = Load(arguments[0]);
   air.SaveToFile(arguments[1]);
   out << air.Count() << " actions written to " << arguments[1] << '\n';
 }
@@ -111,6 +119,8 @@ const TCommand kAirCommands[] = {
      "one line per action (index, number, frames, default boxes, name); --frames adds each frame",
      Info},
     {"format", "air format IN OUT", "read and write again in the canonical layout", Format},
+    {"copy", "air copy IN OUT",
+     "read and write again as the editor saves: actions keep their text as read", Copy},
     {"gif", "air gif AIR SFF ACTION OUT.gif [--act PALETTE.act] [--speed 1-10]",
      "the action (by number or name) as an animated GIF, as the editor exports it", Gif},
 };

@@ -1,5 +1,6 @@
 // Animation scripts come from anywhere: reading must never crash or look past the text,
-// whatever the bytes, and whatever was read must write out and read in again.
+// whatever the bytes; an unchanged script must save as the very bytes read, and whatever
+// was read must write out and read in again, edited or not.
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
@@ -11,27 +12,34 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   TAIR air;
-  if (StartsWithUtf16Mark(bytes)) {
-    // UTF-16 text is refused with a reason, never read as nothing.
-    try {
-      air.LoadFromBytes(bytes);
-    } catch (const std::runtime_error&) {
-      return 0;
-    }
-    abort();
+  try {
+    air.LoadFromBytes(bytes);
+  } catch (const std::runtime_error&) {
+    if (!StartsWithUtf16Mark(bytes)) abort();  // the one text refused
+    return 0;
   }
-  air.LoadFromBytes(bytes);
-  const QByteArray saved = air.SaveToBytes();
+  if (air.SaveToBytes() != bytes) abort();
+  const QByteArray fixed = air.SaveToBytes(TAIRLayout::Fixed);
   TAIR back;
-  back.LoadFromBytes(saved);
-  back.SaveToBytes();
+  back.LoadFromBytes(fixed);
+  back.SaveToBytes(TAIRLayout::Fixed);
+
+  // One action edited: it takes the fixed layout among the others' own lines, and the
+  // text reads back as the document.
+  if (air.Count() > 0) {
+    TAIR edited = air;
+    edited.Actions[air.Count() / 2].Number ^= 1;
+    TAIR reread;
+    reread.LoadFromBytes(edited.SaveToBytes());
+    if (reread.SaveToBytes(TAIRLayout::Fixed) != edited.SaveToBytes(TAIRLayout::Fixed)) abort();
+  }
 
   // The same text edited into a document: the same actions, added in front of the one
   // already there.
-  TAIR edited;
-  edited.NewDocument();
-  edited.InsertFromLines(0, SplitLines(bytes));
-  if (edited.Count() != air.Count() + 1) abort();
+  TAIR inserted;
+  inserted.NewDocument();
+  inserted.InsertFromLines(0, SplitLines(bytes));
+  if (inserted.Count() != air.Count() + 1) abort();
 
   const int found = air.FindAction(bytes.left(16));
   if (found < 0 || (air.Count() > 0 && found >= air.Count())) abort();

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <iostream>
 
 #include "animations/Air.h"
@@ -109,17 +110,31 @@ TEST(AirCorpus, EveryScriptReadsAllItsActionsFramesAndBoxes) {
   }
 }
 
-TEST(AirCorpus, EveryScriptSurvivesWritingAndReading) {
+TEST(AirCorpus, EveryScriptSavedUnchangedIsTheSameFile) {
+  const QStringList files = CorpusScripts();
+  if (files.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QTemporaryDir dir;
+  for (const QString& path : files) {
+    SCOPED_TRACE(path.toStdString());
+    const QString copy = dir.filePath("copy.air");
+    TAIR air;
+    air.LoadFromFile(path);
+    air.SaveToFile(copy);
+    EXPECT_TRUE(mvtest::ReadAll(copy) == mvtest::ReadAll(path));
+  }
+}
+
+TEST(AirCorpus, EveryScriptSurvivesTheFixedLayout) {
   const QStringList files = CorpusScripts();
   if (files.isEmpty()) GTEST_SKIP() << "corpus folder absent";
   for (const QString& path : files) {
     SCOPED_TRACE(path.toStdString());
     TAIR air;
     air.LoadFromFile(path);
-    const QByteArray first = air.SaveToBytes();
+    const QByteArray first = air.SaveToBytes(TAIRLayout::Fixed);
     TAIR back;
     back.LoadFromBytes(first);
-    EXPECT_EQ(back.SaveToBytes(), first) << "the second save equals the first";
+    EXPECT_EQ(back.SaveToBytes(TAIRLayout::Fixed), first) << "the second save equals the first";
     ASSERT_EQ(back.Count(), air.Count());
     for (int i = 0; i < air.Count(); ++i) {
       const TAIRAction& a = back.Actions[i];

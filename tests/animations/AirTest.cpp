@@ -82,8 +82,8 @@ TEST(Air, WritesTheCanonicalLayout) {
   EXPECT_EQ(back.SaveToBytes(), air.SaveToBytes());
 }
 
-// Each text read and written again. The expected text is the writer's layout of what the
-// reader must have understood.
+// Each text read and written again in the fixed layout, which shows what the reader must
+// have understood.
 TEST(Air, ReadsForgivingly) {
   const struct {
     const char* what;
@@ -98,10 +98,11 @@ TEST(Air, ReadsForgivingly) {
        "\n;\n[Begin Action 5]\n1,1, 1,1, 1\n\n\n"},
       {"the number is read from column 14 on, so an indented header does not give it",
        " [Begin Action 5]\n1,1,1,1,1", "\n;\n[Begin Action 0]\n1,1, 1,1, 1\n\n\n"},
-      {"comments after frames, comment lines and commented-out headers are dropped",
-       "[Begin Action 0]\n0,0, 0,0, 5 ; hit\n; between\n0,1, 0,0, 6\n; [Begin Action 7]\n"
-       "0,2, 0,0, 7",
-       "\n;\n[Begin Action 0]\n0,0, 0,0, 5\n0,1, 0,0, 6\n0,2, 0,0, 7\n\n\n"},
+      {"comment lines and commented-out headers are dropped; header and frame lines keep "
+       "their comments",
+       "[Begin Action 0] ;head\n0,0, 0,0, 5 ; hit\n; between\n0,1, 0,0, 6\n; [Begin Action 7]\n"
+       "0,2, 0,0, 7;last",
+       "\n;\n[Begin Action 0] ;head\n0,0, 0,0, 5 ; hit\n0,1, 0,0, 6\n0,2, 0,0, 7 ;last\n\n\n"},
       {"a box block reads exactly its count of lines, even a frame line, which then still "
        "makes its frame",
        "[Begin Action 0]\nClsn2: 2\n Clsn2[0] = 1, 2, 3, 4\n0,0, 0,0, 5\n0,1, 0,0, 6",
@@ -149,7 +150,7 @@ TEST(Air, ReadsForgivingly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Std(Read(c.input).SaveToBytes()), Std(Crlf(c.written)));
+    EXPECT_EQ(Std(Read(c.input).SaveToBytes(TAIRLayout::Fixed)), Std(Crlf(c.written)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -305,12 +306,38 @@ TEST(Mvtool, AirFormatWritesTheCanonicalLayoutOnce) {
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     TAIR air;
     air.LoadFromFile(input);
-    EXPECT_EQ(mvtest::ReadAll(a), air.SaveToBytes());
+    EXPECT_EQ(mvtest::ReadAll(a), air.SaveToBytes(TAIRLayout::Fixed));
     EXPECT_TRUE(run.out.startsWith(QString::number(air.Count()) + " actions"))
         << run.out.toStdString();
     ASSERT_EQ(Mvtool({"air", "format", a, b}).code, 0);
     EXPECT_EQ(mvtest::ReadAll(b), mvtest::ReadAll(a)) << "a formatted script stays as it is";
     EXPECT_EQ(Mvtool({"air", "info", input}).out.count('\n'), air.Count() + 3);
+  }
+}
+
+// What the editor saves for a script opened and saved unchanged: the same bytes.
+TEST(Mvtool, AirCopyWritesTheScriptAsItWas) {
+  QTemporaryDir dir;
+  QStringList inputs = {dir.filePath("comments.air"), dir.filePath("lf.air")};
+  mvtest::WriteAll(inputs[0],
+                   "; walking\r\n;Walk\r\n[Begin Action 20] ; walk\r\n20,0, 0,0, 5 ; step\r\n"
+                   "Clsn2: 1\r\n  Clsn2[0] = 1, 2, 3, 4 ; body\r\n20,1,0,0,5\r\n\r\n\r\n"
+                   ";Run\r\n[Begin Action 21] ; run\r\n21,0, 0,0, 5 ; first\r\n");
+  mvtest::WriteAll(inputs[1], "[Begin Action 0]\n0,0, 0,0, 5 ; x\n\n\n[Begin Action 1]\n0,0,0,0,1");
+  if (!mvtest::CorpusDir().isEmpty()) {
+    QDirIterator corpus(mvtest::CorpusDir(), {"*.air", "*.AIR"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (corpus.hasNext()) inputs << corpus.next();
+  }
+  for (const QString& input : inputs) {
+    SCOPED_TRACE(input.toStdString());
+    const QString out = dir.filePath("out.air");
+    const TRun run = Mvtool({"air", "copy", input, out});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(mvtest::ReadAll(out) == mvtest::ReadAll(input));
+    TAIR air;
+    air.LoadFromFile(input);
+    EXPECT_EQ(run.out, QStringLiteral("%1 actions written to %2\n").arg(air.Count()).arg(out));
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,14 +21,13 @@
 #include "app/ui/MainForm.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
-#include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
 
 struct AnimationPageTest : mvtest::MainWindowTest {
-
   void SetUp() override { StartWindow(); }
   TAnimationPage* Page() const { return form->AnimationPage(); }
   TDesignArea* View() const { return form->DesignView(); }
@@ -44,7 +45,8 @@ struct AnimationPageTest : mvtest::MainWindowTest {
 TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
   if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
   ASSERT_EQ(form->CurrentPage(), TPageButton::Air);
-  EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(), QStringLiteral("1 / %1").arg(form->Ws().Air.Count()));
+  EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(),
+            QStringLiteral("1 / %1").arg(form->Ws().Air.Count()));
   form->SpritePage()->Zoom(+1);
   ASSERT_EQ(View()->Zoom(), 2);
 
@@ -105,6 +107,49 @@ TEST_F(AnimationPageTest, ABoxAddedAndDraggedIsSavedWhereItWasPut) {
   ASSERT_TRUE(boxes.has_value());
   EXPECT_EQ(boxes->front().X1, moved.X1);
   EXPECT_EQ(boxes->front().Y2, moved.Y2);
+}
+
+// Opened, looked through action by action and frame by frame (which commits the shown
+// fields each time), then saved from the menu: the file is what it was.
+TEST_F(AnimationPageTest, AScriptLookedThroughAndSavedIsTheSameFile) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  QStringList scripts;
+  QDirIterator corpus(mvtest::CorpusDir(), {"*.air", "*.AIR"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+  while (corpus.hasNext()) scripts << corpus.next();
+  // The character's own script with comments on every header and frame line.
+  QByteArray commented;
+  for (QByteArray line : mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.air").split('\n')) {
+    const bool crlf = line.endsWith('\r');
+    if (crlf) line.chop(1);
+    if (line.startsWith("[Begin Action") && !line.contains(';')) line += " ; walk";
+    if (!line.isEmpty() && line[0] >= '0' && line[0] <= '9' && !line.contains(';'))
+      line += " ; frame";
+    commented += line + (crlf ? "\r\n" : "\n");
+  }
+  commented.chop(1);  // the split left an empty last line
+  mvtest::WriteAll(dir.filePath("commented.air"), commented);
+  scripts << dir.filePath("commented.air");
+
+  for (const QString& script : scripts) {
+    SCOPED_TRACE(script.toStdString());
+    const QByteArray original = mvtest::ReadAll(script);
+    const QString path = dir.filePath("saved.air");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(script, path));
+    form->OpenByName(path, TOpenSource::Recent);
+    const TAIR& air = form->Ws().Air;
+    ASSERT_GT(air.Count(), 0);
+    for (int save = 0; save < 3; ++save) {
+      for (int a = 0; a < air.Count(); ++a) {
+        Find<QScrollBar>("SelAction")->setValue(a);
+        for (size_t f = 0; f < air.Actions[a].Frames.size(); ++f)
+          Find<QScrollBar>("SelFrame")->setValue(static_cast<int>(f));
+      }
+      Find<QAction>("AirSaveItem")->trigger();
+      EXPECT_TRUE(mvtest::ReadAll(path) == original) << "save " << save + 1;
+    }
+  }
 }
 
 TEST_F(AnimationPageTest, PlaybackFollowsTimesLoopStartAndStopsOnMinusOne) {
