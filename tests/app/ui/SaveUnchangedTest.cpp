@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -37,15 +39,20 @@ struct SaveUnchangedTest : mvtest::MainWindowTest {
     const QString folder = dir.filePath(sub);
     QDir().mkpath(folder);
     const QDir source(mvtest::CorpusDir() + "/" + sub);
-    for (const QString& name : source.entryList(QDir::Files))
+    for (const QString& name : source.entryList(QDir::Files)) {
       EXPECT_TRUE(QFile::copy(source.filePath(name), folder + "/" + name));
+      // Dated in the past, so that a file the save really wrote can be told apart.
+      QFile copy(folder + "/" + name);
+      EXPECT_TRUE(copy.open(QIODevice::ReadWrite) &&
+                  copy.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                                   QFileDevice::FileModificationTime));
+    }
     return folder;
   }
 };
 
-// Save all after opening each corpus character: definitions, archives, commands, states
-// and palettes equal the originals. (Animations are left out here: their writer keeps its
-// own tests.)
+// Save all after opening each corpus character: definitions, archives, animations, commands,
+// states and palettes equal the originals.
 TEST_F(SaveUnchangedTest, SaveAllWritesTheCorpusCharactersBackByteForByte) {
   StartWindow();
   form->Ws().BackupOnOpen = false;
@@ -61,15 +68,24 @@ TEST_F(SaveUnchangedTest, SaveAllWritesTheCorpusCharactersBackByteForByte) {
     ASSERT_TRUE(form->OpenCharacter(folder + "/" + definition, false));
     ASSERT_FALSE(form->Ws().SffFileName.isEmpty());
     ASSERT_FALSE(form->Ws().SndFileName.isEmpty());
+    ASSERT_FALSE(form->Ws().AirFileName.isEmpty());
     form->SaveAll();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(", ").toStdString();
     const QDir original(mvtest::CorpusDir() + "/" + sub);
-    const QStringList compared =
-        QDir(folder).entryList({"*.def", "*.sff", "*.snd", "*.cmd", "*.cns", "*.act"}, QDir::Files);
-    EXPECT_GE(compared.size(), 6);
+    const QStringList compared = QDir(folder).entryList(
+        {"*.def", "*.sff", "*.air", "*.snd", "*.cmd", "*.cns", "*.act"}, QDir::Files);
+    EXPECT_GE(compared.size(), 7);
     for (const QString& name : compared)
       EXPECT_EQ(mvtest::ReadAll(folder + "/" + name), mvtest::ReadAll(original.filePath(name)))
           << name.toStdString();
+    // Save all really wrote them (palettes are saved from their own panel).
+    const Workspace& ws = form->Ws();
+    QStringList bound = {ws.DefFileName, ws.SffFileName, ws.AirFileName, ws.SndFileName,
+                         ws.CmdFileName};
+    for (const TTxtFiles& page : ws.TextPages) bound << page.FileName;
+    for (const QString& path : bound)
+      EXPECT_GT(QFileInfo(path).lastModified().date().year(), 2001)
+          << path.toStdString() << " was not written";
   }
 }
 
