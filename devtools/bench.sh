@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them (sprites, animation scripts), then times our PCX decoder against
-# Pillow's on the same sprites.
+# Builds the benchmarks in release mode and runs them (sprites, animation scripts), then
+# times our PCX decoder against Pillow's on the same sprites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash devtools/install-deps.sh build bench
