@@ -22,11 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray fixed = air.SaveToBytes(TAIRLayout::Fixed);
   TAIR back;
   back.LoadFromBytes(fixed);
-  back.SaveToBytes(TAIRLayout::Fixed);
+  // Some malformed texts read differently once rewritten (a box block that swallows the
+  // frame line after it, say); for those no layout can promise a faithful reread.
+  const bool stable = back.SaveToBytes(TAIRLayout::Fixed) == fixed;
 
   // One action edited: it takes the fixed layout among the others' own lines, and the
   // text reads back as the document.
-  if (air.Count() > 0) {
+  if (stable && air.Count() > 0) {
     TAIR edited = air;
     edited.Actions[air.Count() / 2].Number ^= 1;
     TAIR reread;
