@@ -78,11 +78,10 @@ void SortActions(TAIR& air) {
   // By the number's zero-padded text, so non-negative numbers come out ascending. The sort
   // is stable: actions sharing a number keep their order, and repeated numbers cannot
   // leave the list unsorted.
-  std::stable_sort(air.Actions.begin(), air.Actions.end(),
-                   [](const TAIRAction& a, const TAIRAction& b) {
-                     return QString::compare(NumberKey(a.Number), NumberKey(b.Number),
-                                             Qt::CaseInsensitive) < 0;
-                   });
+  std::stable_sort(
+      air.Actions.begin(), air.Actions.end(), [](const TAIRAction& a, const TAIRAction& b) {
+        return QString::compare(NumberKey(a.Number), NumberKey(b.Number), Qt::CaseInsensitive) < 0;
+      });
 }
 
 bool ApplyTimeToAll(TAIRAction& action, const QString& text) {

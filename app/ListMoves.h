@@ -52,6 +52,6 @@ QList<int> MoveListRowsToTop(std::vector<T>& list, const QList<int>& rows) {
 template <class T>
 QList<int> MoveListRowsToBottom(std::vector<T>& list, const QList<int>& rows) {
   if (rows.isEmpty()) return rows;
-  return MoveListRows(list, rows,
-                      static_cast<int>(list.size()) - 1 - *std::max_element(rows.begin(), rows.end()));
+  return MoveListRows(
+      list, rows, static_cast<int>(list.size()) - 1 - *std::max_element(rows.begin(), rows.end()));
 }

@@ -38,20 +38,24 @@ TLaunch EngineLaunch(const QString& executable, const QStringList& arguments, bo
       return launch;
     }
     launch.Program = dosbox;
-    launch.Arguments = {QStringLiteral("-c"), QStringLiteral("mount c \"%1\"").arg(launch.WorkingFolder),
-                        QStringLiteral("-c"), QStringLiteral("c:"), QStringLiteral("-c"),
-                        (QFileInfo(executable).fileName() + QLatin1Char(' ') +
-                         arguments.join(QLatin1Char(' ')))
-                            .trimmed()};
+    launch.Arguments = {
+        QStringLiteral("-c"),
+        QStringLiteral("mount c \"%1\"").arg(launch.WorkingFolder),
+        QStringLiteral("-c"),
+        QStringLiteral("c:"),
+        QStringLiteral("-c"),
+        (QFileInfo(executable).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')))
+            .trimmed()};
     return launch;
   }
   if (executable.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
     const QString wine = find(QStringLiteral("wine"));
     if (wine.isEmpty()) {
-      launch.Refusal = QStringLiteral(
-          "\"%1\" is a Windows program and needs wine, which is not installed (Debian: "
-          "apt-get install wine).")
-                           .arg(QFileInfo(executable).fileName());
+      launch.Refusal =
+          QStringLiteral(
+              "\"%1\" is a Windows program and needs wine, which is not installed (Debian: "
+              "apt-get install wine).")
+              .arg(QFileInfo(executable).fileName());
       return launch;
     }
     launch.Program = wine;

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "animations/Air.h"
 #include "app/Config.h"
 #include "app/History.h"
-#include "animations/Air.h"
+#include "app/IniFile.h"
 #include "scripts/MugenTokens.h"
 #include "sounds/Snd.h"
-#include "app/IniFile.h"
 #include "sprites/SpriteDocument.h"
 
 // One CNS/ST script page.

@@ -23,8 +23,7 @@ QString Counted(const QString& path, const char* what, Count count) {
 void Info(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(arguments, 1);
   TINIStream ini;
-  if (!ini.Load(arguments[0]))
-    throw std::runtime_error(ini.LoadError().toStdString());
+  if (!ini.Load(arguments[0])) throw std::runtime_error(ini.LoadError().toStdString());
   if (DefinitionKindOf(ini) != TDefinitionKind::Character)
     throw std::runtime_error(QStringLiteral("%1 defines a stage or storyboard, not a character")
                                  .arg(arguments[0])

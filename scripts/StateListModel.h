@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include "app/ListModel.h"
-
 #include "scripts/States.h"
 
 class TStateIndexModel : public TListModel {

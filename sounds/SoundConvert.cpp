@@ -56,8 +56,7 @@ TRunResult RunConverter(const QString& program, const QStringList& arguments, QS
   return TRunResult::Done;
 }
 
-TConvertReport ConvertSounds(TSND& snd, const TConvertSettings& settings,
-                             const QString& workFolder,
+TConvertReport ConvertSounds(TSND& snd, const TConvertSettings& settings, const QString& workFolder,
                              const std::function<bool(int, int)>& progress,
                              const TConverterRun& run) {
   TConvertReport report;
@@ -78,8 +77,8 @@ TConvertReport ConvertSounds(TSND& snd, const TConvertSettings& settings,
     try {
       WriteSoundFile(input, sound.Data);
       QFile::remove(output);
-      const TRunResult result = run(settings.Program, ConverterArguments(settings, input, output),
-                                    &error);
+      const TRunResult result =
+          run(settings.Program, ConverterArguments(settings, input, output), &error);
       if (result == TRunResult::NotStarted) {
         report.NotStarted = true;
         report.Error = error;

@@ -39,7 +39,7 @@ TRunResult RunConverter(const QString& program, const QStringList& arguments, QS
 
 struct TConvertReport {
   int Converted = 0;
-  QList<int> Failed;       // positions of sounds left as they were
+  QList<int> Failed;        // positions of sounds left as they were
   bool NotStarted = false;  // the converter could not be started at all
   bool Canceled = false;
   QString Error;  // what the converter said about the first failure
@@ -48,7 +48,6 @@ struct TConvertReport {
 // Converts every sound that has data, in archive order. `progress` is told (done, total)
 // before each sound and may return false to stop; the sounds not reached stay as they were.
 // The work files are removed afterwards.
-TConvertReport ConvertSounds(TSND& snd, const TConvertSettings& settings,
-                             const QString& workFolder,
+TConvertReport ConvertSounds(TSND& snd, const TConvertSettings& settings, const QString& workFolder,
                              const std::function<bool(int done, int total)>& progress = {},
                              const TConverterRun& run = RunConverter);

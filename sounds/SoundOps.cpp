@@ -1,8 +1,8 @@
 #include "sounds/SoundOps.h"
 
-#include <QFileInfo>
 #include <sndfile.h>
 
+#include <QFileInfo>
 #include <cstring>
 
 #include "app/ListMoves.h"
@@ -57,7 +57,8 @@ int SaveAllSounds(const TSND& snd, QString base, const TSoundProgress& progress)
   for (int i = 0; i < snd.Count(); ++i) {
     const TSNDSound& sound = snd.Sounds[i];
     if (sound.HasData()) {
-      WriteSoundFile(base + QLatin1Char('0') + QString::number(i) + QStringLiteral(".wav"), sound.Data);
+      WriteSoundFile(base + QLatin1Char('0') + QString::number(i) + QStringLiteral(".wav"),
+                     sound.Data);
       ++written;
     }
     if (progress) progress(i + 1, snd.Count());
@@ -174,8 +175,9 @@ QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave
   auto row = [height](float v) {
     return std::clamp(static_cast<int>((1.f - v) * 0.5f * (height - 1) + 0.5f), 0, height - 1);
   };
-  const QRgb centre = qRgb((wave.red() + background.red()) / 2, (wave.green() + background.green()) / 2,
-                           (wave.blue() + background.blue()) / 2);
+  const QRgb centre =
+      qRgb((wave.red() + background.red()) / 2, (wave.green() + background.green()) / 2,
+           (wave.blue() + background.blue()) / 2);
   for (int x = 0; x < width; ++x) picture.setPixel(x, middle, centre);
   for (int x = 0; x < width; ++x)
     for (int y = row(high[x]); y <= row(low[x]); ++y) picture.setPixel(x, y, wave.rgb());

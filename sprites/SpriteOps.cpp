@@ -158,8 +158,7 @@ void AutoOrder(TSFF& sff) {
 QImage ReferencePicture(const TSFF& sff, int position, const QByteArray& currentPalette,
                         int effect) {
   QImage picture = sff.DisplayImage(position, currentPalette);
-  if (picture.isNull() || picture.format() != QImage::Format_Indexed8 || effect <= 0 ||
-      effect > 3)
+  if (picture.isNull() || picture.format() != QImage::Format_Indexed8 || effect <= 0 || effect > 3)
     return picture;
   QVector<QRgb> table = picture.colorTable();
   for (int i = 1; i < table.size(); ++i) {

@@ -38,7 +38,8 @@ TAlphaImage::TAlphaImage(QWidget* parent, const QString& languageFile, const QIm
   View_ = new QLabel;
   View_->setObjectName(QStringLiteral("AlphaView"));
   View_->setFixedSize(kTransparencyPreviewSize);
-  AutoApply_ = Named(new QCheckBox(QStringLiteral("Apply automatically")), "AutoApply", "zAutoApply");
+  AutoApply_ =
+      Named(new QCheckBox(QStringLiteral("Apply automatically")), "AutoApply", "zAutoApply");
   AutoApply_->setChecked(true);
   const char* names[4] = {"A", "A1", "S", "D"};
   const char* keys[4] = {"zAdicao", "zAdd50", "zSubtra", "zAddAlpha"};
@@ -78,7 +79,8 @@ TAlphaImage::TAlphaImage(QWidget* parent, const QString& languageFile, const QIm
   auto* background = Named(new QPushButton(QStringLiteral("Background...")), "Fundo", "zFundo");
   connect(background, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("Images (*.png *.bmp *.jpg *.pcx *.PNG *.BMP *.JPG *.PCX)"));
+        this, QString(), QString(),
+        QStringLiteral("Images (*.png *.bmp *.jpg *.pcx *.PNG *.BMP *.JPG *.PCX)"));
     if (!path.isEmpty()) LoadBackground(path);
   });
   auto* none = Named(new QPushButton(QStringLiteral("No background")), "SemFundo", "zNoFundo");
@@ -104,8 +106,10 @@ TAlphaImage::TAlphaImage(QWidget* parent, const QString& languageFile, const QIm
   options->setRowStretch(8, 1);
 
   auto* buttons = new QDialogButtonBox;
-  QPushButton* one = AddButton(buttons, "InsertFrame", "zInsertInFrame", QDialogButtonBox::AcceptRole);
-  QPushButton* all = AddButton(buttons, "InsertAllFrames", "zInsertAllFrame", QDialogButtonBox::AcceptRole);
+  QPushButton* one =
+      AddButton(buttons, "InsertFrame", "zInsertInFrame", QDialogButtonBox::AcceptRole);
+  QPushButton* all =
+      AddButton(buttons, "InsertAllFrames", "zInsertAllFrame", QDialogButtonBox::AcceptRole);
   AddButton(buttons, "CancelBut", "zCancel", QDialogButtonBox::RejectRole);
   connect(one, &QPushButton::clicked, this, [this] {
     AllFrames_ = false;

@@ -22,11 +22,11 @@
 #include "animations/AirOps.h"
 #include "animations/BoxEditor.h"
 #include "animations/ui/AirDialogs.h"
-#include "animations/ui/ThumbnailPanel.h"
 #include "animations/ui/AlphaImage.h"
 #include "animations/ui/MapForm.h"
 #include "animations/ui/OffsetViewer.h"
 #include "animations/ui/PrevGif.h"
+#include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
@@ -419,9 +419,8 @@ bool TAnimationPage::CommitFields() {
     if (box == focus && box->text().isEmpty()) box->setText(QStringLiteral("0"));
   // The boxes describe the action and frame they were filled from; while a scroll bar
   // moves, the current ones are already the next.
-  TAIRAction* action = FieldsAction_ >= 0 && FieldsAction_ < Air().Count()
-                           ? &Air().Actions[FieldsAction_]
-                           : nullptr;
+  TAIRAction* action =
+      FieldsAction_ >= 0 && FieldsAction_ < Air().Count() ? &Air().Actions[FieldsAction_] : nullptr;
   if (!action) return true;
   auto fail = [this](QLineEdit* box) {
     QMessageBox::critical(this, kTitle,
@@ -719,9 +718,9 @@ void TAnimationPage::GifClick() {
   if (!action || !CommitFields()) return;
   const TSpriteDocument& sprites = Main_->Ws().Sprites;
   const QString air = Main_->Ws().AirFileName;
-  const QString suggested =
-      air.isEmpty() ? QString()
-                    : QFileInfo(air).absolutePath() + QStringLiteral("/action%1.gif").arg(action->Number);
+  const QString suggested = air.isEmpty() ? QString()
+                                          : QFileInfo(air).absolutePath() +
+                                                QStringLiteral("/action%1.gif").arg(action->Number);
   ShowGifPreview(this, Main_->Ws().LanguageFile, *action, sprites.Sff, sprites.CurrentPalette,
                  suggested);
 }

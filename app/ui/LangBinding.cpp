@@ -7,9 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -74,7 +74,8 @@ void Apply(QObject* o, const TzLang& lang) {
   }
   if (auto* tabs = qobject_cast<QTabBar*>(o); tabs && items.isValid()) {
     const QStringList keys = items.toStringList();
-    for (int i = 0; i < keys.size() && i < tabs->count(); ++i) tabs->setTabText(i, lang.Text(keys[i]));
+    for (int i = 0; i < keys.size() && i < tabs->count(); ++i)
+      tabs->setTabText(i, lang.Text(keys[i]));
   }
 }
 }  // namespace

@@ -154,9 +154,9 @@ void TMainForm::RegisterDocuments() {
       ShowPage(page);
     };
   };
-  Openers[TDocKind::Sprites] = archive(
-      [this](const QString& path) { return SpritePage_->OpenFile(path, true); },
-      &Workspace::SffFileName, TPageButton::Spr);
+  Openers[TDocKind::Sprites] =
+      archive([this](const QString& path) { return SpritePage_->OpenFile(path, true); },
+              &Workspace::SffFileName, TPageButton::Spr);
   Savers.Sprites = [this] { SpritePage_->SaveClick(); };
   Openers[TDocKind::Animation] =
       archive([this](const QString& path) { return AirPage_->OpenFile(path); },
@@ -240,15 +240,15 @@ void TMainForm::BuildPages() {
   NotPage_ = new TNotepadPage(this);
   connect(SndPage_, &TSoundPage::SoundsChanged, OrgPage_, &TOrganizerPage::RefreshSounds);
   for (const char* name : kSideOrder) {
-    TSidePage* page = qstrcmp(name, "SFF") == 0   ? SpritePage_
-                      : qstrcmp(name, "ORG") == 0 ? static_cast<TSidePage*>(OrgPage_)
-                      : qstrcmp(name, "AIR") == 0 ? static_cast<TSidePage*>(AirPage_)
-                      : qstrcmp(name, "SND") == 0 ? static_cast<TSidePage*>(SndPage_)
-                      : qstrcmp(name, "CNS") == 0 ? static_cast<TSidePage*>(TxtPage_)
-                      : qstrcmp(name, "DEF") == 0 ? static_cast<TSidePage*>(DefPage_)
-                      : qstrcmp(name, "CMD") == 0 ? static_cast<TSidePage*>(CmdPage_)
+    TSidePage* page = qstrcmp(name, "SFF") == 0       ? SpritePage_
+                      : qstrcmp(name, "ORG") == 0     ? static_cast<TSidePage*>(OrgPage_)
+                      : qstrcmp(name, "AIR") == 0     ? static_cast<TSidePage*>(AirPage_)
+                      : qstrcmp(name, "SND") == 0     ? static_cast<TSidePage*>(SndPage_)
+                      : qstrcmp(name, "CNS") == 0     ? static_cast<TSidePage*>(TxtPage_)
+                      : qstrcmp(name, "DEF") == 0     ? static_cast<TSidePage*>(DefPage_)
+                      : qstrcmp(name, "CMD") == 0     ? static_cast<TSidePage*>(CmdPage_)
                       : qstrcmp(name, "Notepad") == 0 ? static_cast<TSidePage*>(NotPage_)
-                                                  : new TSidePage;
+                                                      : new TSidePage;
     page->setObjectName(QString::fromLatin1(name));
     Items_->addWidget(page);
     for (int b = 0; b < kPageButtonCount; ++b)

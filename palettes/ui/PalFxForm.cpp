@@ -25,7 +25,7 @@ TPalFxForm::TPalFxForm(QWidget* parent, const QString& languageFile, const QImag
                        const QString& programDir)
     : QDialog(parent),
       Source_(picture.isNull() || picture.format() != QImage::Format_Indexed8 ? BlankPalFXPicture()
-                                                                               : picture),
+                                                                              : picture),
       Folder_(PalFXFolder(programDir)),
       LanguageFile_(languageFile) {
   setObjectName(QStringLiteral("PalFxForm"));

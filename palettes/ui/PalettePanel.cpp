@@ -2,20 +2,21 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/Helpers.h"
+#include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
@@ -25,7 +26,6 @@
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalFxForm.h"
 #include "sprites/SprImage.h"
-#include "app/ui/DesignArea.h"
 #include "sprites/ui/SpritePage.h"
 
 namespace {
@@ -368,9 +368,9 @@ void TPalettePanel::FillMenu(QMenu* menu) {
   QMenu* effects = menu->addMenu(QStringLiteral("Color Effects"));
   effects->setObjectName(QStringLiteral("ColorEffectMenu"));
   BindText(effects, "zColorEffect");
-  const char* const kEffectKeys[kColorEffectCount] = {"zRedBlue",   "zBlueGreen", "zGreenRed",
-                                                      "zClarear",   "zEscurecer", "zMono",
-                                                      "zFire",      "zBlueShadow", "zPedra"};
+  const char* const kEffectKeys[kColorEffectCount] = {"zRedBlue", "zBlueGreen",  "zGreenRed",
+                                                      "zClarear", "zEscurecer",  "zMono",
+                                                      "zFire",    "zBlueShadow", "zPedra"};
   for (int n = 1; n <= kColorEffectCount; ++n) {
     QAction* a = effects->addAction(QString::fromLatin1(kEffectKeys[n - 1]));
     a->setObjectName(QStringLiteral("ColorEffect%1").arg(n));
@@ -383,7 +383,8 @@ void TPalettePanel::FillMenu(QMenu* menu) {
   add("ViewImgPalItem", "zViewImgPal", "View Images with Palette", &TPalettePanel::ViewImagesClick);
   add("SaveInImgItem", "zSaveInImg", "Save Palette into Image", &TPalettePanel::IntoImageClick);
   menu->addSeparator();
-  add("PalUndoItem", "zUndo", "Undo", [this] { Grid_->Undo(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  add("PalUndoItem", "zUndo", "Undo", [this] {
+    Grid_->Undo();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   add("PalCloseTabItem", "zCloseActive", "Close Active Tab", &TPalettePanel::CloseActive);
 }

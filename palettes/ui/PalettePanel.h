@@ -50,7 +50,7 @@ class TPalettePanel : public QWidget {
   // Adds the palette commands to the Palette menu.
   void FillMenu(QMenu* menu);
 
- // The grid's colours into the shown palette page.
+  // The grid's colours into the shown palette page.
   void StoreGrid();
 
  private:

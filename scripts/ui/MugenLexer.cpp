@@ -53,8 +53,10 @@ void TSynMugenSyn::styleText(int start, int end) {
   QsciScintilla* ed = editor();
   if (!ed || end <= start) return;
   // Every line is styled on its own from its start, so begin at the first line's start.
-  const int line = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-  const int from = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+  const int line =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+  const int from =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
   QByteArray bytes(end - from + 1, '\0');
   ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, end, bytes.data());
   bytes.chop(1);

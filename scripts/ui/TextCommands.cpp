@@ -20,8 +20,7 @@ void TTextPage::ExportRtfClick() {
   TMugenEditor* editor = Editor();
   const auto* lexer = static_cast<const TSynMugenSyn*>(editor->lexer());
   // The exported colours are the script highlighter's, whichever page exports.
-  const auto* colors =
-      static_cast<const TSynMugenSyn*>(Main_->ScriptPage()->Editor()->lexer());
+  const auto* colors = static_cast<const TSynMugenSyn*>(Main_->ScriptPage()->Editor()->lexer());
   const QByteArray rtf = MugenTextToRtf(editor->Bytes(), lexer->Words(), colors->KindColors(),
                                         colors->TextColor(), colors->Background());
   const QString path =

@@ -159,8 +159,7 @@ bool TSingleTextPage::SaveAsClick() {
 // ---------------------------------------------------------------- CMD page
 
 TCmdPage::TCmdPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::CmdFileName, "CMDEditor",
-                      main->Ws().Words) {
+    : TSingleTextPage(main, &Workspace::CmdFileName, "CMDEditor", main->Ws().Words) {
   setObjectName(QStringLiteral("CMD"));
   Model_ = new TCmdStateListModel(&States_, this);
   List_ = StateListView("cStateList", Model_, TCmdStateListModel::kColumnWidths);
@@ -222,8 +221,8 @@ TScriptPage::TScriptPage(TMainForm* main) : TTextPage(main) {
   TabText_->setObjectName(QStringLiteral("TabText"));
   TabText_->setExpanding(false);
   TabText_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* close = Named(new QAction(QStringLiteral("Close"), TabText_), "TxtCloseItem",
-                      "zCloseActive");
+  auto* close =
+      Named(new QAction(QStringLiteral("Close"), TabText_), "TxtCloseItem", "zCloseActive");
   connect(close, &QAction::triggered, this, &TScriptPage::CloseCurrentTab);
   TabText_->addAction(close);
   connect(TabText_, &QTabBar::currentChanged, this, &TScriptPage::TabChanged);
@@ -386,7 +385,7 @@ void TScriptPage::JumpToState(int row) {
 
 void TScriptPage::ApplyLanguage() {
   const TzLang lang(Main_->Ws().LanguageFile);
-  Model_->SetLabels(TStateTypeLabels::FromLookup(
-      [&lang](const QString& key) { return lang.Text(key); }));
+  Model_->SetLabels(
+      TStateTypeLabels::FromLookup([&lang](const QString& key) { return lang.Text(key); }));
   Model_->SetHeaders({QStringLiteral("StateDef"), lang.Text(QStringLiteral("zType"))});
 }

@@ -73,7 +73,8 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
   numbers->addRow(Named(new QLabel(QStringLiteral("Group")), "SndGrupoLabel", "zGroup"), SndGrupo_);
   numbers->addRow(Named(new QLabel(QStringLiteral("Sound")), "SndSomLabel", "zSound"), SndSom_);
 
-  auto* infoBox = Named(new QGroupBox(QStringLiteral("Sound Information")), "InfoBox", "zSoundInfo");
+  auto* infoBox =
+      Named(new QGroupBox(QStringLiteral("Sound Information")), "InfoBox", "zSoundInfo");
   SoundInfo_ = new QLabel;
   SoundInfo_->setObjectName(QStringLiteral("SoundInfo"));
   SoundInfo_->setMinimumHeight(64);
@@ -115,12 +116,12 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
     ++at;
   }
 
-  auto* convertBox = Named(new QGroupBox(QStringLiteral("Convert All Sounds")), "ConvBox",
-                           "zResamMass");
+  auto* convertBox =
+      Named(new QGroupBox(QStringLiteral("Convert All Sounds")), "ConvBox", "zResamMass");
   SamRes_ = new QComboBox;
   SamRes_->setObjectName(QStringLiteral("SamRes"));
-  SamRes_->addItems({"8000", "11000", "11025", "12000", "16000", "22050", "24000", "32000",
-                     "44100", "48000", "96000", "192000"});
+  SamRes_->addItems({"8000", "11000", "11025", "12000", "16000", "22050", "24000", "32000", "44100",
+                     "48000", "96000", "192000"});
   SamRes_->setCurrentText(QStringLiteral("22050"));
   SamBits_ = new QComboBox;
   SamBits_->setObjectName(QStringLiteral("SamBits"));
@@ -191,10 +192,12 @@ void TSoundPage::FillMenu(QMenu* menu) {
   add("SndDelItem", "zDelete", "Delete", &TSoundPage::DeleteClick);
   PageShortcut(add("SndFindItem", "zFind", "Find...", &TSoundPage::FindClick), QKeySequence::Find);
   menu->addSeparator();
-  add("SndPlayItem", "zPlay", "Play", [this] { PlayClick(false); })
-      ->setShortcut(QKeySequence(Qt::Key_F5));
-  add("SndPlayLoopItem", "zPlayLoop", "Play Looped", [this] { PlayClick(true); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+  add("SndPlayItem", "zPlay", "Play", [this] {
+    PlayClick(false);
+  })->setShortcut(QKeySequence(Qt::Key_F5));
+  add("SndPlayLoopItem", "zPlayLoop", "Play Looped", [this] {
+    PlayClick(true);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   add("SndStopItem", "zStop", "Stop", &TSoundPage::StopClick)
       ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
   menu->addSeparator();
@@ -276,7 +279,8 @@ bool TSoundPage::CommitNumbers() {
 void TSoundPage::ShowWave(const QByteArray& wav) {
   if (Main_->CurrentPage() != TPageButton::Snd) return;
   TDesignArea* view = Main_->DesignView();
-  const QImage wave = WaveformPicture(wav, 640, 200, QColor(0x3A, 0xC8, 0x8C), QColor(0x1E, 0x24, 0x2C));
+  const QImage wave =
+      WaveformPicture(wav, 640, 200, QColor(0x3A, 0xC8, 0x8C), QColor(0x1E, 0x24, 0x2C));
   if (wave.isNull()) {
     view->ClearPicture();
     return;
@@ -376,7 +380,7 @@ void TSoundPage::AddSoundsClick() {
   const int added = AddSoundFiles(paths);
   Main_->Ask(kTitle,
              Main_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
-                                                                  QString::number(added)),
+                                                                 QString::number(added)),
              TYesNoForm::kOK);
 }
 

@@ -291,8 +291,9 @@ void TSpritePage::FillMenu(QMenu* menu) {
       &TSpritePage::SaveSelectedImagesClick);
   add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
   menu->addSeparator();
-  add("ImgEditItem", "zTools", "Tools...", [this] { ShowToolsWindow(Main_); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  add("ImgEditItem", "zTools", "Tools...", [this] {
+    ShowToolsWindow(Main_);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   menu->addSeparator();
   add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
   add("MountSffItem", "zMountSFF", "Build Archive...", &TSpritePage::BuildSpritesClick);

@@ -86,14 +86,9 @@ const struct {
   const char* key;
   const char* conversions;
 } kFormats[] = {
-    {"zTotAddSpr", "%d"},
-    {"zTotAddSons", "%d"},
-    {"zSoxFailed", "%d"},
-    {"zSoxDone", "%d"},
-    {"zAskReplaceText", "%s"},
-    {"zDelGroupAsk", "%d %d"},
-    {"zCropAllAsk", "%d"},
-    {"zConvertAllAsk", "%d %s"},
+    {"zTotAddSpr", "%d"},  {"zTotAddSons", "%d"},       {"zSoxFailed", "%d"},
+    {"zSoxDone", "%d"},    {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
+    {"zCropAllAsk", "%d"}, {"zConvertAllAsk", "%d %s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a
@@ -153,8 +148,7 @@ struct Shipped {
 QList<Shipped> ShippedFiles() {
   return {
       {"English-USA", QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-USA.mvl")},
-      {"Portugues-Brasil",
-       QStringLiteral(MV_SOURCE_DIR "/data/Languages/Portugues-Brasil.mvl")},
+      {"Portugues-Brasil", QStringLiteral(MV_SOURCE_DIR "/data/Languages/Portugues-Brasil.mvl")},
   };
 }
 

@@ -95,7 +95,8 @@ TEST(SoundOps, InformationLabel) {
   const QString format = QStringLiteral("%1|%2|%3|%4");
   QByteArray overlong = Wave(1, 11025, 8, 11025 * 3);
   overlong.replace(4, 4, mvtest::U32(0x7FFFFFF0));  // RIFF size far past the end
-  const QByteArray padded = Wave(2, 44100, 16, 44100 * 4 * 2, "LIST" + mvtest::U32(3) + QByteArray("abc\0", 4));
+  const QByteArray padded =
+      Wave(2, 44100, 16, 44100 * 4 * 2, "LIST" + mvtest::U32(3) + QByteArray("abc\0", 4));
   const struct {
     const char* name;
     QByteArray wav;
@@ -173,8 +174,8 @@ TEST(SoundConvert, FailuresKeepEverySoundAsItWas) {
   // Stopping after the first sound leaves the rest untouched.
   snd = before;
   runs = 0;
-  report = ConvertSounds(snd, TConvertSettings(), dir.path(),
-                         [](int done, int) { return done < 1; }, fake);
+  report = ConvertSounds(
+      snd, TConvertSettings(), dir.path(), [](int done, int) { return done < 1; }, fake);
   EXPECT_TRUE(report.Canceled);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(snd.Sounds[1].Data, before.Sounds[1].Data);

@@ -3,18 +3,18 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QDir>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <memory>
 
+#include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
-#include "app/ui/DesignArea.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 

@@ -10,8 +10,8 @@
 #include "scripts/ui/MugenLexer.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
-#include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
@@ -92,10 +92,9 @@ TEST_F(TextPagesTest, CorpusScriptsComeBackByteForByte) {
   }
   // The state list of the shown text, and the jump to a state.
   const QByteArray text = Editor()->Bytes();
-  const int headers = QString::fromLatin1(text)
-                          .count(QRegularExpression(QStringLiteral("^[ \\t]*\\[statedef"),
-                                                    QRegularExpression::CaseInsensitiveOption |
-                                                        QRegularExpression::MultilineOption));
+  const int headers = QString::fromLatin1(text).count(QRegularExpression(
+      QStringLiteral("^[ \\t]*\\[statedef"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption));
   auto* list = form->findChild<QTableView*>("StateList");
   ASSERT_EQ(list->model()->rowCount(), headers);
   const int row = headers / 2;
@@ -110,15 +109,16 @@ TEST_F(TextPagesTest, CorpusScriptsComeBackByteForByte) {
   EXPECT_EQ(form->CurrentPage(), TPageButton::Cmd);
   const QString cmdText = QString::fromLatin1(form->CmdPage()->Editor()->Bytes());
   const int entries = cmdText.count(QRegularExpression(
-      QStringLiteral("^[ \\t]*\\[state "), QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::MultilineOption));
+      QStringLiteral("^[ \\t]*\\[state "),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption));
   EXPECT_EQ(form->findChild<QTableView*>("cStateList")->model()->rowCount(), entries);
   ASSERT_TRUE(form->CmdPage()->SaveClick());
   EXPECT_EQ(mvtest::ReadAll(cmd), mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.cmd"));
 }
 
 TEST_F(TextPagesTest, HighlightingStylesEachTokenOfEveryLine) {
-  Editor()->SetBytes("[Statedef 200] ; hit\r\ntrigger1 = animtime = 1.5e3\nchangestate\r\"holdfwd\r\n");
+  Editor()->SetBytes(
+      "[Statedef 200] ; hit\r\ntrigger1 = animtime = 1.5e3\nchangestate\r\"holdfwd\r\n");
   Editor()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
   auto styleAt = [this](const QByteArray& needle, int from = 0) {
     const int at = Editor()->Bytes().indexOf(needle, from);
@@ -129,11 +129,10 @@ TEST_F(TextPagesTest, HighlightingStylesEachTokenOfEveryLine) {
     const char* text;
     TMugenTokenKind kind;
   } cases[] = {
-      {"[Statedef", TMugenTokenKind::Section}, {"200]", TMugenTokenKind::Section},
-      {"; hit", TMugenTokenKind::Comment},     {"trigger1", TMugenTokenKind::Identifier},
-      {"animtime", TMugenTokenKind::KodeWord}, {"1.5e3", TMugenTokenKind::Number},
-      {"changestate", TMugenTokenKind::KeyWord},
-      {"\"holdfwd", TMugenTokenKind::String},
+      {"[Statedef", TMugenTokenKind::Section},   {"200]", TMugenTokenKind::Section},
+      {"; hit", TMugenTokenKind::Comment},       {"trigger1", TMugenTokenKind::Identifier},
+      {"animtime", TMugenTokenKind::KodeWord},   {"1.5e3", TMugenTokenKind::Number},
+      {"changestate", TMugenTokenKind::KeyWord}, {"\"holdfwd", TMugenTokenKind::String},
   };
   for (const auto& c : cases) EXPECT_EQ(styleAt(c.text), c.kind) << c.text;
 }

@@ -20,8 +20,8 @@
 #include "sounds/SoundOps.h"
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/OrganizerPage.h"
-#include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 #include "support/WaveFixture.h"
 
@@ -30,7 +30,6 @@ namespace {
 using mvtest::Wave;
 
 struct SoundPageTest : mvtest::MainWindowTest {
-
   void SetUp() override { StartWindow(); }
   TSoundPage* Page() const { return form->SoundPage(); }
   TSND& Snd() const { return form->Ws().Snd; }
@@ -145,7 +144,8 @@ TEST_F(SoundPageTest, ListCommandsAndTheOrganiser) {
   EXPECT_EQ(org->SelectedRows(), (QList<int>{0}));
   org->AutoOrgClick();
   QStringList order;
-  for (const TSNDSound& s : Snd().Sounds) order << QStringLiteral("%1,%2").arg(s.Group).arg(s.Sample);
+  for (const TSNDSound& s : Snd().Sounds)
+    order << QStringLiteral("%1,%2").arg(s.Group).arg(s.Sample);
   EXPECT_EQ(order, (QStringList{"1,0", "5,2", "5,2", "9,9"}));
   EXPECT_EQ(form->Ws().Sprites.Sff.Count(), 1) << "the sprites are not touched";
 }

@@ -20,21 +20,19 @@
 
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
+#include "palettes/ui/ActPalette.h"
+#include "palettes/ui/PalettePanel.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
-#include "palettes/ui/ActPalette.h"
-#include "palettes/ui/PalettePanel.h"
-#include "support/TestSupport.h"
 #include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
 
-
 struct SpritePageTest : mvtest::MainWindowTest {
-
   void SetUp() override {
     StartWindow();
     form->ShowPage(TPageButton::Spr);
@@ -191,9 +189,9 @@ TEST_F(SpritePageTest, AlignPutsTheAxisAtEdgesOrGuides) {
     int x, y;
   };
   // Guides 10 and 7 picture pixels from the picture's corner at zoom 3.
-  const Case cases[] = {{"l", false, 0, 9},  {"r", false, 4, 9}, {"cv", false, 2, 9},
-                        {"t", false, 2, 0},  {"b", false, 2, 3}, {"ch", false, 2, 1},
-                        {"r", true, 10, 1},  {"cv", true, 5, 1}, {"b", true, 5, 7},
+  const Case cases[] = {{"l", false, 0, 9}, {"r", false, 4, 9}, {"cv", false, 2, 9},
+                        {"t", false, 2, 0}, {"b", false, 2, 3}, {"ch", false, 2, 1},
+                        {"r", true, 10, 1}, {"cv", true, 5, 1}, {"b", true, 5, 7},
                         {"ch", true, 5, 3}};
   TDesignArea* view = form->DesignView();
   for (const Case& c : cases) {

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // A w x h picture of colour 0 with one pixel of colour 5 at `marked`.
 QImage Marked(int w, int h, QPoint marked) {
   QImage image(w, h, QImage::Format_Indexed8);
