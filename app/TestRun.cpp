@@ -168,15 +168,15 @@ void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspac
   const QString cmd = copied(def.Cmd);
   const QString sound = copied(def.Sound);
   QList<std::pair<QString, QByteArray>> palettes;
-  for (int i = 0; i < static_cast<int>(ws.PalettePages.size()); ++i) {
-    const TPalFiles& page = ws.PalettePages[i];
+  for (int i = 0; i < static_cast<int>(ws.Palettes.Pages.size()); ++i) {
+    const TPalFiles& page = ws.Palettes.Pages[i];
     QByteArray name =
         page.FileName.isEmpty() ? QByteArray() : RelativeTo(copy.DefinitionFolder, page.FileName);
     if (i < def.Palettes.size() && !def.Palettes[i].trimmed().isEmpty()) name = def.Palettes[i];
     if (!name.isEmpty() && !outside(name)) palettes.append({Target(dir, name), page.Colors});
   }
   QList<std::pair<QString, QByteArray>> texts;
-  for (const TTxtFiles& page : ws.TextPages) {
+  for (const TTxtFiles& page : ws.Scripts.Pages) {
     if (page.FileName.isEmpty()) continue;
     const QByteArray name = RelativeTo(copy.DefinitionFolder, page.FileName);
     if (!outside(name)) texts.append({Target(dir, name), page.Text});
@@ -197,9 +197,9 @@ void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspac
   WriteTextFile(definition, copy.DefinitionText);
   WriteDefinition(definition, def);
   if (!sprite.isEmpty()) ws.Sprites.Sff.SaveToFile(sprite);
-  if (!anim.isEmpty()) ws.Air.SaveToFile(anim);
+  if (!anim.isEmpty()) ws.Animation.Air.SaveToFile(anim);
   if (!cmd.isEmpty()) WriteTextFile(cmd, copy.CommandText);
   for (const auto& [path, colors] : palettes) WriteACT(path, ReverseEntries(colors));
   for (const auto& [path, text] : texts) WriteTextFile(path, text);
-  if (!sound.isEmpty()) ws.Snd.SaveToFile(sound);
+  if (!sound.isEmpty()) ws.Sounds.Snd.SaveToFile(sound);
 }

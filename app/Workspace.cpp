@@ -36,37 +36,40 @@ Workspace::Workspace(const QString& programDir, QObject* parent)
 }
 
 void Workspace::ResetDocuments() {
+  TDocument::TBatch scripts(Scripts), palettes(Palettes);
   CloseAll();
-  TextPages.emplace_back();
-  PalettePages.emplace_back();
+  Scripts.Pages.emplace_back();
+  Palettes.Pages.emplace_back();
+  Scripts.Announce(TChangeKind::List);
+  Palettes.Announce(TChangeKind::List);
   emit Changed();
 }
 
 void Workspace::CloseAll() {
-  DefFileName.clear();
-  SffFileName.clear();
-  AirFileName.clear();
-  SndFileName.clear();
-  CmdFileName.clear();
-  NotepadFileName.clear();
+  Definition.SetFileName(QString());
+  Sprites.SetFileName(QString());
+  Animation.SetFileName(QString());
+  Sounds.SetFileName(QString());
+  Commands.SetFileName(QString());
+  Notepad.SetFileName(QString());
   Sprites.New();
-  Air.NewDocument();
-  Snd.Reset();
-  TextPages.clear();
-  PalettePages.clear();
+  Animation.New();
+  Sounds.New();
+  Scripts.Clear();
+  Palettes.Clear();
   FromTemplate = false;
   emit Changed();
 }
 
 int Workspace::BackupAll() {
-  QStringList files = {DefFileName, SffFileName, AirFileName,
-                       SndFileName, CmdFileName, NotepadFileName};
-  for (const TTxtFiles& page : TextPages) files << page.FileName;
-  for (const TPalFiles& page : PalettePages) files << page.FileName;
+  QStringList files = {Definition.FileName(), Sprites.FileName(),  Animation.FileName(),
+                       Sounds.FileName(),     Commands.FileName(), Notepad.FileName()};
+  for (const TTxtFiles& page : Scripts.Pages) files << page.FileName;
+  for (const TPalFiles& page : Palettes.Pages) files << page.FileName;
   // With a character open, what lies outside its folder is backed up in the user's backup
   // folder, as on opening: a downloaded definition may name any file on the disk.
   const QString character =
-      DefFileName.isEmpty() ? QString() : QFileInfo(DefFileName).absolutePath();
+      Definition.FileName().isEmpty() ? QString() : QFileInfo(Definition.FileName()).absolutePath();
   int copied = 0;
   for (const QString& file : files) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) continue;

@@ -9,26 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "animations/Air.h"
+#include "animations/AnimationDocument.h"
 #include "app/Config.h"
+#include "app/DefinitionDocument.h"
 #include "app/History.h"
 #include "app/IniFile.h"
+#include "palettes/PaletteDocument.h"
 #include "scripts/MugenTokens.h"
-#include "sounds/Snd.h"
+#include "scripts/TextDocument.h"
+#include "sounds/SoundDocument.h"
 #include "sprites/SpriteDocument.h"
-
-// One CNS/ST script page.
-struct TTxtFiles {
-  QString FileName;      // empty for an untitled page
-  QByteArray Text;       // lines joined with CR LF, as last stored from the editor
-  qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
-};
-
-// One palette page: 256 colours, red, green, blue each, in image order.
-struct TPalFiles {
-  QString FileName;  // empty for a blank palette
-  QByteArray Colors = QByteArray(768, '\0');
-};
 
 // What a file becomes when opened by name, chosen by its extension.
 enum class TDocKind { None, Sprites, Sounds, Animation, Palette, Definition, Commands, Script };
@@ -75,20 +65,18 @@ class Workspace : public QObject {
   int Zoom = 1;
   TLowMemoryWatch MemoryWatch;
 
-  QString DefFileName;
-  QString SffFileName;
-  QString AirFileName;
-  QString SndFileName;
-  QString CmdFileName;
-  QString NotepadFileName;
   // The folder last browsed for images to add, offered again next time.
   QString ImportFolder;
 
+  // The documents of the open character. Each announces its own changes.
+  TDefinitionDocument Definition;
   TSpriteDocument Sprites;
-  TAIR Air;
-  TSND Snd;
-  std::vector<TTxtFiles> TextPages;
-  std::vector<TPalFiles> PalettePages;
+  TAnimationDocument Animation;
+  TSoundDocument Sounds;
+  TTextDocument Commands;
+  TTextDocument Notepad;
+  TScriptDocument Scripts;
+  TPaletteDocument Palettes;
 
   // First show: one untitled script page and one blank palette page, nothing bound.
   void ResetDocuments();

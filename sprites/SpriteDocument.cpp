@@ -9,11 +9,16 @@ void TSpriteDocument::New() {
   Sff.Reset();
   CurrentPalette = QByteArray(768, '\0');
   Position = 0;
+  Chosen.clear();
+  Announce(TChangeKind::Reset);
 }
 
 bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   if (backupFirst) BackupFile(path);
+  TBatch batch(*this);
+  Announce(TChangeKind::Reset);
   Position = 0;
+  Chosen.clear();
   if (!Sff.LoadFromFile(path))
     throw ESFFError(QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
   if (Count() == 0) return false;
@@ -37,7 +42,14 @@ void TSpriteDocument::SaveAs(const QString& path, quint8 paletteMode) {
 }
 
 void TSpriteDocument::SetPosition(int position) {
+  const int before = Position;
   Position = Count() == 0 ? 0 : std::clamp(position, 0, Count() - 1);
+  if (Position != before) Announce(TChangeKind::Current, Position);
+}
+
+void TSpriteDocument::SetCurrentPalette(const QByteArray& colors) {
+  CurrentPalette = colors;
+  Announce(TChangeKind::Item, -1);
 }
 
 QString TSpriteDocument::LinkText() const {
@@ -54,10 +66,13 @@ void TSpriteDocument::CommitFields(int group, int image, int xAxis, int yAxis) {
   s.SetXAxis(xAxis);
   s.SetYAxis(yAxis);
   Sff.GroupCount = static_cast<qint32>(Groups().size());
+  Announce(TChangeKind::Item, Position);
 }
 
 void TSpriteDocument::CommitComment(const QByteArray& comment) {
-  if (Valid()) Current().SetComment(comment);
+  if (!Valid()) return;
+  Current().SetComment(comment);
+  Announce(TChangeKind::Item, Position);
 }
 
 QList<int> TSpriteDocument::Groups() const {

@@ -1,21 +1,33 @@
 #pragma once
-// The sprite page's document: the open archive, the current palette that stands for the
-// archive's shared palette and the current position. (Its file name is the workspace's.)
+// The sprite document: the open archive, the current palette that stands for the archive's
+// shared palette, the current position and the sprites chosen for batch commands. Every
+// change is announced: a new position as Current, one sprite's numbers, axis or picture
+// as Item (index -1: the current palette, so every picture), list edits as List.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QString>
 
+#include "app/Document.h"
 #include "sprites/Sff.h"
 
-class TSpriteDocument {
+class TSpriteDocument : public TDocument {
+  Q_OBJECT
  public:
   TSFF Sff;
   // 256 colours in image order; colour 0 is the view's transparent colour.
   QByteArray CurrentPalette = QByteArray(768, '\0');
   int Position = 0;
+  // The sprites (group, image) chosen in the thumbnail strip for the commands that work on
+  // a choice of sprites.
+  QList<QPair<int, int>> Chosen;
 
   TSpriteDocument() { New(); }
+  // An archive of these sprites with individual palettes.
+  explicit TSpriteDocument(std::vector<TSFFSprite> sprites) : TSpriteDocument() {
+    Sff.Sprites = std::move(sprites);
+  }
 
   // Individual palettes, one blank sprite, no palette.
   void New();
@@ -33,7 +45,10 @@ class TSpriteDocument {
   bool Valid() const { return Position >= 0 && Position < Count(); }
   TSFFSprite& Current() { return Sff.Sprites[Position]; }
   const TSFFSprite& Current() const { return Sff.Sprites[Position]; }
+  // Moves to `position` (clamped to the list); announced when it moved.
   void SetPosition(int position);
+  // The colours every picture is shown with; announced as a change of every picture.
+  void SetCurrentPalette(const QByteArray& colors);
 
   // The current sprite as shown (null when it cannot be shown).
   QImage CurrentImage() const { return Sff.DisplayImage(Position, CurrentPalette); }

@@ -38,6 +38,7 @@ bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how) {
   // The new record's own link was set for the list after the insert.
   if (how == TDuplicate::Link) doc.Sff.Sprites[at].SetLinkIndex(doc.Position);
   doc.Position = at;
+  doc.Announce(TChangeKind::List, at);
   return true;
 }
 
@@ -47,6 +48,8 @@ bool DeleteSprite(TSpriteDocument& doc) {
   doc.Sff.RehomeLinks(at);
   doc.Sff.Sprites.erase(doc.Sff.Sprites.begin() + at);
   doc.Sff.ShiftLinks(at, -1);
+  TSpriteDocument::TBatch batch(doc);
+  doc.Announce(TChangeKind::List, at);
   doc.SetPosition(at);
   return true;
 }
@@ -72,6 +75,8 @@ void DeleteGroup(TSpriteDocument& doc, const TGroupRange& which) {
       if (which.Contains(list[i])) list.erase(list.begin() + i);
     if (list.empty()) list.push_back(ImportSpriteFile(QString(), 0, 0));
   });
+  TSpriteDocument::TBatch batch(doc);
+  doc.Announce(TChangeKind::List);
   doc.SetPosition(doc.Position);
 }
 
@@ -79,6 +84,7 @@ void RenumberGroup(TSpriteDocument& doc, const TGroupRange& which, int to) {
   if (doc.Count() < 2) return;
   for (TSFFSprite& s : doc.Sff.Sprites)
     if (which.Contains(s)) s.SetGroup(to);
+  doc.Announce(TChangeKind::List);
 }
 
 bool CropSprite(TSpriteDocument& doc, int position) {
@@ -101,6 +107,8 @@ bool CropSprite(TSpriteDocument& doc, int position) {
     if (offset.x() > 0) linked.SetXAxis(linked.XAxis() - offset.x());
     if (offset.y() > 0) linked.SetYAxis(linked.YAxis() - offset.y());
   }
+  // Sprites linked to it moved too, so the list view has more than one row to redraw.
+  doc.Announce(TChangeKind::List, position);
   return true;
 }
 
@@ -122,6 +130,7 @@ void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage) {
       s.SetXAxis(s.XAxis() - sign);
       break;
   }
+  doc.Announce(TChangeKind::Item, doc.Position);
 }
 
 QList<int> MoveRows(TSFF& sff, QList<int> rows, int by) {

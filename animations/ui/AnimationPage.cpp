@@ -232,7 +232,7 @@ TAnimationPage::TAnimationPage(TMainForm* main)
 TAnimationPage::~TAnimationPage() = default;
 
 TAIR& TAnimationPage::Air() {
-  return Main_->Ws().Air;
+  return Main_->Ws().Animation.Air;
 }
 
 int TAnimationPage::ActionIndex() const {
@@ -458,17 +458,17 @@ bool TAnimationPage::CommitFields() {
 void TAnimationPage::NewClick() {
   StopPlayback();
   Air().NewDocument();
-  Main_->Ws().AirFileName.clear();
+  Main_->Ws().Animation.SetFileName(QString());
   SelectAction(0);
 }
 
 void TAnimationPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().AirFileName).absolutePath(),
+      this, QString(), QFileInfo(Main_->Ws().Animation.FileName()).absolutePath(),
       Main_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
   if (path.isEmpty()) return;
   if (!OpenFile(path)) return;
-  Main_->Ws().AirFileName = path;
+  Main_->Ws().Animation.SetFileName(path);
   Main_->AddToHistory(path);
   Main_->ShowPage(TPageButton::Air);
 }
@@ -484,13 +484,13 @@ bool TAnimationPage::OpenFile(const QString& path) {
     ok = false;
   }
   // The animation no longer holds the file it was bound to: a save must ask for a name.
-  if (!ok) Main_->Ws().AirFileName.clear();
+  if (!ok) Main_->Ws().Animation.SetFileName(QString());
   SelectAction(0);
   return ok;
 }
 
 void TAnimationPage::SaveClick() {
-  const QString& name = Main_->Ws().AirFileName;
+  const QString& name = Main_->Ws().Animation.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -507,7 +507,7 @@ void TAnimationPage::SaveClick() {
 bool TAnimationPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.AirFileName,
+  const QString path = AskSaveFileName(Main_, this, ws.Animation.FileName(),
                                        msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"));
   if (path.isEmpty()) return false;
   if (!CommitFields()) return false;
@@ -517,7 +517,7 @@ bool TAnimationPage::SaveAsClick() {
     QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
     return false;
   }
-  ws.AirFileName = path;
+  ws.Animation.SetFileName(path);
   Main_->AddToHistory(path);
   return true;
 }
@@ -717,7 +717,7 @@ void TAnimationPage::GifClick() {
   TAIRAction* action = CurrentAction();
   if (!action || !CommitFields()) return;
   const TSpriteDocument& sprites = Main_->Ws().Sprites;
-  const QString air = Main_->Ws().AirFileName;
+  const QString air = Main_->Ws().Animation.FileName();
   const QString suggested = air.isEmpty() ? QString()
                                           : QFileInfo(air).absolutePath() +
                                                 QStringLiteral("/action%1.gif").arg(action->Number);

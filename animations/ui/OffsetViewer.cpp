@@ -223,7 +223,7 @@ TOffsetViewer::TOffsetViewer(TMainForm* main) : QDialog(main), Main_(main) {
 
 void TOffsetViewer::Restore() {
   const TOffsetViewerMemory& memory = OffsetViewerMemory();
-  const QStringList actions = ActionNumbers(Main_->Ws().Air);
+  const QStringList actions = ActionNumbers(Main_->Ws().Animation.Air);
   Filling_ = true;
   for (auto [box, remembered] :
        {std::pair{CharAction_, memory.charAction}, std::pair{MagicAction_, memory.magicAction}}) {
@@ -248,7 +248,7 @@ void TOffsetViewer::FillFrames(const QComboBox* action, QComboBox* frames) {
   Filling_ = true;
   frames->clear();
   if (action->currentIndex() >= 0)
-    frames->addItems(FrameIndices(Main_->Ws().Air, action->currentText().toInt()));
+    frames->addItems(FrameIndices(Main_->Ws().Animation.Air, action->currentText().toInt()));
   frames->setCurrentIndex(frames->count() > 0 ? 0 : -1);
   Filling_ = filling;
 }
@@ -269,7 +269,7 @@ TFramePicture TOffsetViewer::Frame(const QComboBox* action, const QComboBox* fra
                                    bool flipV) const {
   if (action->currentIndex() < 0 || frame->currentIndex() < 0) return {};
   const Workspace& ws = Main_->Ws();
-  return FramePicture(ws.Air, ws.Sprites.Sff, ws.Sprites.CurrentPalette,
+  return FramePicture(ws.Animation.Air, ws.Sprites.Sff, ws.Sprites.CurrentPalette,
                       action->currentText().toInt(), frame->currentIndex(), flipH, flipV);
 }
 

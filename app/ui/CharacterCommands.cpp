@@ -52,12 +52,13 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   if (kind != TDefinitionKind::Character) {
     // Stages and storyboards: their text in the notepad, their sprites on the sprite page.
     OpenInNotepad(path);
-    Ws_->DefFileName.clear();
+    Ws_->Definition.SetFileName(QString());
     const QByteArray spr =
         kind == TDefinitionKind::Stage ? StageSpriteField(ini) : StoryboardSpriteField(ini);
     const QString sprites = ResolveDefinitionField(folder, spr);
     backup(sprites);
-    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false)) Ws_->SffFileName = sprites;
+    if (!sprites.isEmpty() && SpritePage_->OpenFile(sprites, false))
+      Ws_->Sprites.SetFileName(sprites);
     PalPanel_->NewClick();
     ShowPage(TPageButton::Not);
     return true;
@@ -102,21 +103,21 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
 
   if (fromTemplate) {
     // Nothing of the template is ever written back: every document stays untitled.
-    for (TTxtFiles& page : Ws_->TextPages) page.FileName.clear();
-    for (TPalFiles& page : Ws_->PalettePages) page.FileName.clear();
-    Ws_->DefFileName.clear();
-    Ws_->SffFileName.clear();
-    Ws_->AirFileName.clear();
-    Ws_->SndFileName.clear();
-    Ws_->CmdFileName.clear();
+    for (TTxtFiles& page : Ws_->Scripts.Pages) page.FileName.clear();
+    for (TPalFiles& page : Ws_->Palettes.Pages) page.FileName.clear();
+    Ws_->Definition.SetFileName(QString());
+    Ws_->Sprites.SetFileName(QString());
+    Ws_->Animation.SetFileName(QString());
+    Ws_->Sounds.SetFileName(QString());
+    Ws_->Commands.SetFileName(QString());
   } else {
-    Ws_->DefFileName = path;
-    Ws_->SffFileName = spritesLoaded ? sprites : QString();
-    Ws_->AirFileName = animLoaded ? anim : QString();
-    Ws_->SndFileName = soundLoaded ? sound : QString();
-    Ws_->CmdFileName = cmdLoaded ? cmd : QString();
+    Ws_->Definition.SetFileName(path);
+    Ws_->Sprites.SetFileName(spritesLoaded ? sprites : QString());
+    Ws_->Animation.SetFileName(animLoaded ? anim : QString());
+    Ws_->Sounds.SetFileName(soundLoaded ? sound : QString());
+    Ws_->Commands.SetFileName(cmdLoaded ? cmd : QString());
   }
-  if (Ws_->PalettePages.empty()) PalPanel_->NewClick();
+  if (Ws_->Palettes.Pages.empty()) PalPanel_->NewClick();
   PalPanel_->RefreshTabs();
   CmdPage_->RefreshStates();
   TxtPage_->SelectTab(0);
@@ -137,7 +138,7 @@ void TMainForm::TestRun(bool dosBuild) {
         TYesNoForm::kOK);
     return;
   }
-  if (Ws_->DefFileName.isEmpty()) {
+  if (Ws_->Definition.FileName().isEmpty()) {
     // The test copy is laid out like the definition's folder: there must be one.
     Ask(kTitle,
         QStringLiteral("Save the character's definition first: the test run copies the "
@@ -165,16 +166,16 @@ void TMainForm::TestRun(bool dosBuild) {
 }
 
 bool TMainForm::CopyCharacterTo(const QString& folder) {
-  if (Ws_->DefFileName.isEmpty()) return false;
+  if (Ws_->Definition.FileName().isEmpty()) return false;
   // Whatever the shown page holds in its boxes goes along.
   for (TSidePage* page : SidePages_) page->CommitPendingEdits();
   TxtPage_->StoreEditor();
   PalPanel_->StoreGrid();
   TCharacterCopy copy;
   copy.Definition = DefPage_->Definition();
-  copy.DefinitionFolder = QFileInfo(Ws_->DefFileName).absolutePath();
+  copy.DefinitionFolder = QFileInfo(Ws_->Definition.FileName()).absolutePath();
   copy.CommandText = CmdPage_->Editor()->Bytes();
-  if (QFile saved(Ws_->DefFileName); saved.open(QIODevice::ReadOnly))
+  if (QFile saved(Ws_->Definition.FileName()); saved.open(QIODevice::ReadOnly))
     copy.DefinitionText = saved.readAll();
   try {
     ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);

@@ -213,12 +213,12 @@ void TDefPage::FillMenu(QMenu* menu) {
 
 void TDefPage::NewClick() {
   SetDefinition(NewDefinition());
-  Main_->Ws().DefFileName.clear();
+  Main_->Ws().Definition.SetFileName(QString());
 }
 
 void TDefPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().DefFileName).absolutePath(),
+      this, QString(), QFileInfo(Main_->Ws().Definition.FileName()).absolutePath(),
       Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
   if (!path.isEmpty()) OpenFile(path);
 }
@@ -238,7 +238,7 @@ bool TDefPage::OpenFile(const QString& path) {
     return true;
   }
   SetDefinition(ReadDefinitionAsWritten(ini));
-  Main_->Ws().DefFileName = path;
+  Main_->Ws().Definition.SetFileName(path);
   Main_->ShowPage(TPageButton::Def);
   return true;
 }
@@ -254,7 +254,7 @@ void TDefPage::RefuseCharacter(const QString& character) {
 }
 
 bool TDefPage::SaveClick() {
-  const QString& name = Main_->Ws().DefFileName;
+  const QString& name = Main_->Ws().Definition.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveAsClick();
   return SaveTo(name);
 }
@@ -272,11 +272,11 @@ bool TDefPage::SaveTo(const QString& path) {
 bool TDefPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const QString path =
-      AskSaveFileName(Main_, this, ws.DefFileName,
+      AskSaveFileName(Main_, this, ws.Definition.FileName(),
                       Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
   if (path.isEmpty()) return false;
   if (!SaveTo(path)) return false;
-  ws.DefFileName = path;
+  ws.Definition.SetFileName(path);
   Main_->AddToHistory(path);
   return true;
 }

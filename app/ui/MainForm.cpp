@@ -142,13 +142,13 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
 void TMainForm::RegisterDocuments() {
   // Archives and animations: from the command line the document stays unnamed, so its
   // first save asks for a name; from the recent files it is named, listed and shown.
-  auto archive = [this](std::function<bool(const QString&)> open, QString Workspace::*name,
+  auto archive = [this](std::function<bool(const QString&)> open, TDocument& doc,
                         TPageButton page) {
-    return [this, open, name, page](const QString& path, TOpenSource source) {
+    return [this, open, &doc, page](const QString& path, TOpenSource source) {
       const bool opened = open(path);
       if (source != TOpenSource::Recent) return;
       if (opened) {
-        (*Ws_).*name = path;
+        doc.SetFileName(path);
         AddToHistory(path);
       }
       ShowPage(page);
@@ -156,11 +156,11 @@ void TMainForm::RegisterDocuments() {
   };
   Openers[TDocKind::Sprites] =
       archive([this](const QString& path) { return SpritePage_->OpenFile(path, true); },
-              &Workspace::SffFileName, TPageButton::Spr);
+              Ws_->Sprites, TPageButton::Spr);
   Savers.Sprites = [this] { SpritePage_->SaveClick(); };
   Openers[TDocKind::Animation] =
-      archive([this](const QString& path) { return AirPage_->OpenFile(path); },
-              &Workspace::AirFileName, TPageButton::Air);
+      archive([this](const QString& path) { return AirPage_->OpenFile(path); }, Ws_->Animation,
+              TPageButton::Air);
   Savers.Animation = [this] { AirPage_->SaveClick(); };
   Openers[TDocKind::Definition] = [this](const QString& path, TOpenSource source) {
     OpenCharacter(path, source == TOpenSource::Template);
@@ -179,8 +179,8 @@ void TMainForm::RegisterDocuments() {
     if (source == TOpenSource::Recent) AddToHistory(path);
   };
   Openers[TDocKind::Sounds] =
-      archive([this](const QString& path) { return SndPage_->OpenFile(path); },
-              &Workspace::SndFileName, TPageButton::Snd);
+      archive([this](const QString& path) { return SndPage_->OpenFile(path); }, Ws_->Sounds,
+              TPageButton::Snd);
   // Save all writes the sounds only when there is a sound worth writing.
   Savers.Sounds = [this] {
     if (SndPage_->HasSoundWithData()) SndPage_->SaveClick();
@@ -306,7 +306,7 @@ void TMainForm::BuildMenus() {
   openChar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   connect(openChar, &QAction::triggered, this, [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QFileInfo(Ws_->DefFileName).absolutePath(),
+        this, QString(), QFileInfo(Ws_->Definition.FileName()).absolutePath(),
         Msg_[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
     if (path.isEmpty() || !OpenCharacter(path, false)) return;
     AddToHistory(path);
@@ -671,19 +671,19 @@ void TMainForm::IdleRefresh() {
   auto orUntitled = [&untitled](const QString& s) { return s.isEmpty() ? untitled : s; };
   switch (Current_) {
     case TPageButton::Spr:
-      UpdateCaption(orUntitled(Ws_->SffFileName));
+      UpdateCaption(orUntitled(Ws_->Sprites.FileName()));
       break;
     case TPageButton::Snd:
-      UpdateCaption(orUntitled(Ws_->SndFileName));
+      UpdateCaption(orUntitled(Ws_->Sounds.FileName()));
       break;
     case TPageButton::Air:
-      UpdateCaption(orUntitled(Ws_->AirFileName));
+      UpdateCaption(orUntitled(Ws_->Animation.FileName()));
       break;
     case TPageButton::Def:
-      UpdateCaption(orUntitled(Ws_->DefFileName));
+      UpdateCaption(orUntitled(Ws_->Definition.FileName()));
       break;
     case TPageButton::Cmd:
-      UpdateCaption(orUntitled(Ws_->CmdFileName));
+      UpdateCaption(orUntitled(Ws_->Commands.FileName()));
       break;
     case TPageButton::Txt:
       UpdateCaption(QString());
@@ -691,8 +691,8 @@ void TMainForm::IdleRefresh() {
     default:
       break;
   }
-  TxtPage_->Editor()->setVisible(!Ws_->TextPages.empty());
-  PalPanel_->Grid()->setVisible(!Ws_->PalettePages.empty());
+  TxtPage_->Editor()->setVisible(!Ws_->Scripts.Pages.empty());
+  PalPanel_->Grid()->setVisible(!Ws_->Palettes.Pages.empty());
   if (Current_ == TPageButton::Not)
     StatusPanels_[2]->setText(QStringLiteral("%1 %2")
                                   .arg(NotPage_->Editor()->length())

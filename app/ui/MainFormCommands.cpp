@@ -119,7 +119,7 @@ void TMainForm::CloseAll() {
 }
 
 void TMainForm::SaveAll() {
-  const int steps = static_cast<int>(Ws_->TextPages.size()) + 5;
+  const int steps = static_cast<int>(Ws_->Scripts.Pages.size()) + 5;
   Progress_->setRange(0, steps);
   Progress_->setValue(0);
   Progress_->show();
@@ -132,7 +132,7 @@ void TMainForm::SaveAll() {
     advance();
   }
   TxtPage_->StoreEditor();
-  for (TTxtFiles& page : Ws_->TextPages) {
+  for (TTxtFiles& page : Ws_->Scripts.Pages) {
     QString target = page.FileName;
     if (target.isEmpty() || !QFileInfo(target).isFile()) {
       const QString filter = Msg_[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
@@ -154,11 +154,12 @@ void TMainForm::SaveAll() {
     auto fill = [](QByteArray& field, const QString& path) {
       if (field.isEmpty() && !path.isEmpty()) field = QFileInfo(path).fileName().toLatin1();
     };
-    fill(def.Sprite, Ws_->SffFileName);
-    fill(def.Sound, Ws_->SndFileName);
-    fill(def.Anim, Ws_->AirFileName);
-    fill(def.Cmd, Ws_->CmdFileName);
-    const QString firstText = Ws_->TextPages.empty() ? QString() : Ws_->TextPages[0].FileName;
+    fill(def.Sprite, Ws_->Sprites.FileName());
+    fill(def.Sound, Ws_->Sounds.FileName());
+    fill(def.Anim, Ws_->Animation.FileName());
+    fill(def.Cmd, Ws_->Commands.FileName());
+    const QString firstText =
+        Ws_->Scripts.Pages.empty() ? QString() : Ws_->Scripts.Pages[0].FileName;
     fill(def.Cns, firstText);
     fill(def.St, firstText);
     DefPage_->SetDefinition(def);

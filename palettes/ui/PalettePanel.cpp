@@ -116,12 +116,12 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
 }
 
 QString TPalettePanel::Caption(int index) const {
-  const QString& name = Main_->Ws().PalettePages[index].FileName;
+  const QString& name = Main_->Ws().Palettes.Pages[index].FileName;
   return name.isEmpty() ? QString::number(index + 1) : NameWithoutExt(name);
 }
 
 void TPalettePanel::RefreshTabs() {
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   const QSignalBlocker block(Tabs_);
   while (Tabs_->count() > 0) Tabs_->removeTab(0);
   for (int i = 0; i < static_cast<int>(pages.size()); ++i) Tabs_->addTab(Caption(i));
@@ -134,14 +134,14 @@ void TPalettePanel::RefreshTabs() {
 }
 
 void TPalettePanel::StoreGrid() {
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   if (Shown_ >= 0 && Shown_ < static_cast<int>(pages.size()))
     pages[Shown_].Colors = Grid_->SaveToPaletteStream();
 }
 
 void TPalettePanel::TabChanged(int index) {
   if (!Closing_) StoreGrid();
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   Grid_->LoadFromPaletteStream(pages[index].Colors);
   Shown_ = index;
@@ -150,8 +150,8 @@ void TPalettePanel::TabChanged(int index) {
 
 void TPalettePanel::NewClick() {
   StoreGrid();
-  Main_->Ws().PalettePages.emplace_back();
-  const int index = static_cast<int>(Main_->Ws().PalettePages.size()) - 1;
+  Main_->Ws().Palettes.Pages.emplace_back();
+  const int index = static_cast<int>(Main_->Ws().Palettes.Pages.size()) - 1;
   Tabs_->addTab(Caption(index));
   Tabs_->setCurrentIndex(index);
 }
@@ -174,7 +174,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
   }
   page.FileName = path;
   StoreGrid();
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   pages.push_back(page);
   const int index = static_cast<int>(pages.size()) - 1;
   Tabs_->addTab(Caption(index));
@@ -186,7 +186,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
 void TPalettePanel::SaveClick() {
   const int index = Tabs_->currentIndex();
   if (index < 0) return;
-  const QString& name = Main_->Ws().PalettePages[index].FileName;
+  const QString& name = Main_->Ws().Palettes.Pages[index].FileName;
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -202,7 +202,7 @@ void TPalettePanel::SaveClick() {
 bool TPalettePanel::SaveAsClick() {
   const int index = Tabs_->currentIndex();
   if (index < 0) return false;
-  auto& page = Main_->Ws().PalettePages[index];
+  auto& page = Main_->Ws().Palettes.Pages[index];
   const QString path = AskSaveFileName(Main_, this, page.FileName, QStringLiteral("ACT (*.act)"));
   if (path.isEmpty()) return false;
   try {
@@ -219,7 +219,7 @@ bool TPalettePanel::SaveAsClick() {
 
 void TPalettePanel::CloseActive() {
   const int index = Tabs_->currentIndex();
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   Closing_ = true;
   pages.erase(pages.begin() + index);
@@ -277,7 +277,7 @@ void TPalettePanel::DefineColor(int cell) {
 }
 
 void TPalettePanel::ReloadClick() {
-  auto& pages = Main_->Ws().PalettePages;
+  auto& pages = Main_->Ws().Palettes.Pages;
   const int index = Tabs_->currentIndex();
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   const QString& name = pages[index].FileName;

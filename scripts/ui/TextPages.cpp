@@ -95,24 +95,25 @@ void TTextPage::FillMenu(QMenu* menu, const char* prefix) {
 
 // ---------------------------------------------------------------- single-text pages
 
-TSingleTextPage::TSingleTextPage(TMainForm* main, QString Workspace::*fileName,
+TSingleTextPage::TSingleTextPage(TMainForm* main, TTextDocument Workspace::*fileName,
                                  const char* editorName, const TMugenWords& words)
-    : TTextPage(main), FileName_(fileName) {
+    : TTextPage(main), Document_(fileName) {
   Editor_ = NewEditor(editorName, words, this);
 }
 
-QString& TSingleTextPage::FileName() {
-  return Main_->Ws().*FileName_;
+TTextDocument& TSingleTextPage::Document() {
+  return Main_->Ws().*Document_;
 }
 
 void TSingleTextPage::NewClick() {
   Editor_->SetBytes({});
-  FileName().clear();
+  Document().SetFileName(QString());
   Loaded(false);
 }
 
 void TSingleTextPage::OpenClick() {
-  QFileDialog dialog(this, QString(), QFileInfo(FileName()).absolutePath(), OpenFilter());
+  QFileDialog dialog(this, QString(), QFileInfo(Document().FileName()).absolutePath(),
+                     OpenFilter());
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(DefaultSuffix());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -132,14 +133,15 @@ bool TSingleTextPage::LoadFile(const QString& path) {
 
 bool TSingleTextPage::OpenFile(const QString& path) {
   if (!LoadFile(path)) return false;
-  FileName() = path;
+  Document().SetFileName(path);
   Loaded(true);
   return true;
 }
 
 bool TSingleTextPage::SaveClick() {
-  if (FileName().isEmpty() || !QFileInfo(FileName()).isFile()) return SaveAsClick();
-  return SaveTo(FileName());
+  if (Document().FileName().isEmpty() || !QFileInfo(Document().FileName()).isFile())
+    return SaveAsClick();
+  return SaveTo(Document().FileName());
 }
 
 bool TSingleTextPage::SaveTo(const QString& path) {
@@ -149,9 +151,9 @@ bool TSingleTextPage::SaveTo(const QString& path) {
 }
 
 bool TSingleTextPage::SaveAsClick() {
-  const QString path = AskSaveFileName(Main_, this, FileName(), SaveFilter());
+  const QString path = AskSaveFileName(Main_, this, Document().FileName(), SaveFilter());
   if (path.isEmpty() || !SaveTo(path)) return false;
-  FileName() = path;
+  Document().SetFileName(path);
   Loaded(false);
   return true;
 }
@@ -159,7 +161,7 @@ bool TSingleTextPage::SaveAsClick() {
 // ---------------------------------------------------------------- CMD page
 
 TCmdPage::TCmdPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::CmdFileName, "CMDEditor", main->Ws().Words) {
+    : TSingleTextPage(main, &Workspace::Commands, "CMDEditor", main->Ws().Words) {
   setObjectName(QStringLiteral("CMD"));
   Model_ = new TCmdStateListModel(&States_, this);
   List_ = StateListView("cStateList", Model_, TCmdStateListModel::kColumnWidths);
@@ -178,7 +180,7 @@ QString TCmdPage::OpenFilter() const {
 
 void TCmdPage::Loaded(bool opened) {
   // Open and save as name a file the user will want again.
-  if (!FileName().isEmpty()) Main_->AddToHistory(FileName());
+  if (!Document().FileName().isEmpty()) Main_->AddToHistory(Document().FileName());
   RefreshStates();
   if (opened) Main_->ShowPage(TPageButton::Cmd);
 }
@@ -203,7 +205,7 @@ void TCmdPage::ApplyLanguage() {
 // ---------------------------------------------------------------- notepad
 
 TNotepadPage::TNotepadPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::NotepadFileName, "nEdit", NotepadWords()) {
+    : TSingleTextPage(main, &Workspace::Notepad, "nEdit", NotepadWords()) {
   setObjectName(QStringLiteral("Notepad"));
   // The notepad keeps the highlighter's own colours whatever the settings say.
   static_cast<TSynMugenSyn*>(Editor_->lexer())->ApplyColors(TConfig(), palette());
@@ -248,13 +250,13 @@ TMugenEditor* TScriptPage::EditingEditor() const {
 }
 
 QString TScriptPage::TabCaption(int index) const {
-  const QString& name = Main_->Ws().TextPages[index].FileName;
+  const QString& name = Main_->Ws().Scripts.Pages[index].FileName;
   return name.isEmpty() ? QString::number(index + 1) : QFileInfo(name).fileName();
 }
 
 void TScriptPage::NewClick() {
-  Main_->Ws().TextPages.emplace_back();
-  const int index = static_cast<int>(Main_->Ws().TextPages.size()) - 1;
+  Main_->Ws().Scripts.Pages.emplace_back();
+  const int index = static_cast<int>(Main_->Ws().Scripts.Pages.size()) - 1;
   TabText_->addTab(QString::number(index + 1));
   RefreshStates();
 }
@@ -279,8 +281,8 @@ void TScriptPage::OpenText(const QString& path) {
     QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
     return;
   }
-  Main_->Ws().TextPages.push_back(std::move(page));
-  const int index = static_cast<int>(Main_->Ws().TextPages.size()) - 1;
+  Main_->Ws().Scripts.Pages.push_back(std::move(page));
+  const int index = static_cast<int>(Main_->Ws().Scripts.Pages.size()) - 1;
   TabText_->addTab(TabCaption(index));
   // The first tab is entered by the tab bar itself; later ones wait to be chosen.
   Main_->ShowPage(TPageButton::Txt);
@@ -288,14 +290,14 @@ void TScriptPage::OpenText(const QString& path) {
 }
 
 void TScriptPage::StoreEditor() {
-  auto& pages = Main_->Ws().TextPages;
+  auto& pages = Main_->Ws().Scripts.Pages;
   if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return;
   pages[Shown_].Text = Editor_->Bytes();
   pages[Shown_].CaretLine = Editor_->CaretLine();
 }
 
 void TScriptPage::LoadTab(int index) {
-  auto& pages = Main_->Ws().TextPages;
+  auto& pages = Main_->Ws().Scripts.Pages;
   Shown_ = index;
   if (index < 0 || index >= static_cast<int>(pages.size())) {
     Editor_->SetBytes({});
@@ -318,7 +320,7 @@ void TScriptPage::SelectTab(int index) {
 }
 
 void TScriptPage::CloseCurrentTab() {
-  auto& pages = Main_->Ws().TextPages;
+  auto& pages = Main_->Ws().Scripts.Pages;
   const int closing = TabText_->currentIndex();
   if (closing < 0 || closing >= static_cast<int>(pages.size())) return;
   // The closed tab's text is dropped; nothing is stored into any record on the way.
@@ -334,9 +336,9 @@ void TScriptPage::CloseCurrentTab() {
 void TScriptPage::Reload() {
   Main_->Ws().SuppressTabChange = true;
   while (TabText_->count() > 0) TabText_->removeTab(0);
-  for (int i = 0; i < static_cast<int>(Main_->Ws().TextPages.size()); ++i)
+  for (int i = 0; i < static_cast<int>(Main_->Ws().Scripts.Pages.size()); ++i)
     TabText_->addTab(TabCaption(i));
-  TabText_->setCurrentIndex(Main_->Ws().TextPages.empty() ? -1 : 0);
+  TabText_->setCurrentIndex(Main_->Ws().Scripts.Pages.empty() ? -1 : 0);
   Main_->Ws().SuppressTabChange = false;
   // A tab bar that is not on screen yet does not report its new size by itself.
   TabText_->updateGeometry();
@@ -345,7 +347,7 @@ void TScriptPage::Reload() {
 }
 
 bool TScriptPage::SaveClick() {
-  auto& pages = Main_->Ws().TextPages;
+  auto& pages = Main_->Ws().Scripts.Pages;
   if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return false;
   if (pages[Shown_].FileName.isEmpty() || !QFileInfo(pages[Shown_].FileName).isFile())
     return SaveAsClick();
@@ -356,7 +358,7 @@ bool TScriptPage::SaveClick() {
 }
 
 bool TScriptPage::SaveAsClick() {
-  auto& pages = Main_->Ws().TextPages;
+  auto& pages = Main_->Ws().Scripts.Pages;
   if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return false;
   const QString path = AskSaveFileName(
       Main_, this, pages[Shown_].FileName,

@@ -7,6 +7,7 @@
 #include "app/ui/SidePage.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/States.h"
+#include "scripts/TextDocument.h"
 
 class QMenu;
 class QTabBar;
@@ -59,9 +60,9 @@ class TSingleTextPage : public TTextPage {
   bool SaveTo(const QString& path);
 
  protected:
-  TSingleTextPage(TMainForm* main, QString Workspace::*fileName, const char* editorName,
+  TSingleTextPage(TMainForm* main, TTextDocument Workspace::*fileName, const char* editorName,
                   const TMugenWords& words);
-  QString& FileName();
+  TTextDocument& Document();
   virtual QString OpenFilter() const = 0;
   virtual QString SaveFilter() const { return OpenFilter(); }
   virtual QString DefaultSuffix() const = 0;
@@ -69,7 +70,7 @@ class TSingleTextPage : public TTextPage {
   virtual void Loaded(bool) {}
 
   TMugenEditor* Editor_;
-  QString Workspace::*FileName_;
+  TTextDocument Workspace::*Document_;
 };
 
 class TCmdPage : public TSingleTextPage {

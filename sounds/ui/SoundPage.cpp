@@ -165,11 +165,11 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
 TSoundPage::~TSoundPage() = default;
 
 TSND& TSoundPage::Snd() {
-  return Main_->Ws().Snd;
+  return Main_->Ws().Sounds.Snd;
 }
 
 const TSND& TSoundPage::Snd() const {
-  return Main_->Ws().Snd;
+  return Main_->Ws().Sounds.Snd;
 }
 
 void TSoundPage::ShowError(const std::exception& e) {
@@ -299,16 +299,16 @@ void TSoundPage::ListChanged(int select) {
 void TSoundPage::NewClick() {
   StopClick();
   Snd().Reset();
-  Main_->Ws().SndFileName.clear();
+  Main_->Ws().Sounds.SetFileName(QString());
   ListChanged(0);
 }
 
 void TSoundPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().SndFileName).absolutePath(),
+      this, QString(), QFileInfo(Main_->Ws().Sounds.FileName()).absolutePath(),
       Main_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
   if (path.isEmpty() || !OpenFile(path)) return;
-  Main_->Ws().SndFileName = path;
+  Main_->Ws().Sounds.SetFileName(path);
   Main_->AddToHistory(path);
   Main_->ShowPage(TPageButton::Snd);
 }
@@ -325,7 +325,7 @@ bool TSoundPage::OpenFile(const QString& path) {
     // elsewhere: the archive no longer holds the file it was bound to.
     ShowError(e);
     ok = false;
-    Main_->Ws().SndFileName.clear();
+    Main_->Ws().Sounds.SetFileName(QString());
   }
   FieldsSound_ = -1;
   ListChanged(0);
@@ -333,7 +333,7 @@ bool TSoundPage::OpenFile(const QString& path) {
 }
 
 void TSoundPage::SaveClick() {
-  const QString& name = Main_->Ws().SndFileName;
+  const QString& name = Main_->Ws().Sounds.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -355,11 +355,11 @@ bool TSoundPage::SaveTo(const QString& path) {
 bool TSoundPage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.SndFileName,
+  const QString path = AskSaveFileName(Main_, this, ws.Sounds.FileName(),
                                        msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"));
   if (path.isEmpty()) return false;
   if (!SaveTo(path)) return false;
-  ws.SndFileName = path;
+  ws.Sounds.SetFileName(path);
   Main_->AddToHistory(path);
   return true;
 }
@@ -374,7 +374,7 @@ QString WaveFilter(const QString& languageFile) {
 
 void TSoundPage::AddSoundsClick() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, QString(), QFileInfo(Main_->Ws().SndFileName).absolutePath(),
+      this, QString(), QFileInfo(Main_->Ws().Sounds.FileName()).absolutePath(),
       WaveFilter(Main_->Ws().LanguageFile));
   if (paths.isEmpty()) return;
   const int added = AddSoundFiles(paths);

@@ -46,7 +46,7 @@ TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
           [this](const QModelIndex& current) {
             if (current.isValid()) Main_->SpritePage()->SetPosition(current.row());
           });
-  SoundModel_ = new TSoundListModel(&main->Ws().Snd, this);
+  SoundModel_ = new TSoundListModel(&main->Ws().Sounds.Snd, this);
   SoundList_ = ListView("OrgSnd", SoundModel_);
   for (int c = 0; c < 2; ++c) SoundList_->setColumnWidth(c, 70);
   connect(SoundList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -175,21 +175,21 @@ void TOrganizerPage::Reorder(Move move) {
 
 void TOrganizerPage::MoveBy(int by) {
   Reorder([this, by](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSounds(Main_->Ws().Snd, rows, by)
+    return sounds ? MoveSounds(Main_->Ws().Sounds.Snd, rows, by)
                   : MoveRows(Main_->Ws().Sprites.Sff, rows, by);
   });
 }
 
 void TOrganizerPage::MoveToTop() {
   Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSoundsToTop(Main_->Ws().Snd, rows)
+    return sounds ? MoveSoundsToTop(Main_->Ws().Sounds.Snd, rows)
                   : MoveRowsToTop(Main_->Ws().Sprites.Sff, rows);
   });
 }
 
 void TOrganizerPage::MoveToBottom() {
   Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSoundsToBottom(Main_->Ws().Snd, rows)
+    return sounds ? MoveSoundsToBottom(Main_->Ws().Sounds.Snd, rows)
                   : MoveRowsToBottom(Main_->Ws().Sprites.Sff, rows);
   });
 }
@@ -197,7 +197,7 @@ void TOrganizerPage::MoveToBottom() {
 void TOrganizerPage::AutoOrgClick() {
   if (Shown() == kSounds) {
     if (!Main_->SoundPage()->CommitNumbers()) return;
-    AutoOrderSounds(Main_->Ws().Snd);
+    AutoOrderSounds(Main_->Ws().Sounds.Snd);
     Main_->SoundPage()->SelectSound(0);
     RefreshSounds();
     return;

@@ -253,9 +253,10 @@ void TSpritePage::AddImagesClick() {
   TSpriteDocument& doc = Doc();
   const QPoint axis = doc.Valid() ? QPoint(doc.Current().XAxis(), doc.Current().YAxis()) : QPoint();
   // First time round, the archive's own folder is the likeliest place for its pictures.
-  const QString start = !ws.ImportFolder.isEmpty()  ? ws.ImportFolder
-                        : !ws.SffFileName.isEmpty() ? QFileInfo(ws.SffFileName).absolutePath()
-                                                    : QString();
+  const QString start = !ws.ImportFolder.isEmpty() ? ws.ImportFolder
+                        : !ws.Sprites.FileName().isEmpty()
+                            ? QFileInfo(ws.Sprites.FileName()).absolutePath()
+                            : QString();
   const auto choice = AskAddImages(this, ws.LanguageFile, start, axis, ws.Config.AddEnd);
   if (!choice) return;
   ws.ImportFolder = choice->folder;

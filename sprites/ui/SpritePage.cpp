@@ -423,7 +423,7 @@ void TSpritePage::ShowPaletteMode() {
 
 void TSpritePage::NewClick() {
   Doc().New();
-  Main_->Ws().SffFileName.clear();
+  Main_->Ws().Sprites.SetFileName(QString());
   Main_->DesignView()->CenterImage();
   ShowSprite();
   ShowPaletteMode();
@@ -432,11 +432,11 @@ void TSpritePage::NewClick() {
 void TSpritePage::OpenClick() {
   const TMessages& msg = Main_->Msg();
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().SffFileName).absolutePath(),
+      this, QString(), QFileInfo(Main_->Ws().Sprites.FileName()).absolutePath(),
       msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff *.SFF)"));
   if (path.isEmpty()) return;
   if (OpenFile(path, true)) {
-    Main_->Ws().SffFileName = path;
+    Main_->Ws().Sprites.SetFileName(path);
     Main_->AddToHistory(path);
   }
 }
@@ -453,7 +453,7 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   }
   // What was read before the fault stays to be saved elsewhere, but the archive no longer
   // holds the file it was bound to: a save must ask for a name.
-  if (!ok) ws.SffFileName.clear();
+  if (!ok) ws.Sprites.SetFileName(QString());
   if (needsPalette && prompt) {
     const QString act = QFileDialog::getOpenFileName(
         this, QString(), QFileInfo(path).absolutePath(), QStringLiteral("ACT (*.act *.ACT)"));
@@ -472,7 +472,7 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
 }
 
 void TSpritePage::SaveClick() {
-  const QString& name = Main_->Ws().SffFileName;
+  const QString& name = Main_->Ws().Sprites.FileName();
   if (!name.isEmpty() && QFileInfo(name).isFile()) {
     CommitPendingEdits();
     try {
@@ -488,7 +488,7 @@ void TSpritePage::SaveClick() {
 bool TSpritePage::SaveAsClick() {
   Workspace& ws = Main_->Ws();
   const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.SffFileName,
+  const QString path = AskSaveFileName(Main_, this, ws.Sprites.FileName(),
                                        msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"));
   if (path.isEmpty()) return false;
   const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
@@ -500,7 +500,7 @@ bool TSpritePage::SaveAsClick() {
     QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
     return false;
   }
-  ws.SffFileName = path;
+  ws.Sprites.SetFileName(path);
   Main_->AddToHistory(path);
   ShowPaletteMode();
   return true;

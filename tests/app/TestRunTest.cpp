@@ -61,10 +61,10 @@ TEST(TestRun, CopyWritesTheCharacterInsideTheFolderOnly) {
   TTxtFiles text;
   text.FileName = dir.filePath("chars/kfm/states/kfm.cns");
   text.Text = "[Statedef 0]\r\n";
-  ws.TextPages = {text, TTxtFiles()};
-  ws.PalettePages.resize(2);
-  ws.PalettePages[0].FileName = dir.filePath("elsewhere/outside.act");
-  ws.PalettePages[0].Colors[3] = 7;
+  ws.Scripts.Pages = {text, TTxtFiles()};
+  ws.Palettes.Pages.resize(2);
+  ws.Palettes.Pages[0].FileName = dir.filePath("elsewhere/outside.act");
+  ws.Palettes.Pages[0].Colors[3] = 7;
   TCharacterCopy copy;
   copy.Definition = Fields("kfm.sff", "sub/kfm.air", "kfm.cmd", "");
   copy.Definition.Palettes = {"pal/one.act"};
@@ -150,9 +150,9 @@ TEST(TestRun, FilesOutsideTheCharacterStayWhereTheyAreAndOtherKeysGoAlong) {
     TTxtFiles common;
     common.FileName = dir.filePath("engine/data/common1.cns");
     common.Text = "; edited, but not the character's to copy\r\n";
-    ws.TextPages = {cns, common};
-    ws.PalettePages.resize(1);
-    ws.PalettePages[0].FileName = dir.filePath("engine/data/shared.act");
+    ws.Scripts.Pages = {cns, common};
+    ws.Palettes.Pages.resize(1);
+    ws.Palettes.Pages[0].FileName = dir.filePath("engine/data/shared.act");
     TCharacterCopy copy;
     copy.Definition = Fields("kfm.sff", "kfm.air", "kfm.cmd", "");
     copy.Definition.Cns = "kfm.cns";

@@ -134,15 +134,15 @@ TEST_F(WorkspaceFixture, ReadsSettingsHistoryAndTemplatesFromTheProgramFolder) {
 TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
   Workspace ws(dir.path());
   ws.ResetDocuments();
-  ASSERT_EQ(ws.TextPages.size(), 1u);
-  ASSERT_EQ(ws.PalettePages.size(), 1u);
-  EXPECT_TRUE(ws.TextPages[0].FileName.isEmpty());
-  EXPECT_EQ(ws.PalettePages[0].Colors, QByteArray(768, '\0'));
+  ASSERT_EQ(ws.Scripts.Pages.size(), 1u);
+  ASSERT_EQ(ws.Palettes.Pages.size(), 1u);
+  EXPECT_TRUE(ws.Scripts.Pages[0].FileName.isEmpty());
+  EXPECT_EQ(ws.Palettes.Pages[0].Colors, QByteArray(768, '\0'));
 
-  ws.DefFileName = File("kfm.def", "[Info]");
-  ws.SffFileName = dir.filePath("gone.sff");  // bound but deleted since
-  ws.TextPages[0].FileName = File("kfm.cns", "[Statedef 0]");
-  ws.PalettePages[0].FileName = File("kfm.act", QByteArray(768, 'x'));
+  ws.Definition.SetFileName(File("kfm.def", "[Info]"));
+  ws.Sprites.SetFileName(dir.filePath("gone.sff"));  // bound but deleted since
+  ws.Scripts.Pages[0].FileName = File("kfm.cns", "[Statedef 0]");
+  ws.Palettes.Pages[0].FileName = File("kfm.act", QByteArray(768, 'x'));
   EXPECT_EQ(ws.BackupAll(), 3);
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("kfm.def.bak")), QByteArray("[Info]"));
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("kfm.act.bak")), QByteArray(768, 'x'));
@@ -150,9 +150,9 @@ TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
 
   // A page a definition named outside the character's folder is never backed up beside itself.
   const mvtest::UserDataIn userData(dir.filePath("user"));
-  ws.DefFileName = File("char/kfm.def", "[Info]");
+  ws.Definition.SetFileName(File("char/kfm.def", "[Info]"));
   const QString outside = File("common1.cns", "[Statedef 5000]");
-  ws.TextPages[0].FileName = outside;
+  ws.Scripts.Pages[0].FileName = outside;
   QFile::remove(outside + ".bak");
   EXPECT_EQ(ws.BackupAll(), 3);
   EXPECT_FALSE(QFileInfo::exists(outside + ".bak"));
@@ -162,9 +162,9 @@ TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
 
   ws.FromTemplate = true;
   ws.CloseAll();
-  EXPECT_TRUE(ws.DefFileName.isEmpty() && ws.SffFileName.isEmpty());
-  EXPECT_TRUE(ws.TextPages.empty());
-  EXPECT_TRUE(ws.PalettePages.empty());
+  EXPECT_TRUE(ws.Definition.FileName().isEmpty() && ws.Sprites.FileName().isEmpty());
+  EXPECT_TRUE(ws.Scripts.Pages.empty());
+  EXPECT_TRUE(ws.Palettes.Pages.empty());
   EXPECT_FALSE(ws.FromTemplate);
 }
 

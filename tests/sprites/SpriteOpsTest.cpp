@@ -25,9 +25,7 @@ TSFFSprite Sprite(int group, int image, int tag = -1, int link = 0) {
 }
 
 TSpriteDocument Doc(std::vector<TSFFSprite> sprites) {
-  TSpriteDocument doc;
-  doc.Sff.Sprites = std::move(sprites);
-  return doc;
+  return TSpriteDocument(std::move(sprites));
 }
 
 TEST(SpriteOps, DeletingAPictureHandsItToTheFirstSpriteThatShowedIt) {

@@ -46,12 +46,12 @@ TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
   if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
   ASSERT_EQ(form->CurrentPage(), TPageButton::Air);
   EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(),
-            QStringLiteral("1 / %1").arg(form->Ws().Air.Count()));
+            QStringLiteral("1 / %1").arg(form->Ws().Animation.Air.Count()));
   form->SpritePage()->Zoom(+1);
   ASSERT_EQ(View()->Zoom(), 2);
 
   // The first frame in the file with an offset, so that the offset is seen to count.
-  const TAIR& air = form->Ws().Air;
+  const TAIR& air = form->Ws().Animation.Air;
   int action = -1, frame = -1;
   for (int a = 0; a < air.Count() && action < 0; ++a)
     for (int f = 0; f < static_cast<int>(air.Actions[a].Frames.size()); ++f) {
@@ -138,7 +138,7 @@ TEST_F(AnimationPageTest, AScriptLookedThroughAndSavedIsTheSameFile) {
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(script, path));
     form->OpenByName(path, TOpenSource::Recent);
-    const TAIR& air = form->Ws().Air;
+    const TAIR& air = form->Ws().Animation.Air;
     ASSERT_GT(air.Count(), 0);
     for (int save = 0; save < 3; ++save) {
       for (int a = 0; a < air.Count(); ++a) {
@@ -154,7 +154,7 @@ TEST_F(AnimationPageTest, AScriptLookedThroughAndSavedIsTheSameFile) {
 
 TEST_F(AnimationPageTest, PlaybackFollowsTimesLoopStartAndStopsOnMinusOne) {
   form->ShowPage(TPageButton::Air);
-  TAIR& air = form->Ws().Air;
+  TAIR& air = form->Ws().Animation.Air;
   auto frame = [](qint32 time, bool loop = false) {
     TAIRFrame f;
     f.Group = f.Image = -1;
@@ -222,7 +222,7 @@ TEST_F(AnimationPageTest, FlippedFramesAreMirroredAroundTheAnimationCross) {
   sprites.Sff.Sprites[0].SetGroup(7);
   sprites.Sff.Sprites[0].SetXAxis(1);
   sprites.Sff.Sprites[0].SetYAxis(2);
-  TAIR& air = form->Ws().Air;
+  TAIR& air = form->Ws().Animation.Air;
   air.Actions.resize(1);
   air.Actions[0].Frames.clear();
   TAIRFrame frame;

@@ -50,7 +50,7 @@ struct OffsetViewerTest : ::testing::Test {
     TSFF& sff = form->Ws().Sprites.Sff;
     // The character sprite lies clear of the animation cross, the effect sprite over it.
     sff.Sprites = {Sprite(1, 0, 6, 8, {30, 40}), Sprite(2, 0, 4, 4, {1, 2})};
-    form->Ws().Air.LoadFromBytes(
+    form->Ws().Animation.Air.LoadFromBytes(
         "[Begin Action 200]\r\n1,0, 0,0, 5\r\n2,0, 0,0, 5\r\n\r\n"
         "[Begin Action 0]\r\n2,0, 0,0, 3\r\n");
   }

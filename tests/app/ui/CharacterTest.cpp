@@ -138,17 +138,17 @@ TEST_F(CharacterTest, OpensEveryFileOfTheCorpusCharacter) {
   EXPECT_EQ(Ws().Sprites.Sff.Count(), sff.Count());
   TAIR air;
   air.LoadFromFile(folder + "/kfm.air");
-  EXPECT_EQ(Ws().Air.Count(), air.Count());
-  EXPECT_EQ(Ws().Snd.Count(), 12);
+  EXPECT_EQ(Ws().Animation.Air.Count(), air.Count());
+  EXPECT_EQ(Ws().Sounds.Snd.Count(), 12);
   EXPECT_EQ(form->CmdPage()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cmd"));
-  ASSERT_EQ(Ws().TextPages.size(), 1u) << "st names the same file as cns";
+  ASSERT_EQ(Ws().Scripts.Pages.size(), 1u) << "st names the same file as cns";
   EXPECT_EQ(form->ScriptPage()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cns"));
   const QStringList palettes{"kfm6.act", "kfm4.act", "kfm2.act", "kfm5.act", "kfm3.act", "kfm.act"};
-  ASSERT_EQ(Ws().PalettePages.size(), 6u);
+  ASSERT_EQ(Ws().Palettes.Pages.size(), 6u);
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(QFileInfo(Ws().PalettePages[i].FileName).fileName(), palettes[i]);
-  EXPECT_EQ(Ws().DefFileName, folder + "/kfm.def");
-  EXPECT_EQ(Ws().SffFileName, folder + "/kfm.sff");
+    EXPECT_EQ(QFileInfo(Ws().Palettes.Pages[i].FileName).fileName(), palettes[i]);
+  EXPECT_EQ(Ws().Definition.FileName(), folder + "/kfm.def");
+  EXPECT_EQ(Ws().Sprites.FileName(), folder + "/kfm.sff");
   EXPECT_EQ(form->findChild<QLineEdit*>("CharName")->text(), "Kung Fu Man");
 
   // The same character with its files renamed in other letter cases, as on Windows.
@@ -158,9 +158,9 @@ TEST_F(CharacterTest, OpensEveryFileOfTheCorpusCharacter) {
     QFile::rename(loose + "/" + name, loose + "/" + QString::fromLatin1(name).toUpper());
   ASSERT_TRUE(form->OpenCharacter(loose + "/kfm.def", false));
   EXPECT_EQ(Ws().Sprites.Sff.Count(), sff.Count());
-  EXPECT_EQ(Ws().Air.Count(), air.Count());
-  EXPECT_EQ(Ws().TextPages.size(), 1u);
-  EXPECT_EQ(Ws().PalettePages.size(), 6u);
+  EXPECT_EQ(Ws().Animation.Air.Count(), air.Count());
+  EXPECT_EQ(Ws().Scripts.Pages.size(), 1u);
+  EXPECT_EQ(Ws().Palettes.Pages.size(), 6u);
 }
 
 TEST_F(CharacterTest, StagesAndStoryboardsOpenTheirTextAndSprites) {
@@ -178,7 +178,7 @@ TEST_F(CharacterTest, StagesAndStoryboardsOpenTheirTextAndSprites) {
     EXPECT_EQ(form->CurrentPage(), TPageButton::Not) << def;
     EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), mvtest::ReadAll(path)) << def;
     EXPECT_GT(Ws().Sprites.Sff.Count(), 1) << def;
-    EXPECT_TRUE(Ws().DefFileName.isEmpty());
+    EXPECT_TRUE(Ws().Definition.FileName().isEmpty());
   }
 }
 
@@ -194,9 +194,9 @@ TEST_F(CharacterTest, TemplateOpensUntitledAndSaveAllAsksForEveryPath) {
   form->Start();
   form->OpenTemplate(0);
   EXPECT_TRUE(Ws().FromTemplate);
-  EXPECT_TRUE(Ws().SffFileName.isEmpty());
+  EXPECT_TRUE(Ws().Sprites.FileName().isEmpty());
   EXPECT_TRUE(form->findChild<QLineEdit*>("SFFFile")->text().isEmpty());
-  EXPECT_EQ(Ws().TextPages.size(), 1u);
+  EXPECT_EQ(Ws().Scripts.Pages.size(), 1u);
 
   // Save all: every document asks; each answer names a file in a new folder. (The sprite
   // archive's palette question: its preset answer will do.)
@@ -215,8 +215,8 @@ TEST_F(CharacterTest, TemplateOpensUntitledAndSaveAllAsksForEveryPath) {
   const int sprites = Ws().Sprites.Sff.Count();
   ASSERT_TRUE(form->OpenCharacter(target + "/mine.def", false));
   EXPECT_EQ(Ws().Sprites.Sff.Count(), sprites);
-  EXPECT_EQ(Ws().Snd.Count(), 12);
-  EXPECT_EQ(Ws().TextPages.size(), 1u);
+  EXPECT_EQ(Ws().Sounds.Snd.Count(), 12);
+  EXPECT_EQ(Ws().Scripts.Pages.size(), 1u);
 }
 
 TEST_F(CharacterTest, TestRunStartsTheEngineOnACopyInItsFolder) {
@@ -257,19 +257,25 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
     QString name;
     QString file;
     QByteArray bytes;
-    QString Workspace::*binding;
+    TDocument& (*binding)(Workspace&);
   };
   QList<Case> cases = {
-      {"version 2 archive", "c.sff", version2, &Workspace::SffFileName},
-      {"truncated archive", "c.sff", sprites.left(sprites.size() - 50), &Workspace::SffFileName},
-      {"no archive at all", "c.sff", QByteArray(900, 'z'), &Workspace::SffFileName},
-      {"truncated sounds", "c.snd", sounds.left(520), &Workspace::SndFileName},
-      {"no sound archive", "c.snd", "RIFF, not an archive", &Workspace::SndFileName},
+      {"version 2 archive", "c.sff", version2,
+       +[](Workspace& w) -> TDocument& { return w.Sprites; }},
+      {"truncated archive", "c.sff", sprites.left(sprites.size() - 50),
+       +[](Workspace& w) -> TDocument& { return w.Sprites; }},
+      {"no archive at all", "c.sff", QByteArray(900, 'z'),
+       +[](Workspace& w) -> TDocument& { return w.Sprites; }},
+      {"truncated sounds", "c.snd", sounds.left(520),
+       +[](Workspace& w) -> TDocument& { return w.Sounds; }},
+      {"no sound archive", "c.snd", "RIFF, not an archive",
+       +[](Workspace& w) -> TDocument& { return w.Sounds; }},
   };
   if (!mvtest::CorpusDir().isEmpty()) {
     const QByteArray real = mvtest::ReadAll(mvtest::CorpusDir() + "/../corpus-v2/kfm.sff");
     if (!real.isEmpty())
-      cases.append({"real version 2 archive", "c.sff", real, &Workspace::SffFileName});
+      cases.append({"real version 2 archive", "c.sff", real,
+                    +[](Workspace& w) -> TDocument& { return w.Sprites; }});
   }
   for (int i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -281,8 +287,8 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
     answers.told.clear();
     ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
     EXPECT_EQ(answers.told.size(), 1) << "the failure is shown";
-    EXPECT_TRUE((Ws().*c.binding).isEmpty()) << (Ws().*c.binding).toStdString();
-    EXPECT_EQ(Ws().AirFileName, folder + "/c.air") << "what did load stays bound";
+    EXPECT_TRUE(c.binding(Ws()).FileName().isEmpty()) << c.binding(Ws()).FileName().toStdString();
+    EXPECT_EQ(Ws().Animation.FileName(), folder + "/c.air") << "what did load stays bound";
     // Save all, and the page's own Save: the file is never written over.
     form->SaveAll();
     form->SpritePage()->SaveClick();
@@ -302,7 +308,7 @@ TEST_F(CharacterTest, AnAnimationThatCannotBeReadIsNeverWrittenOver) {
   for (const char c : mvtest::ReadAll(folder + "/c.air")) utf16 += QByteArray(1, c) + '\0';
   mvtest::WriteAll(folder + "/c.air", utf16);
   ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
-  EXPECT_TRUE(Ws().AirFileName.isEmpty());
+  EXPECT_TRUE(Ws().Animation.FileName().isEmpty());
   form->SaveAll();
   EXPECT_EQ(mvtest::ReadAll(folder + "/c.air"), utf16);
 }
@@ -317,21 +323,24 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
   QDir().mkpath(folder + "/bad.air");  // a folder: nothing to read
   const struct {
     const char* ext;
-    QString Workspace::*binding;
+    TDocument& (*binding)(Workspace&);
     std::function<void()> save;
   } cases[] = {
-      {"sff", &Workspace::SffFileName, [this] { form->SpritePage()->SaveClick(); }},
-      {"snd", &Workspace::SndFileName, [this] { form->SoundPage()->SaveClick(); }},
-      {"air", &Workspace::AirFileName, [this] { form->AnimationPage()->SaveClick(); }},
+      {"sff", +[](Workspace& w) -> TDocument& { return w.Sprites; },
+       [this] { form->SpritePage()->SaveClick(); }},
+      {"snd", +[](Workspace& w) -> TDocument& { return w.Sounds; },
+       [this] { form->SoundPage()->SaveClick(); }},
+      {"air", +[](Workspace& w) -> TDocument& { return w.Animation; },
+       [this] { form->AnimationPage()->SaveClick(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ext);
     const QString good = folder + "/c." + c.ext;
     const QByteArray before = mvtest::ReadAll(good);
     form->OpenByName(good, TOpenSource::Recent);
-    ASSERT_EQ(Ws().*c.binding, good);
+    ASSERT_EQ(c.binding(Ws()).FileName(), good);
     form->OpenByName(folder + "/bad." + c.ext, TOpenSource::Recent);
-    EXPECT_TRUE((Ws().*c.binding).isEmpty())
+    EXPECT_TRUE(c.binding(Ws()).FileName().isEmpty())
         << "the document no longer holds " << good.toStdString();
     answers.asked.clear();
     c.save();
@@ -369,8 +378,8 @@ TEST_F(CharacterTest, OpeningACharacterWritesNoBackupOutsideItsFolder) {
   const QMap<QString, QByteArray> outside = Tree(root, {"chars/hostile/"});
   ASSERT_TRUE(form->OpenCharacter(character + "/c.def", false));
   EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();
-  EXPECT_EQ(Ws().TextPages.size(), 3u);
-  EXPECT_EQ(Ws().PalettePages.size(), 2u);
+  EXPECT_EQ(Ws().Scripts.Pages.size(), 3u);
+  EXPECT_EQ(Ws().Palettes.Pages.size(), 2u);
 
   EXPECT_EQ(Tree(root, {"chars/hostile/"}), outside) << "nothing written outside the character";
   for (const char* name : {"c.def", "sub/inner.cns", "c.act"})
@@ -406,7 +415,7 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
     form->DefPage()->OpenClick();
     EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
     EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), stage);
-    EXPECT_EQ(Ws().DefFileName, folder + "/c.def") << "the page keeps its own file";
+    EXPECT_EQ(Ws().Definition.FileName(), folder + "/c.def") << "the page keeps its own file";
     EXPECT_EQ(field("CharName"), "C");
     form->DefPage()->SaveClick();
     EXPECT_EQ(mvtest::ReadAll(path), stage) << "no character sections in a stage";
@@ -419,7 +428,7 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
   mvtest::WriteAll(sparse, sparseText);
   answers.choose = {sparse};
   form->DefPage()->OpenClick();
-  EXPECT_EQ(Ws().DefFileName, sparse);
+  EXPECT_EQ(Ws().Definition.FileName(), sparse);
   EXPECT_EQ(form->CurrentPage(), TPageButton::Def);
   EXPECT_EQ(field("CharName"), "Sparse");
   EXPECT_EQ(field("SFFFile"), "s.sff");
@@ -504,7 +513,7 @@ TEST_F(CharacterTest, TestRunKeepsTheDefinitionsKeysAndLeavesCommonStatesWhereTh
                 "anim = c.air\r\nsound = c.snd\r\ncmd = c.cmd\r\ncns = c.cns\r\nst = c.cns\r\n"
                 "stcommon = ../../data/common1.cns\r\nai = c.ai\r\n");
   ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
-  ASSERT_EQ(Ws().TextPages.size(), 2u) << "the common states are open too";
+  ASSERT_EQ(Ws().Scripts.Pages.size(), 2u) << "the common states are open too";
   const QMap<QString, QByteArray> before = Tree(dir.path(), {"engine/chars/mvchartest/"});
   form->TestRun(false);
   EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();

@@ -80,8 +80,8 @@ TEST_F(MainFormTest, FreshInstallationStartsWithTheDefaults) {
   EXPECT_EQ(form->CurrentPage(), TPageButton::Def);
   EXPECT_EQ(form->PanelTitle(), "Definition:");
   EXPECT_EQ(form->windowTitle(), "Morvane - Untitled (DEF)");
-  EXPECT_EQ(form->Ws().TextPages.size(), 1u);
-  EXPECT_EQ(form->Ws().PalettePages.size(), 1u);
+  EXPECT_EQ(form->Ws().Scripts.Pages.size(), 1u);
+  EXPECT_EQ(form->Ws().Palettes.Pages.size(), 1u);
   EXPECT_TRUE(form->Ws().StartupDone);
   // Languages and templates menus exist; without a templates list the menu stays hidden.
   EXPECT_FALSE(Find<QMenu>("TemplatesMenu")->menuAction()->isVisible());
@@ -89,8 +89,8 @@ TEST_F(MainFormTest, FreshInstallationStartsWithTheDefaults) {
 
 TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
   Start();
-  form->Ws().SffFileName = "/chars/kfm/kfm.sff";
-  form->Ws().CmdFileName = "/chars/kfm/KFM.CMD";
+  form->Ws().Sprites.SetFileName("/chars/kfm/kfm.sff");
+  form->Ws().Commands.SetFileName("/chars/kfm/KFM.CMD");
   struct Case {
     const char* button;
     TPageButton page;
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, EditInTheLanguageDialogOpensTheFileInTheNotepad) {
   });
   form->LangForm()->Execute();
   EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
-  EXPECT_EQ(form->Ws().NotepadFileName, dir.filePath("Languages/English-USA.mvl"));
+  EXPECT_EQ(form->Ws().Notepad.FileName(), dir.filePath("Languages/English-USA.mvl"));
   EXPECT_EQ(Find<TMugenEditor>("nEdit")->Bytes(),
             mvtest::ReadAll(dir.filePath("Languages/English-USA.mvl")));
 }

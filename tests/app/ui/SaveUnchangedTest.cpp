@@ -66,9 +66,9 @@ TEST_F(SaveUnchangedTest, SaveAllWritesTheCorpusCharactersBackByteForByte) {
     if (folder.isEmpty()) GTEST_SKIP() << "corpus folder absent";
     DialogWatch dialogs;
     ASSERT_TRUE(form->OpenCharacter(folder + "/" + definition, false));
-    ASSERT_FALSE(form->Ws().SffFileName.isEmpty());
-    ASSERT_FALSE(form->Ws().SndFileName.isEmpty());
-    ASSERT_FALSE(form->Ws().AirFileName.isEmpty());
+    ASSERT_FALSE(form->Ws().Sprites.FileName().isEmpty());
+    ASSERT_FALSE(form->Ws().Sounds.FileName().isEmpty());
+    ASSERT_FALSE(form->Ws().Animation.FileName().isEmpty());
     form->SaveAll();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(", ").toStdString();
     const QDir original(mvtest::CorpusDir() + "/" + sub);
@@ -80,9 +80,9 @@ TEST_F(SaveUnchangedTest, SaveAllWritesTheCorpusCharactersBackByteForByte) {
           << name.toStdString();
     // Save all really wrote them (palettes are saved from their own panel).
     const Workspace& ws = form->Ws();
-    QStringList bound = {ws.DefFileName, ws.SffFileName, ws.AirFileName, ws.SndFileName,
-                         ws.CmdFileName};
-    for (const TTxtFiles& page : ws.TextPages) bound << page.FileName;
+    QStringList bound = {ws.Definition.FileName(), ws.Sprites.FileName(), ws.Animation.FileName(),
+                         ws.Sounds.FileName(), ws.Commands.FileName()};
+    for (const TTxtFiles& page : ws.Scripts.Pages) bound << page.FileName;
     for (const QString& path : bound)
       EXPECT_GT(QFileInfo(path).lastModified().date().year(), 2001)
           << path.toStdString() << " was not written";

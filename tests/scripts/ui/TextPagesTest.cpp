@@ -38,7 +38,7 @@ struct TextPagesTest : mvtest::MainWindowTest {
 
 TEST_F(TextPagesTest, TabsKeepTheirTextAndCaretAndClosingSavesNothingIntoTheWrongRecord) {
   // The first show leaves one untitled page; more "New" pages are numbered on.
-  auto& pages = form->Ws().TextPages;
+  auto& pages = form->Ws().Scripts.Pages;
   ASSERT_EQ(pages.size(), 1u);
   Script()->NewClick();
   Script()->NewClick();

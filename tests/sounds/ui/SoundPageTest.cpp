@@ -32,7 +32,7 @@ using mvtest::Wave;
 struct SoundPageTest : mvtest::MainWindowTest {
   void SetUp() override { StartWindow(); }
   TSoundPage* Page() const { return form->SoundPage(); }
-  TSND& Snd() const { return form->Ws().Snd; }
+  TSND& Snd() const { return form->Ws().Sounds.Snd; }
   QString Label() const { return Find<QLabel>("SndPosLabel")->text(); }
   // The label as a reader of our own would fill it, from the format in the language file.
   QString ExpectedInfo(const QByteArray& wav) const {
@@ -68,7 +68,7 @@ TEST_F(SoundPageTest, StepsThroughTheCorpusSoundsWithTheirInformation) {
   QFile::copy(mvtest::CorpusDir() + "/kfm/kfm.snd", path);
   form->OpenByName(path, TOpenSource::Recent);
   ASSERT_EQ(form->CurrentPage(), TPageButton::Snd);
-  EXPECT_EQ(form->Ws().SndFileName, path);
+  EXPECT_EQ(form->Ws().Sounds.FileName(), path);
   ASSERT_EQ(Snd().Count(), 12);
   EXPECT_EQ(Label(), "1 / 12");
   for (int i = 0; i < Snd().Count(); ++i) {
@@ -212,7 +212,7 @@ TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {
   ASSERT_TRUE(Page()->ExportTo(dir.filePath("out/sounds.txt")));
   Page()->NewClick();
   EXPECT_EQ(Snd().Count(), 1);
-  EXPECT_TRUE(form->Ws().SndFileName.isEmpty());
+  EXPECT_TRUE(form->Ws().Sounds.FileName().isEmpty());
   ASSERT_TRUE(Page()->BuildFrom(dir.filePath("out/sounds.txt")));
   ASSERT_EQ(Snd().Count(), 3);
   for (int i = 0; i < 3; ++i) {

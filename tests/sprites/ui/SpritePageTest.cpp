@@ -66,7 +66,7 @@ TEST_F(SpritePageTest, RecentArchiveOpensAndShowsLinks) {
   form->ShowPage(TPageButton::Def);
   form->OpenRecent(0);
   EXPECT_EQ(form->CurrentPage(), TPageButton::Spr);
-  EXPECT_EQ(form->Ws().SffFileName, path);
+  EXPECT_EQ(form->Ws().Sprites.FileName(), path);
   EXPECT_TRUE(QFileInfo::exists(path + ".bak")) << "backup copy on open";
   ASSERT_EQ(Doc().Count(), 274);
   EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "1 / 274");
@@ -417,7 +417,7 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
     static_cast<QDialog*>(files)->accept();
   });
   ASSERT_TRUE(form->SpritePage()->SaveAsClick());
-  EXPECT_EQ(form->Ws().SffFileName, path);
+  EXPECT_EQ(form->Ws().Sprites.FileName(), path);
 
   TSFF saved;
   ASSERT_TRUE(saved.LoadFromFile(path));
@@ -428,7 +428,7 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
   EXPECT_EQ(saved.Sprites[0].Payload, Marker());
 
   form->SpritePage()->NewClick();
-  EXPECT_TRUE(form->Ws().SffFileName.isEmpty());
+  EXPECT_TRUE(form->Ws().Sprites.FileName().isEmpty());
   ASSERT_TRUE(form->SpritePage()->OpenFile(path, false));
   EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "12");
   EXPECT_EQ(Find<QLineEdit>("Comentario")->text(), "hero");

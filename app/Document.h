@@ -1,0 +1,62 @@
+#pragma once
+// The base of every document of the open character: its file name and one change
+// announcement that every view listens to. A view never gets called to refresh; it hears
+// what changed and redraws what shows it.
+#include <QObject>
+#include <QString>
+
+// What a change touched. `Index` says which item (or the new current position) where the
+// kind has one, -1 otherwise.
+enum class TChangeKind {
+  Reset,     // the whole document was replaced (new, opened, closed)
+  List,      // items were added, removed or reordered
+  Current,   // the current position moved
+  Item,      // one item's contents changed
+  FileName,  // the document was bound to another file (or to none)
+};
+
+struct TDocChange {
+  TChangeKind Kind = TChangeKind::Reset;
+  int Index = -1;
+  bool operator==(const TDocChange&) const = default;
+};
+
+class TDocument : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  const QString& FileName() const { return FileName_; }
+  // Binds the document to `path` (empty: untitled); announced when it differs.
+  void SetFileName(const QString& path);
+
+  // Announces a change now, or at the end of the open batch.
+  void Announce(TChangeKind kind, int index = -1);
+  void Announce(const TDocChange& change);
+
+  // Holds announcements back while it lives and makes one of them at the end: the change
+  // itself when only one kind on one index happened, otherwise the widest (a reset beats
+  // a list change, and any mix of item and position changes is a list change). Batches
+  // nest; the outermost one announces.
+  class TBatch {
+   public:
+    explicit TBatch(TDocument& doc);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+   private:
+    TDocument& Doc_;
+  };
+
+ signals:
+  void Changed(const TDocChange& change);
+
+ private:
+  QString FileName_;
+  int BatchDepth_ = 0;
+  bool Pending_ = false;
+  TDocChange PendingChange_;
+};
+
+Q_DECLARE_METATYPE(TDocChange)

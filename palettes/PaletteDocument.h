@@ -1,0 +1,39 @@
+#pragma once
+// The palette pages of the palette panel: one per open ACT file (or blank), each 256
+// colours in image order, the page shown in the grid and its selected cell. Adding,
+// closing or reloading pages is announced as List, a page's colours as Item (index: the
+// page), another page or cell chosen as Current.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "app/Document.h"
+
+// One palette page: 256 colours, red, green, blue each, in image order.
+struct TPalFiles {
+  QString FileName;  // empty for a blank palette
+  QByteArray Colors = QByteArray(768, '\0');
+};
+
+class TPaletteDocument : public TDocument {
+  Q_OBJECT
+ public:
+  std::vector<TPalFiles> Pages;
+
+  int Count() const { return static_cast<int>(Pages.size()); }
+  // The page shown in the grid, -1 when none is.
+  int Shown() const { return Shown_; }
+  void SetShown(int page);
+  // The grid's selected cell, the colour the drawing tools paint with.
+  int SelectedCell() const { return SelectedCell_; }
+  void SetSelectedCell(int cell);
+  // Stores a page's colours; announced when they differ.
+  void SetColors(int page, const QByteArray& colors);
+
+  // Forgets every page.
+  void Clear();
+
+ private:
+  int Shown_ = -1;
+  int SelectedCell_ = 0;
+};

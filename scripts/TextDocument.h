@@ -1,0 +1,83 @@
+#pragma once
+// Text documents: the command file, the notepad and the state script pages. Their text is
+// reached through TTextBuffer, which the script editor implements while a page shows the
+// document; without a window the document keeps the bytes itself.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "app/Document.h"
+
+// A text as the engine reads it: bytes, lines ending in CR LF (or whatever the file had).
+class TTextBuffer {
+ public:
+  virtual ~TTextBuffer() = default;
+  virtual QByteArray Bytes() const = 0;
+  // Replaces the whole text (a load: no undo step is kept).
+  virtual void SetBytes(const QByteArray& bytes) = 0;
+  // Replaces the selection, or inserts at the caret, as one undo step.
+  virtual void ReplaceSelection(const QByteArray& bytes) = 0;
+  // Inserts `line` (without its line end) before line `index`, counted from 0; an index
+  // past the end appends it.
+  virtual void InsertLine(int index, const QByteArray& line) = 0;
+  // Removes line `index` with its line end; nothing for a line that is not there.
+  virtual void DeleteLine(int index) = 0;
+};
+
+// The bytes kept in memory: the text of a document no editor shows.
+class TMemoryTextBuffer : public TTextBuffer {
+ public:
+  QByteArray Bytes() const override { return Bytes_; }
+  void SetBytes(const QByteArray& bytes) override;
+  void ReplaceSelection(const QByteArray& bytes) override;
+  void InsertLine(int index, const QByteArray& line) override;
+  void DeleteLine(int index) override;
+  // The selection (or the caret, when empty) as byte offsets.
+  void Select(int start, int end);
+
+ private:
+  QByteArray Bytes_;
+  int SelStart_ = 0;
+  int SelEnd_ = 0;
+};
+
+// The byte offset where line `index` (from 0) starts, or the text's size past the end.
+int LineStart(const QByteArray& bytes, int index);
+
+// One text file: the command file or the notepad.
+class TTextDocument : public TDocument {
+  Q_OBJECT
+ public:
+  // The editor showing the document, or its own bytes when none does.
+  TTextBuffer& Buffer() { return Editor_ ? *Editor_ : Memory_; }
+  // An editor takes over the text (it receives the bytes kept so far); nullptr gives it
+  // back to the document.
+  void Attach(TTextBuffer* editor);
+
+ private:
+  TTextBuffer* Editor_ = nullptr;
+  TMemoryTextBuffer Memory_;
+};
+
+// One CNS/ST script page.
+struct TTxtFiles {
+  QString FileName;      // empty for an untitled page
+  QByteArray Text;       // lines joined with CR LF, as last stored from the editor
+  qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
+};
+
+// The state script pages; one of them is shown in the editor at a time. Pages opened or
+// closed are announced as List, another page shown as Current.
+class TScriptDocument : public TDocument {
+  Q_OBJECT
+ public:
+  std::vector<TTxtFiles> Pages;
+
+  int Count() const { return static_cast<int>(Pages.size()); }
+  int Shown() const { return Shown_; }
+  void SetShown(int page);
+  void Clear();
+
+ private:
+  int Shown_ = -1;
+};
