@@ -303,9 +303,7 @@ void TAnimationPage::FillMenu(QMenu* menu) {
       &TAnimationPage::PreviousBoxesClick);
 }
 
-void TAnimationPage::CommitPendingEdits() {
-  CommitFields();
-}
+bool TAnimationPage::CommitPendingEdits() { return CommitFields(); }
 
 void TAnimationPage::Leaving() {
   StopPlayback();

@@ -31,7 +31,7 @@ class TAnimationPage : public TSidePage {
   explicit TAnimationPage(TMainForm* main);
   ~TAnimationPage() override;
 
-  void CommitPendingEdits() override;
+  bool CommitPendingEdits() override;
   void Activated() override;
   void Leaving() override;
   // Adds the page's commands to the Animation menu.

@@ -49,6 +49,7 @@ void TDesignArea::SetZoom(int zoom) {
   PictureShift_ = PictureShift_ * Zoom_ / old;
   RefreshCursor();  // the eraser's cursor shows its block at the new zoom
   update();
+  if (old != Zoom_) emit ZoomChanged(Zoom_);
 }
 
 void TDesignArea::SetPicture(const QImage& picture, int xAxis, int yAxis, const QString& message) {

@@ -118,6 +118,8 @@ class TDesignArea : public QWidget {
   void CrossReleased();
   // A box was pressed (selected), or a box edit ended with the button's release.
   void BoxSelected();
+  // The zoom changed (after SetZoom with another value).
+  void ZoomChanged(int zoom);
   void BoxesEdited();
 
  protected:

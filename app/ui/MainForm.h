@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app/Lang.h"
+#include "app/Product.h"
 #include "app/Workspace.h"
+#include "app/ui/Shell.h"
 #include "scripts/SearchSettings.h"
 
 class QAction;
@@ -38,35 +40,35 @@ class TNotepadPage;
 class TOrganizerPage;
 class TYesNoForm;
 
-// The title of questions and notices, and the start of the window caption.
-inline constexpr char kProductName[] = "Morvane";
-
-// The toolbar's page buttons, in toolbar order.
-enum class TPageButton { Def, Spr, Air, Snd, Org, Txt, Cmd, Not };
-inline constexpr int kPageButtonCount = 8;
-
-// What the design view draws for the shown page.
-enum class TDesignMode { None, Sprite, Animation };
-
-// Where a file to open by name came from; the two differ in what they bind and show.
-enum class TOpenSource { CommandLine, Recent, Template };
-
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TShell {
   Q_OBJECT
  public:
   TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  Workspace& Ws() { return *Ws_; }
-  const TMessages& Msg() const { return Msg_; }
+  // The shell the pages see.
+  Workspace& Ws() override { return *Ws_; }
+  const TMessages& Msg() const override { return Msg_; }
+  QWidget* Window() override { return this; }
+  bool Ask(const QString& title, const QString& text, int kind) override;
+  void ShowError(const QString& text) override;
+  void SetStatus(int panel, const QString& text) override;
+  void ShowPage(TPageButton button) override;
+  TPageButton CurrentPage() const override { return Current_; }
+  bool CommitPendingEdits() override;
+  void AddToHistory(const QString& path) override;
+  void OpenInNotepad(const QString& path) override;
+  TSearchSettings& Search() override { return Search_; }
+  TDesignArea* DesignView() const override { return Design_; }
+  TDesignMode DesignMode() const override { return DesignMode_; }
+  bool ShowAnimationCross() const override;
+  bool ShowClsn1() const override;
+  bool ShowClsn2() const override;
 
   // The first show: language, empty documents, saved settings, menus, the file named on
   // the command line, the idle timer, then the window itself and the first-run dialogs.
   void Start();
 
-  void ShowPage(TPageButton button);
-  TPageButton CurrentPage() const { return Current_; }
-  TDesignMode DesignMode() const { return DesignMode_; }
   QString PanelTitle() const;
 
   void UpdateCaption(const QString& fileName);
@@ -78,7 +80,6 @@ class TMainForm : public QMainWindow {
   void OpenTemplate(int index);
   void OpenRecent(int index);
   void RebuildHistoryMenu();
-  void AddToHistory(const QString& path);
 
   // Resets the workspace and opens everything the definition names (a stage or storyboard:
   // its text and sprites). From a template every document stays untitled.
@@ -91,14 +92,11 @@ class TMainForm : public QMainWindow {
   void SaveAll();
   void BackupAll();
 
-  // The shared question box, kind 0 OK, 1 Yes/No, 2 OK/Cancel; true for OK or Yes.
-  bool Ask(const QString& title, const QString& text, int kind);
 
   TConfigForm* ConfigForm() const { return ConfigForm_; }
   TLangForm* LangForm() const { return LangForm_; }
   TYesNoForm* YesNoForm() const { return YesNo_; }
 
-  TDesignArea* DesignView() const { return Design_; }
   TSpritePage* SpritePage() const { return SpritePage_; }
   TAnimationPage* AnimationPage() const { return AirPage_; }
   TSoundPage* SoundPage() const { return SndPage_; }
@@ -107,16 +105,7 @@ class TMainForm : public QMainWindow {
   TDefPage* DefPage() const { return DefPage_; }
   TCmdPage* CmdPage() const { return CmdPage_; }
   TNotepadPage* NotepadPage() const { return NotPage_; }
-  // The view toggles the animation page draws by.
-  bool ShowAnimationCross() const;
-  bool ShowClsn1() const;
-  bool ShowClsn2() const;
   TPalettePanel* PalettePanel() const { return PalPanel_; }
-  // Text of status panel 0, 1 or 2.
-  void SetStatus(int panel, const QString& text);
-
-  // Loads a file into the notepad page and shows it.
-  void OpenInNotepad(const QString& path);
   // Puts the configured cross picture into the design view.
   void ApplyCrossPicture();
   // Repaints everything that uses the editor and design-view colours.
@@ -130,8 +119,6 @@ class TMainForm : public QMainWindow {
   struct TSavers {
     std::function<void()> Sprites, Sounds, Animation, Commands, Definition;
   } Savers;
-  // Search and replace settings, shared by the three text editors for the whole run.
-  TSearchSettings Search;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -161,6 +148,7 @@ class TMainForm : public QMainWindow {
   TMessages Msg_;
   TPageButton Current_ = TPageButton::Def;
   TDesignMode DesignMode_ = TDesignMode::None;
+  TSearchSettings Search_;
   bool Started_ = false;
   bool ClosingAccepted_ = false;
 

@@ -18,6 +18,7 @@
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/FileDialogs.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
@@ -178,6 +179,14 @@ void TMainForm::BackupAll() {
 
 bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
   return YesNo_->Ask(title, text, kind);
+}
+
+void TMainForm::ShowError(const QString& text) { ShowErrorBox(this, text); }
+
+bool TMainForm::CommitPendingEdits() {
+  bool all = true;
+  for (TSidePage* page : SidePages_) all = page->CommitPendingEdits() && all;
+  return all;
 }
 
 bool TMainForm::StartExternal(const QString& path) {

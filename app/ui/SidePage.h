@@ -12,8 +12,9 @@ class TSidePage : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
-  // Stores whatever the user typed into the page's edit boxes before the page is left.
-  virtual void CommitPendingEdits() {}
+  // Stores whatever the user typed into the page's edit boxes before the page is left;
+  // false (after telling the user) when a typed number does not read.
+  virtual bool CommitPendingEdits() { return true; }
   // The page has just become the shown one, or is about to stop being it.
   virtual void Activated() {}
   virtual void Leaving() {}

@@ -12,7 +12,7 @@
 #include "scripts/ui/TextPages.h"
 
 void TTextPage::FindClick(bool replace) {
-  SearchCommand(Main_, EditingEditor(), Main_->Search, replace, ConfirmsReplace(),
+  SearchCommand(Main_, EditingEditor(), Main_->Search(), replace, ConfirmsReplace(),
                 Main_->Ws().LanguageFile);
 }
 

@@ -207,9 +207,7 @@ void TSoundPage::FillMenu(QMenu* menu) {
   add("SndConvertItem", "zResamMass", "Convert All Sounds", &TSoundPage::ConvertClick);
 }
 
-void TSoundPage::CommitPendingEdits() {
-  CommitNumbers();
-}
+bool TSoundPage::CommitPendingEdits() { return CommitNumbers(); }
 
 void TSoundPage::Activated() {
   SelectSound(Position());

@@ -24,7 +24,7 @@ class TSoundPage : public TSidePage {
   explicit TSoundPage(TMainForm* main);
   ~TSoundPage() override;
 
-  void CommitPendingEdits() override;
+  bool CommitPendingEdits() override;
   void Activated() override;
   // Adds the page's commands to the Sounds menu.
   void FillMenu(QMenu* menu);

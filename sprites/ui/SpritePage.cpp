@@ -308,12 +308,13 @@ void TSpritePage::Activated() {
   ShowSprite();
 }
 
-void TSpritePage::CommitPendingEdits() {
+bool TSpritePage::CommitPendingEdits() {
   CommitFields();
   if (Comentario_->isModified() && Doc().Valid()) {
     Doc().CommitComment(Comentario_->text().toLatin1());
     Comentario_->setModified(false);
   }
+  return true;
 }
 
 void TSpritePage::CommitFields() {

@@ -18,7 +18,7 @@ class TSpritePage : public TSidePage {
  public:
   explicit TSpritePage(TMainForm* main);
 
-  void CommitPendingEdits() override;
+  bool CommitPendingEdits() override;
   void Activated() override;
   // Releases the drawing tools: the view shows the usual cursor again.
   void Leaving() override;

@@ -22,6 +22,11 @@ struct MainWindowTest : ::testing::Test {
     form = std::make_unique<TMainForm>(dir.path(), QStringList{});
     form->Start();
   }
+  // The window's page (or panel, or dialog) of type T.
+  template <class T>
+  T* Page() const {
+    return form->findChild<T*>();
+  }
   template <class T>
   T* Find(const char* name) const {
     return form->findChild<T*>(QString::fromLatin1(name));

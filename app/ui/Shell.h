@@ -1,0 +1,59 @@
+#pragma once
+// What a page or dialog may ask of the program around it. Pages never see the main window
+// and never call each other: they change documents, which announce the change to every
+// view, and they ask the shell for the few services only the window has. Tests build a page
+// with a small fake shell.
+#include <QString>
+
+class QWidget;
+class TDesignArea;
+class TMessages;
+class TSearchSettings;
+class Workspace;
+
+// The toolbar's page buttons, in toolbar order.
+enum class TPageButton { Def, Spr, Air, Snd, Org, Txt, Cmd, Not };
+inline constexpr int kPageButtonCount = 8;
+
+// What the design view draws for the shown page.
+enum class TDesignMode { None, Sprite, Animation };
+
+// Where a file to open by name came from; the two differ in what they bind and show.
+enum class TOpenSource { CommandLine, Recent, Template };
+
+class TShell {
+ public:
+  virtual ~TShell() = default;
+
+  virtual Workspace& Ws() = 0;
+  virtual const TMessages& Msg() const = 0;
+  // The parent of dialogs and message boxes.
+  virtual QWidget* Window() = 0;
+
+  // The shared question box, kind 0 OK, 1 Yes/No, 2 OK/Cancel; true for OK or Yes.
+  virtual bool Ask(const QString& title, const QString& text, int kind) = 0;
+  // An error box with the product name as its title.
+  virtual void ShowError(const QString& text) = 0;
+  // Text of status panel 0, 1 or 2.
+  virtual void SetStatus(int panel, const QString& text) = 0;
+
+  virtual void ShowPage(TPageButton button) = 0;
+  virtual TPageButton CurrentPage() const = 0;
+  // Every page stores what the user typed into its edit boxes; false (after telling the
+  // user) when a typed number does not read.
+  virtual bool CommitPendingEdits() = 0;
+
+  virtual void AddToHistory(const QString& path) = 0;
+  // Loads a file into the notepad and shows it.
+  virtual void OpenInNotepad(const QString& path) = 0;
+  // Search and replace settings, shared by the text editors for the whole run.
+  virtual TSearchSettings& Search() = 0;
+
+  // The work area the sprite and animation pages draw in, and how it is used now.
+  virtual TDesignArea* DesignView() const = 0;
+  virtual TDesignMode DesignMode() const = 0;
+  // The view toggles the animation page draws by.
+  virtual bool ShowAnimationCross() const = 0;
+  virtual bool ShowClsn1() const = 0;
+  virtual bool ShowClsn2() const = 0;
+};
