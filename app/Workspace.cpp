@@ -47,6 +47,7 @@ void Workspace::ResetDocuments() {
 
 void Workspace::CloseAll() {
   Definition.SetFileName(QString());
+  Definition.SetFields(NewDefinition());
   Sprites.SetFileName(QString());
   Animation.SetFileName(QString());
   Sounds.SetFileName(QString());
@@ -77,6 +78,11 @@ int Workspace::BackupAll() {
       ++copied;
   }
   return copied;
+}
+
+const TzLang& Workspace::Lang() {
+  if (!Lang_ || Lang_->FileName() != LanguageFile) Lang_ = std::make_unique<TzLang>(LanguageFile);
+  return *Lang_;
 }
 
 void Workspace::SaveHistory() const {

@@ -14,6 +14,7 @@
 #include "app/DefinitionDocument.h"
 #include "app/History.h"
 #include "app/IniFile.h"
+#include "app/Lang.h"
 #include "palettes/PaletteDocument.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/TextDocument.h"
@@ -87,6 +88,11 @@ class Workspace : public QObject {
   // copied.
   int BackupAll();
 
+  // The texts of LanguageFile, read once; ForgetLanguage makes the next call read again
+  // (another language chosen, or the file edited).
+  const TzLang& Lang();
+  void ForgetLanguage() { Lang_.reset(); }
+
   // Writes the recent-files list beside the program.
   void SaveHistory() const;
   // Folders a test run leaves beside each configured engine ("chars/mvchartest").
@@ -99,4 +105,5 @@ class Workspace : public QObject {
  private:
   QString ProgramDir_;
   std::unique_ptr<TIniFile> Ini_;
+  std::unique_ptr<TzLang> Lang_;
 };

@@ -35,5 +35,5 @@ class TPaletteDocument : public TDocument {
 
  private:
   int Shown_ = -1;
-  int SelectedCell_ = 0;
+  int SelectedCell_ = -1;
 };

@@ -29,7 +29,7 @@ const QString kTitle = QString::fromLatin1(kProductName);
 bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   CloseAll();
   Design_->CenterImage();
-  SpritePage_->Zoom(1 - Ws_->Zoom);
+  Design_->SetZoom(1);
   TINIStream ini;
   if (!ini.Load(path)) {
     QMessageBox::critical(this, kTitle, ini.LoadError());
@@ -122,7 +122,6 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   CmdPage_->RefreshStates();
   TxtPage_->SelectTab(0);
   AirPage_->SelectAction(0);
-  SpritePage_->SetPosition(0);
   Ws_->FromTemplate = false;
   ShowPage(TPageButton::Def);
   return true;

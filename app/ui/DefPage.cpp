@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolTip>
@@ -21,10 +22,13 @@
 
 #include "app/Helpers.h"
 #include "app/IniStream.h"
+#include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
 
@@ -96,7 +100,7 @@ QLineEdit* TDefPage::Line(const char* name) {
   return edit;
 }
 
-TDefPage::TDefPage(TMainForm* main) : Main_(main) {
+TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("DEF"));
   CharName_ = Line("CharName");
   DisplayName_ = Line("DisplayName");
@@ -166,12 +170,27 @@ TDefPage::TDefPage(TMainForm* main) : Main_(main) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
-  SetDefinition(NewDefinition());
+
+  // Every keystroke is stored in the definition document, which the fields only show.
+  auto typed = [this] {
+    if (Showing_) return;
+    const QScopedValueRollback editing(Editing_, true);
+    Shell_->Ws().Definition.EditFields(FieldsShown());
+  };
+  for (const TLineField& f : kLineFields)
+    connect(this->*f.edit, &QLineEdit::textChanged, this, typed);
+  connect(MugVer_, &QComboBox::editTextChanged, this, typed);
+  for (QPlainTextEdit* list : {PalList_, STList_})
+    connect(list, &QPlainTextEdit::textChanged, this, typed);
+  connect(&Shell_->Ws().Definition, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (!Editing_ && change.Kind != TChangeKind::FileName) ShowFields();
+  });
+  ShowFields();
 }
 
 void TDefPage::Activated() {
   // The large portrait (9000,1), else the small one, else nothing: who this character is.
-  const TSpriteDocument& sprites = Main_->Ws().Sprites;
+  const TSpriteDocument& sprites = Shell_->Ws().Sprites;
   int at = sprites.Sff.Find(9000, 1);
   if (at < 0) at = sprites.Sff.Find(9000, 0);
   if (at < 0) return;
@@ -179,13 +198,17 @@ void TDefPage::Activated() {
   if (portrait.isNull()) return;
   const QByteArray& palette = sprites.CurrentPalette;
   if (palette.size() >= 3)
-    Main_->DesignView()->SetTransparent(
+    Shell_->DesignView()->SetTransparent(
         true, qRgb(static_cast<quint8>(palette[0]), static_cast<quint8>(palette[1]),
                    static_cast<quint8>(palette[2])));
-  Main_->DesignView()->SetPicture(portrait, portrait.width() / 2, portrait.height() / 2);
+  Shell_->DesignView()->SetPicture(portrait, portrait.width() / 2, portrait.height() / 2);
 }
 
 TDefinition TDefPage::Definition() const {
+  return Shell_->Ws().Definition.Fields();
+}
+
+TDefinition TDefPage::FieldsShown() const {
   TDefinition def;
   for (const TLineField& f : kLineFields) def.*f.value = Bytes((this->*f.edit)->text());
   def.MugenVersion = Bytes(MugVer_->currentText());
@@ -195,6 +218,12 @@ TDefinition TDefPage::Definition() const {
 }
 
 void TDefPage::SetDefinition(const TDefinition& def) {
+  Shell_->Ws().Definition.SetFields(def);
+}
+
+void TDefPage::ShowFields() {
+  const TDefinition& def = Shell_->Ws().Definition.Fields();
+  const QScopedValueRollback showing(Showing_, true);
   for (const TLineField& f : kLineFields) (this->*f.edit)->setText(Text(def.*f.value));
   MugVer_->setEditText(Text(def.MugenVersion));
   SetListLines(PalList_, def.Palettes);
@@ -212,34 +241,36 @@ void TDefPage::FillMenu(QMenu* menu) {
 }
 
 void TDefPage::NewClick() {
-  SetDefinition(NewDefinition());
-  Main_->Ws().Definition.SetFileName(QString());
+  TDefinitionDocument& doc = Shell_->Ws().Definition;
+  const TDocument::TBatch batch(doc);
+  doc.SetFields(NewDefinition());
+  doc.SetFileName(QString());
 }
 
 void TDefPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().Definition.FileName()).absolutePath(),
-      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
+      this, QString(), QFileInfo(Shell_->Ws().Definition.FileName()).absolutePath(),
+      Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
   if (!path.isEmpty()) OpenFile(path);
 }
 
 bool TDefPage::OpenFile(const QString& path) {
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Shell_->Ws().BackupOnOpen) BackupFile(path);
   TINIStream ini;
   if (!ini.Load(path)) {
-    QMessageBox::critical(this, kTitle, ini.LoadError());
+    Shell_->ShowError(ini.LoadError());
     return false;
   }
-  Main_->AddToHistory(path);
+  Shell_->AddToHistory(path);
   if (DefinitionKindOf(ini) != TDefinitionKind::Character) {
     // Not a character: the page keeps its own definition and file, so its Save never
     // writes character sections into a stage or storyboard.
-    Main_->OpenInNotepad(path);
+    Shell_->OpenInNotepad(path);
     return true;
   }
   SetDefinition(ReadDefinitionAsWritten(ini));
-  Main_->Ws().Definition.SetFileName(path);
-  Main_->ShowPage(TPageButton::Def);
+  Shell_->Ws().Definition.SetFileName(path);
+  Shell_->ShowPage(TPageButton::Def);
   return true;
 }
 
@@ -248,13 +279,13 @@ void TDefPage::RefuseCharacter(const QString& character) {
                            "\"%1\" cannot be stored in a definition file: it has no byte in "
                            "the Windows-1252 code page the engine's text uses.")
                            .arg(character);
-  Main_->statusBar()->showMessage(text, 8000);
+  Shell_->ShowNote(text, 8000);
   if (QWidget* field = focusWidget())
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
 bool TDefPage::SaveClick() {
-  const QString& name = Main_->Ws().Definition.FileName();
+  const QString& name = Shell_->Ws().Definition.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveAsClick();
   return SaveTo(name);
 }
@@ -263,21 +294,21 @@ bool TDefPage::SaveTo(const QString& path) {
   try {
     WriteDefinition(path, Definition());
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   return true;
 }
 
 bool TDefPage::SaveAsClick() {
-  Workspace& ws = Main_->Ws();
+  Workspace& ws = Shell_->Ws();
   const QString path =
-      AskSaveFileName(Main_, this, ws.Definition.FileName(),
-                      Main_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
+      AskSaveFileName(Shell_, this, ws.Definition.FileName(),
+                      Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
   if (path.isEmpty()) return false;
   if (!SaveTo(path)) return false;
   ws.Definition.SetFileName(path);
-  Main_->AddToHistory(path);
+  Shell_->AddToHistory(path);
   return true;
 }
 

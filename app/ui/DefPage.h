@@ -10,7 +10,7 @@
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class TMainForm;
+class TShell;
 
 // A list field (one file name a line) that refuses text a definition file cannot hold,
 // whether typed, pasted or dropped.
@@ -34,11 +34,12 @@ class TStorableListEdit : public QPlainTextEdit {
 class TDefPage : public TSidePage {
   Q_OBJECT
  public:
-  explicit TDefPage(TMainForm* main);
+  explicit TDefPage(TShell* shell);
 
   // The character's portrait is shown in the work area while the definition is edited.
   void Activated() override;
 
+  // The definition document's fields (the page shows them and stores every keystroke).
   TDefinition Definition() const;
   void SetDefinition(const TDefinition& def);
   void FillMenu(QMenu* menu);
@@ -58,13 +59,15 @@ class TDefPage : public TSidePage {
   QLineEdit* Line(const char* name);
   // Tells the user that a typed or pasted character was refused.
   void RefuseCharacter(const QString& character);
+  TDefinition FieldsShown() const;
+  void ShowFields();
   struct TLineField {
     QLineEdit* TDefPage::*edit;
     QByteArray TDefinition::*value;
   };
   static const TLineField kLineFields[];
 
-  TMainForm* Main_;
+  TShell* Shell_;
   QLineEdit* CharName_;
   QLineEdit* DisplayName_;
   QLineEdit* CharDate_;
@@ -82,4 +85,6 @@ class TDefPage : public TSidePage {
   TStorableListEdit* STList_;
   QLineEdit* IntroDef_;
   QLineEdit* EndDef_;
+  bool Showing_ = false;
+  bool Editing_ = false;
 };

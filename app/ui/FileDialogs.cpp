@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/ui/MainForm.h"
+#include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 
 QString FilterExtension(const QString& nameFilter) {
@@ -46,10 +49,10 @@ QString AskSaveFileName(QWidget* parent, const QString& proposed, const QString&
   return path;
 }
 
-QString AskSaveFileName(TMainForm* main, QWidget* parent, const QString& proposed,
+QString AskSaveFileName(TShell* shell, QWidget* parent, const QString& proposed,
                         const QString& filters, QString* selectedFilter) {
-  return AskSaveFileName(parent, proposed, filters, selectedFilter, [main] {
-    return main->Ask(QString::fromLatin1(kProductName), main->Msg()[QStringLiteral("zOverMsg")],
-                     TYesNoForm::kYesNo);
+  return AskSaveFileName(parent, proposed, filters, selectedFilter, [shell] {
+    return shell->Ask(QString::fromLatin1(kProductName), shell->Msg()[QStringLiteral("zOverMsg")],
+                      TYesNoForm::kYesNo);
   });
 }

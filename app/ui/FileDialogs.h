@@ -7,7 +7,7 @@
 #include <functional>
 
 class QWidget;
-class TMainForm;
+class TShell;
 
 // The extension of the first pattern of a name filter ("Sprites (*.sff *.SFF)" gives "sff");
 // empty when that pattern names no plain extension ("All files (*)", "*.*").
@@ -26,5 +26,5 @@ QString AskSaveFileName(QWidget* parent, const QString& proposed, const QString&
 
 // The same, asking the window's yes/no question ("zOverMsg") before an existing file is
 // replaced.
-QString AskSaveFileName(TMainForm* main, QWidget* parent, const QString& proposed,
+QString AskSaveFileName(TShell* shell, QWidget* parent, const QString& proposed,
                         const QString& filters, QString* selectedFilter = nullptr);

@@ -114,6 +114,10 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   IdleTimer_->setInterval(100);
   connect(IdleTimer_, &QTimer::timeout, this, &TMainForm::IdleRefresh);
   connect(Ws_.get(), &Workspace::Changed, this, &TMainForm::RefreshPageTabs);
+  connect(Design_, &TDesignArea::ZoomChanged, this, [this](int zoom) {
+    Ws_->Zoom = zoom;
+    if (DesignMode_ == TDesignMode::Animation) AirPage_->Reshow();
+  });
   connect(Design_, &TDesignArea::PointerMoved, this, [this](int x, int y) {
     if (DesignMode_ != TDesignMode::None)
       SetStatus(0, QStringLiteral("XAxis: %1, YAxis: %2").arg(x).arg(y));
@@ -230,6 +234,8 @@ void TMainForm::BuildPages() {
       " background: palette(highlight); }"));
   Items_ = new QStackedWidget;
   Items_->setObjectName(QStringLiteral("Items"));
+  // The work area first: the pages that draw into it listen to it from the start.
+  Design_ = new TDesignArea;
   SpritePage_ = new TSpritePage(this);
   AirPage_ = new TAnimationPage(this);
   SndPage_ = new TSoundPage(this);
@@ -238,7 +244,6 @@ void TMainForm::BuildPages() {
   DefPage_ = new TDefPage(this);
   CmdPage_ = new TCmdPage(this);
   NotPage_ = new TNotepadPage(this);
-  connect(SndPage_, &TSoundPage::SoundsChanged, OrgPage_, &TOrganizerPage::RefreshSounds);
   for (const char* name : kSideOrder) {
     TSidePage* page = qstrcmp(name, "SFF") == 0       ? SpritePage_
                       : qstrcmp(name, "ORG") == 0     ? static_cast<TSidePage*>(OrgPage_)
@@ -263,7 +268,6 @@ void TMainForm::BuildPages() {
   // Work area.
   Base_ = new QStackedWidget;
   Base_->setObjectName(QStringLiteral("Base"));
-  Design_ = new TDesignArea;
   QWidget* designPage = MakeWorkPage("DesignPage", Design_);
   designPage->layout()->addWidget(AirPage_->Thumbnails());
   AirPage_->Thumbnails()->hide();
@@ -722,6 +726,7 @@ void TMainForm::RefreshPageTabs() {
 
 void TMainForm::ApplyLanguage(const QString& languageFile) {
   Ws_->LanguageFile = languageFile;
+  Ws_->ForgetLanguage();
   const TzLang lang(languageFile);
   Msg_.Fill(lang);
   ApplyLanguageTo(this, lang);

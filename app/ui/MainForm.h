@@ -53,6 +53,7 @@ class TMainForm : public QMainWindow, public TShell {
   bool Ask(const QString& title, const QString& text, int kind) override;
   void ShowError(const QString& text) override;
   void SetStatus(int panel, const QString& text) override;
+  void ShowNote(const QString& text, int milliseconds) override;
   void ShowPage(TPageButton button) override;
   TPageButton CurrentPage() const override { return Current_; }
   bool CommitPendingEdits() override;
@@ -61,6 +62,7 @@ class TMainForm : public QMainWindow, public TShell {
   TSearchSettings& Search() override { return Search_; }
   TDesignArea* DesignView() const override { return Design_; }
   TDesignMode DesignMode() const override { return DesignMode_; }
+  void RedrawDesignView() override;
   bool ShowAnimationCross() const override;
   bool ShowClsn1() const override;
   bool ShowClsn2() const override;
@@ -91,7 +93,6 @@ class TMainForm : public QMainWindow, public TShell {
   void CloseAll();
   void SaveAll();
   void BackupAll();
-
 
   TConfigForm* ConfigForm() const { return ConfigForm_; }
   TLangForm* LangForm() const { return LangForm_; }

@@ -17,8 +17,8 @@
 #include "app/ui/AboutForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
-#include "app/ui/FileDialogs.h"
 #include "app/ui/ErrorBox.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
@@ -114,9 +114,6 @@ void TMainForm::CloseAll() {
   CmdPage_->Editor()->SetBytes({});
   CmdPage_->RefreshStates();
   NotPage_->Editor()->SetBytes({});
-  DefPage_->NewClick();
-  SpritePage_->ShowSprite();
-  SndPage_->SelectSound(0);
 }
 
 void TMainForm::SaveAll() {
@@ -181,7 +178,17 @@ bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
   return YesNo_->Ask(title, text, kind);
 }
 
-void TMainForm::ShowError(const QString& text) { ShowErrorBox(this, text); }
+void TMainForm::ShowError(const QString& text) {
+  ShowErrorBox(this, text);
+}
+
+void TMainForm::RedrawDesignView() {
+  SidePages_[static_cast<int>(Current_)]->Redraw();
+}
+
+void TMainForm::ShowNote(const QString& text, int milliseconds) {
+  statusBar()->showMessage(text, milliseconds);
+}
 
 bool TMainForm::CommitPendingEdits() {
   bool all = true;

@@ -36,6 +36,8 @@ class TShell {
   virtual void ShowError(const QString& text) = 0;
   // Text of status panel 0, 1 or 2.
   virtual void SetStatus(int panel, const QString& text) = 0;
+  // A passing note over the status bar, gone after `milliseconds`.
+  virtual void ShowNote(const QString& text, int milliseconds) = 0;
 
   virtual void ShowPage(TPageButton button) = 0;
   virtual TPageButton CurrentPage() const = 0;
@@ -52,6 +54,8 @@ class TShell {
   // The work area the sprite and animation pages draw in, and how it is used now.
   virtual TDesignArea* DesignView() const = 0;
   virtual TDesignMode DesignMode() const = 0;
+  // The shown page draws its document into the design view again (after a preview).
+  virtual void RedrawDesignView() = 0;
   // The view toggles the animation page draws by.
   virtual bool ShowAnimationCross() const = 0;
   virtual bool ShowClsn1() const = 0;

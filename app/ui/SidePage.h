@@ -18,6 +18,8 @@ class TSidePage : public QWidget {
   // The page has just become the shown one, or is about to stop being it.
   virtual void Activated() {}
   virtual void Leaving() {}
+  // Draws the page's document into the design view again (what a preview drew over).
+  virtual void Redraw() {}
 
   // Shortcuts several pages share (Ctrl+O, Ctrl+S, Ctrl+F) belong to the shown page only;
   // the main window switches them as pages change.

@@ -85,6 +85,7 @@ void TACTPalette::SelectIndex(int index) {
   Selection_.Select(index);
   LastClick_ = TCellClick::Plain;
   update();
+  emit SelectionChanged(Selection_.selected);
 }
 
 void TACTPalette::Gradient(const QColor& a, const QColor& b) {
@@ -123,6 +124,7 @@ QRect TACTPalette::CellRect(int cell) const {
 void TACTPalette::CellReleased(int cell, Qt::KeyboardModifiers modifiers) {
   if (cell < 0 || cell >= kPaletteCells) return;
   const TCellClick kind = Selection_.Release(cell, modifiers);
+  emit SelectionChanged(Selection_.selected);
   LastClick_ = kind;
   update();
   if (kind == TCellClick::Range) emit MultiColorClicked();

@@ -73,6 +73,8 @@ class TACTPalette : public QWidget {
   void ColorDoubleClicked(int cell);
   void SelectColorRequested();
   void MultiColorClicked();
+  // The selected cell changed (or was chosen again); -1 for none.
+  void SelectionChanged(int cell);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

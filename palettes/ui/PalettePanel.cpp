@@ -11,15 +11,19 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/Helpers.h"
+#include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/PaletteEffects.h"
 #include "palettes/act2.h"
@@ -32,7 +36,7 @@ namespace {
 const QString kTitle = QString::fromLatin1(kProductName);
 }
 
-TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
+TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("PalPanel"));
   auto* title = Named(new QLabel(QStringLiteral("Palette:")), "PalTitle", "zPalette", ":");
   title->setStyleSheet(QStringLiteral(
@@ -50,6 +54,17 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   connect(Tabs_, &QTabBar::currentChanged, this, &TPalettePanel::TabChanged);
   connect(Grid_, &TACTPalette::ColorDoubleClicked, this, &TPalettePanel::DefineColor);
   connect(Grid_, &TACTPalette::SelectColorRequested, this, &TPalettePanel::DefineSelectedColor);
+  // The drawing tools paint with the selected cell, which the palette document holds.
+  connect(Grid_, &TACTPalette::SelectionChanged, this,
+          [this](int cell) { Shell_->Ws().Palettes.SetSelectedCell(cell); });
+  // Pages added or dropped by others (a character opened or closed) show as tabs.
+  connect(&Shell_->Ws().Palettes, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (Editing_) return;
+    if (change.Kind == TChangeKind::Reset || change.Kind == TChangeKind::List) RefreshTabs();
+    // Colours of the shown page set elsewhere (sprites added with a shared palette).
+    if (change.Kind == TChangeKind::Item && change.Index >= 0 && change.Index == Pal().Shown())
+      Grid_->LoadFromPaletteStream(Pal().Pages[change.Index].Colors);
+  });
 
   AutoPal_ = Named(new QCheckBox(QStringLiteral("Apply palette automatically")), "AutoPal",
                    "zAutoApplyPal");
@@ -77,7 +92,10 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   add("ViewImgPal", "zViewImgPal", "Use on sprites", &TPalettePanel::ViewImagesClick);
   add("AbrPalImg", "zAbrPalImg", "From sprite", &TPalettePanel::FromImageClick);
   add("SaveInImg", "zSaveInImg", "Into sprite", &TPalettePanel::IntoImageClick);
-  add("PalUndo", "zUndo", "Undo", [this] { Grid_->Undo(); });
+  add("PalUndo", "zUndo", "Undo", [this] {
+    Grid_->Undo();
+    StoreGrid();
+  });
 
   // Small tools under the grid: pick from the sprite, swap, reload the file.
   auto tool = [this](const char* name, const char* hintKey, const QString& text) {
@@ -115,43 +133,52 @@ TPalettePanel::TPalettePanel(TMainForm* main) : Main_(main) {
   setMinimumWidth(224);
 }
 
+TPaletteDocument& TPalettePanel::Pal() {
+  return Shell_->Ws().Palettes;
+}
+
+void TPalettePanel::AnnounceOwnListChange() {
+  const QScopedValueRollback editing(Editing_, true);
+  Pal().Announce(TChangeKind::List);
+}
+
 QString TPalettePanel::Caption(int index) const {
-  const QString& name = Main_->Ws().Palettes.Pages[index].FileName;
+  const QString& name = Shell_->Ws().Palettes.Pages[index].FileName;
   return name.isEmpty() ? QString::number(index + 1) : NameWithoutExt(name);
 }
 
 void TPalettePanel::RefreshTabs() {
-  auto& pages = Main_->Ws().Palettes.Pages;
+  auto& pages = Shell_->Ws().Palettes.Pages;
   const QSignalBlocker block(Tabs_);
   while (Tabs_->count() > 0) Tabs_->removeTab(0);
   for (int i = 0; i < static_cast<int>(pages.size()); ++i) Tabs_->addTab(Caption(i));
-  Shown_ = -1;
+  Pal().SetShown(-1);
   if (pages.empty()) return;
   const int current = std::clamp(Tabs_->currentIndex(), 0, static_cast<int>(pages.size()) - 1);
   Tabs_->setCurrentIndex(current);
   Grid_->LoadFromPaletteStream(pages[current].Colors);
-  Shown_ = current;
+  Pal().SetShown(current);
 }
 
 void TPalettePanel::StoreGrid() {
-  auto& pages = Main_->Ws().Palettes.Pages;
-  if (Shown_ >= 0 && Shown_ < static_cast<int>(pages.size()))
-    pages[Shown_].Colors = Grid_->SaveToPaletteStream();
+  const QScopedValueRollback editing(Editing_, true);
+  Pal().SetColors(Pal().Shown(), Grid_->SaveToPaletteStream());
 }
 
 void TPalettePanel::TabChanged(int index) {
   if (!Closing_) StoreGrid();
-  auto& pages = Main_->Ws().Palettes.Pages;
+  auto& pages = Shell_->Ws().Palettes.Pages;
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   Grid_->LoadFromPaletteStream(pages[index].Colors);
-  Shown_ = index;
-  if (AutoPal_->isChecked() && Main_->Ws().StartupDone) ViewImagesClick();
+  Pal().SetShown(index);
+  if (AutoPal_->isChecked() && Shell_->Ws().StartupDone) ViewImagesClick();
 }
 
 void TPalettePanel::NewClick() {
   StoreGrid();
-  Main_->Ws().Palettes.Pages.emplace_back();
-  const int index = static_cast<int>(Main_->Ws().Palettes.Pages.size()) - 1;
+  Shell_->Ws().Palettes.Pages.emplace_back();
+  AnnounceOwnListChange();
+  const int index = static_cast<int>(Shell_->Ws().Palettes.Pages.size()) - 1;
   Tabs_->addTab(Caption(index));
   Tabs_->setCurrentIndex(index);
 }
@@ -159,23 +186,24 @@ void TPalettePanel::NewClick() {
 void TPalettePanel::OpenClick() {
   const QString path =
       QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("ACT (*.act *.ACT)"));
-  if (!path.isEmpty() && OpenFile(path)) Main_->AddToHistory(path);
+  if (!path.isEmpty() && OpenFile(path)) Shell_->AddToHistory(path);
 }
 
 bool TPalettePanel::OpenFile(const QString& path) {
   if (!QFileInfo(path).isFile()) return false;
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Shell_->Ws().BackupOnOpen) BackupFile(path);
   TPalFiles page;
   try {
     page.Colors = ReverseEntries(ReadACT(path));
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   page.FileName = path;
   StoreGrid();
-  auto& pages = Main_->Ws().Palettes.Pages;
+  auto& pages = Shell_->Ws().Palettes.Pages;
   pages.push_back(page);
+  AnnounceOwnListChange();
   const int index = static_cast<int>(pages.size()) - 1;
   Tabs_->addTab(Caption(index));
   // The first palette opened shows at once; later ones wait until their tab is chosen.
@@ -186,7 +214,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
 void TPalettePanel::SaveClick() {
   const int index = Tabs_->currentIndex();
   if (index < 0) return;
-  const QString& name = Main_->Ws().Palettes.Pages[index].FileName;
+  const QString& name = Shell_->Ws().Palettes.Pages[index].FileName;
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -195,20 +223,20 @@ void TPalettePanel::SaveClick() {
     Grid_->SaveACT(name);
     StoreGrid();
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
   }
 }
 
 bool TPalettePanel::SaveAsClick() {
   const int index = Tabs_->currentIndex();
   if (index < 0) return false;
-  auto& page = Main_->Ws().Palettes.Pages[index];
-  const QString path = AskSaveFileName(Main_, this, page.FileName, QStringLiteral("ACT (*.act)"));
+  auto& page = Shell_->Ws().Palettes.Pages[index];
+  const QString path = AskSaveFileName(Shell_, this, page.FileName, QStringLiteral("ACT (*.act)"));
   if (path.isEmpty()) return false;
   try {
     Grid_->SaveACT(path);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   StoreGrid();
@@ -219,11 +247,12 @@ bool TPalettePanel::SaveAsClick() {
 
 void TPalettePanel::CloseActive() {
   const int index = Tabs_->currentIndex();
-  auto& pages = Main_->Ws().Palettes.Pages;
+  auto& pages = Shell_->Ws().Palettes.Pages;
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   Closing_ = true;
   pages.erase(pages.begin() + index);
-  Shown_ = -1;
+  AnnounceOwnListChange();
+  Pal().SetShown(-1);
   Tabs_->removeTab(index);
   Closing_ = false;
   if (!pages.empty()) {
@@ -231,17 +260,16 @@ void TPalettePanel::CloseActive() {
     const QSignalBlocker block(Tabs_);
     Tabs_->setCurrentIndex(next);
     Grid_->LoadFromPaletteStream(pages[next].Colors);
-    Shown_ = next;
+    Pal().SetShown(next);
   }
 }
 
 void TPalettePanel::ViewImagesClick() {
-  Main_->Ws().Sprites.CurrentPalette = Grid_->SaveToPaletteStream();
-  Main_->SpritePage()->ShowPicture();
+  Shell_->Ws().Sprites.SetCurrentPalette(Grid_->SaveToPaletteStream());
 }
 
 void TPalettePanel::FromImageClick() {
-  const TSpriteDocument& doc = Main_->Ws().Sprites;
+  const TSpriteDocument& doc = Shell_->Ws().Sprites;
   if (!doc.Valid()) return;
   const TSFFSprite& s = doc.Current();
   if (s.SamePalette())
@@ -251,11 +279,11 @@ void TPalettePanel::FromImageClick() {
 }
 
 void TPalettePanel::IntoImageClick() {
-  TSpriteDocument& doc = Main_->Ws().Sprites;
+  TSpriteDocument& doc = Shell_->Ws().Sprites;
   if (!doc.Valid()) return;
   TSFFSprite& s = doc.Current();
   if (!s.HasPayload()) {
-    QMessageBox::information(this, kTitle, Main_->Msg()[QStringLiteral("zPalSprLnk")]);
+    QMessageBox::information(this, kTitle, Shell_->Msg()[QStringLiteral("zPalSprLnk")]);
     return;
   }
   const QByteArray palette = Grid_->SaveToPaletteStream();
@@ -265,7 +293,7 @@ void TPalettePanel::IntoImageClick() {
   } else if (HasPaletteTrailer(s.Payload)) {
     s.Payload.replace(s.Payload.size() - 768, 768, palette);
   }
-  Main_->SpritePage()->ShowSprite();
+  doc.Announce(TChangeKind::Item, doc.Position);
 }
 
 void TPalettePanel::DefineColor(int cell) {
@@ -273,11 +301,11 @@ void TPalettePanel::DefineColor(int cell) {
   const QColor chosen = QColorDialog::getColor(Grid_->ColorAt(cell), this);
   if (!chosen.isValid()) return;
   Grid_->SetColor(cell, chosen);
-  Main_->SpritePage()->ShowPicture();
+  StoreGrid();
 }
 
 void TPalettePanel::ReloadClick() {
-  auto& pages = Main_->Ws().Palettes.Pages;
+  auto& pages = Shell_->Ws().Palettes.Pages;
   const int index = Tabs_->currentIndex();
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   const QString& name = pages[index].FileName;
@@ -285,11 +313,11 @@ void TPalettePanel::ReloadClick() {
   try {
     pages[index].Colors = ReverseEntries(ReadACT(name));
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return;
   }
   Grid_->LoadFromPaletteStream(pages[index].Colors);
-  Shown_ = index;
+  Pal().SetShown(index);
   if (AutoPal_->isChecked()) ViewImagesClick();
 }
 
@@ -297,22 +325,24 @@ void TPalettePanel::ApplyEffect(int number) {
   // Through SetColors, which keeps the undo copy; the sprites change when the palette
   // is applied to them.
   Grid_->SetColors(ApplyColorEffect(Grid_->Colors(), number));
+  StoreGrid();
 }
 
 void TPalettePanel::PalFxClick() {
-  TPalFxForm form(this, Main_->Ws().LanguageFile, Main_->DesignView()->Picture(),
-                  Main_->Ws().ProgramDir());
+  TPalFxForm form(this, Shell_->Ws().LanguageFile, Shell_->DesignView()->Picture(),
+                  Shell_->Ws().ProgramDir());
   // Until the script editor can take it at its caret, the text goes to the clipboard.
   connect(&form, &TPalFxForm::SendText, this, [this](const QStringList& lines) {
     QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) +
                                           QStringLiteral("\r\n"));
-    Main_->SetStatus(0, QStringLiteral("PalFX: copied to the clipboard"));
+    Shell_->SetStatus(0, QStringLiteral("PalFX: copied to the clipboard"));
   });
   form.exec();
 }
 
 void TPalettePanel::SwapClick() {
   Grid_->SwapSelected();
+  StoreGrid();
 }
 
 void TPalettePanel::SetPicking(bool armed) {
@@ -322,18 +352,18 @@ void TPalettePanel::SetPicking(bool armed) {
     PegaCor_->setChecked(armed);
   }
   if (PickAction_) PickAction_->setChecked(armed);
-  Main_->DesignView()->SetTool(armed ? TDesignArea::TTool::Picker : TDesignArea::TTool::None);
+  Shell_->DesignView()->SetTool(armed ? TDesignArea::TTool::Picker : TDesignArea::TTool::None);
 }
 
 void TPalettePanel::PickPixel(const QPoint& pixel) {
   SetPicking(false);
-  const QImage& picture = Main_->DesignView()->Picture();
+  const QImage& picture = Shell_->DesignView()->Picture();
   if (!picture.valid(pixel)) return;
   // The nearest entry of the picture's own palette; true-colour pictures use the current
   // palette.
   QVector<QRgb> table = picture.colorTable();
   if (picture.format() != QImage::Format_Indexed8 || table.isEmpty())
-    table = PaletteToColorTable(Main_->Ws().Sprites.CurrentPalette);
+    table = PaletteToColorTable(Shell_->Ws().Sprites.CurrentPalette);
   const int best = NearestColorIndex(table, picture.pixel(pixel));
   Grid_->SelectIndex(255 - best);
 }
@@ -348,7 +378,7 @@ void TPalettePanel::DefineSelectedColor() {
   const QColor to = QColorDialog::getColor(Grid_->ColorAt(Grid_->RangeEnd()), this);
   if (!to.isValid()) return;
   Grid_->Gradient(from, to);
-  Main_->SpritePage()->ShowPicture();
+  StoreGrid();
 }
 
 void TPalettePanel::FillMenu(QMenu* menu) {

@@ -10,12 +10,13 @@ class QMenu;
 class QToolButton;
 class QTabBar;
 class TACTPalette;
-class TMainForm;
+class TPaletteDocument;
+class TShell;
 
 class TPalettePanel : public QWidget {
   Q_OBJECT
  public:
-  explicit TPalettePanel(TMainForm* main);
+  explicit TPalettePanel(TShell* shell);
 
   TACTPalette* Grid() const { return Grid_; }
   QTabBar* Tabs() const { return Tabs_; }
@@ -57,13 +58,16 @@ class TPalettePanel : public QWidget {
   void TabChanged(int index);
   void DefineColor(int cell);
   QString Caption(int index) const;
+  TPaletteDocument& Pal();
+  // Announces a page list change the panel made and already shows.
+  void AnnounceOwnListChange();
 
-  TMainForm* Main_;
+  TShell* Shell_;
   TACTPalette* Grid_;
   QTabBar* Tabs_;
   QCheckBox* AutoPal_;
   QToolButton* PegaCor_;
   QAction* PickAction_ = nullptr;
-  int Shown_ = -1;  // the tab whose colours are in the grid
   bool Closing_ = false;
+  bool Editing_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSoundEffect>
 #include <QToolButton>
@@ -23,11 +24,13 @@
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sounds/Snd.h"
 #include "sounds/SndExport.h"
@@ -50,7 +53,7 @@ std::optional<quint32> ReadNumber(QLineEdit* box) {
 
 }  // namespace
 
-TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
+TSoundPage::TSoundPage(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("SND"));
   SelSom_ = new QScrollBar(Qt::Horizontal);
   SelSom_->setObjectName(QStringLiteral("SelSom"));
@@ -60,6 +63,7 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
     CommitNumbers();
     SelectSound(value);
   });
+  connect(&shell->Ws().Sounds, &TDocument::Changed, this, &TSoundPage::DocumentChanged);
   SndPosLabel_ = new QLabel(QStringLiteral("1 / 1"));
   SndPosLabel_->setObjectName(QStringLiteral("SndPosLabel"));
   SndPosLabel_->setAlignment(Qt::AlignCenter);
@@ -165,15 +169,15 @@ TSoundPage::TSoundPage(TMainForm* main) : Main_(main) {
 TSoundPage::~TSoundPage() = default;
 
 TSND& TSoundPage::Snd() {
-  return Main_->Ws().Sounds.Snd;
+  return Shell_->Ws().Sounds.Snd;
 }
 
 const TSND& TSoundPage::Snd() const {
-  return Main_->Ws().Sounds.Snd;
+  return Shell_->Ws().Sounds.Snd;
 }
 
 void TSoundPage::ShowError(const std::exception& e) {
-  QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+  Shell_->ShowError(QString::fromUtf8(e.what()));
 }
 
 void TSoundPage::FillMenu(QMenu* menu) {
@@ -207,7 +211,9 @@ void TSoundPage::FillMenu(QMenu* menu) {
   add("SndConvertItem", "zResamMass", "Convert All Sounds", &TSoundPage::ConvertClick);
 }
 
-bool TSoundPage::CommitPendingEdits() { return CommitNumbers(); }
+bool TSoundPage::CommitPendingEdits() {
+  return CommitNumbers();
+}
 
 void TSoundPage::Activated() {
   SelectSound(Position());
@@ -216,7 +222,7 @@ void TSoundPage::Activated() {
 // ---------------------------------------------------------------- showing
 
 int TSoundPage::Position() const {
-  return SelSom_->value();
+  return Shell_->Ws().Sounds.Position();
 }
 
 bool TSoundPage::HasSoundWithData() const {
@@ -229,15 +235,29 @@ QString TSoundPage::InfoText() const {
 }
 
 void TSoundPage::SelectSound(int index) {
+  TSoundDocument& doc = Shell_->Ws().Sounds;
+  if (index == doc.Position())
+    ShowSound();  // the same position: the sound's own numbers come back into the boxes
+  else
+    doc.SetPosition(index);
+}
+
+void TSoundPage::DocumentChanged(const TDocChange& change) {
+  if (Committing_ || change.Kind == TChangeKind::FileName) return;
+  ShowSound();
+}
+
+void TSoundPage::ShowSound() {
   Showing_ = true;
   const int count = Snd().Count();
+  const int index = Position();
   SelSom_->setRange(0, std::max(count - 1, 0));
   if (index >= 0 && index < count) {
     SelSom_->setValue(index);
     const TSNDSound& sound = Snd().Sounds[index];
     SndGrupo_->setText(QString::number(sound.Group));
     SndSom_->setText(QString::number(sound.Sample));
-    SoundInfo_->setText(SoundInfoText(Main_->Msg().SoundInfoFormat(), sound.Data));
+    SoundInfo_->setText(SoundInfoText(Shell_->Msg().SoundInfoFormat(), sound.Data));
     FieldsSound_ = index;
     ShowWave(sound.Data);
   } else {
@@ -265,18 +285,15 @@ bool TSoundPage::CommitNumbers() {
       return false;
     }
   }
-  TSNDSound& sound = Snd().Sounds[FieldsSound_];
-  if (*group != sound.Group || *sample != sound.Sample) {
-    sound.Group = *group;
-    sound.Sample = *sample;
-    emit SoundsChanged();
-  }
+  // The boxes already show the numbers: only the other views need to hear of them.
+  const QScopedValueRollback committing(Committing_, true);
+  Shell_->Ws().Sounds.SetNumbers(FieldsSound_, *group, *sample);
   return true;
 }
 
 void TSoundPage::ShowWave(const QByteArray& wav) {
-  if (Main_->CurrentPage() != TPageButton::Snd) return;
-  TDesignArea* view = Main_->DesignView();
+  if (Shell_->CurrentPage() != TPageButton::Snd) return;
+  TDesignArea* view = Shell_->DesignView();
   const QImage wave =
       WaveformPicture(wav, 640, 200, QColor(0x3A, 0xC8, 0x8C), QColor(0x1E, 0x24, 0x2C));
   if (wave.isNull()) {
@@ -288,32 +305,34 @@ void TSoundPage::ShowWave(const QByteArray& wav) {
 }
 
 void TSoundPage::ListChanged(int select) {
-  SelectSound(std::clamp(select, 0, std::max(Snd().Count() - 1, 0)));
-  emit SoundsChanged();
+  TSoundDocument& doc = Shell_->Ws().Sounds;
+  const TDocument::TBatch batch(doc);
+  doc.SetPosition(select);
+  doc.Announce(TChangeKind::List);
 }
 
 // ---------------------------------------------------------------- document flows
 
 void TSoundPage::NewClick() {
   StopClick();
-  Snd().Reset();
-  Main_->Ws().Sounds.SetFileName(QString());
-  ListChanged(0);
+  const TDocument::TBatch batch(Shell_->Ws().Sounds);
+  Shell_->Ws().Sounds.New();
+  Shell_->Ws().Sounds.SetFileName(QString());
 }
 
 void TSoundPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().Sounds.FileName()).absolutePath(),
-      Main_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
+      this, QString(), QFileInfo(Shell_->Ws().Sounds.FileName()).absolutePath(),
+      Shell_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
   if (path.isEmpty() || !OpenFile(path)) return;
-  Main_->Ws().Sounds.SetFileName(path);
-  Main_->AddToHistory(path);
-  Main_->ShowPage(TPageButton::Snd);
+  Shell_->Ws().Sounds.SetFileName(path);
+  Shell_->AddToHistory(path);
+  Shell_->ShowPage(TPageButton::Snd);
 }
 
 bool TSoundPage::OpenFile(const QString& path) {
   StopClick();
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Shell_->Ws().BackupOnOpen) BackupFile(path);
   bool ok = true;
   try {
     if (!Snd().LoadFromFile(path))
@@ -323,7 +342,7 @@ bool TSoundPage::OpenFile(const QString& path) {
     // elsewhere: the archive no longer holds the file it was bound to.
     ShowError(e);
     ok = false;
-    Main_->Ws().Sounds.SetFileName(QString());
+    Shell_->Ws().Sounds.SetFileName(QString());
   }
   FieldsSound_ = -1;
   ListChanged(0);
@@ -331,7 +350,7 @@ bool TSoundPage::OpenFile(const QString& path) {
 }
 
 void TSoundPage::SaveClick() {
-  const QString& name = Main_->Ws().Sounds.FileName();
+  const QString& name = Shell_->Ws().Sounds.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -351,14 +370,14 @@ bool TSoundPage::SaveTo(const QString& path) {
 }
 
 bool TSoundPage::SaveAsClick() {
-  Workspace& ws = Main_->Ws();
-  const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.Sounds.FileName(),
+  Workspace& ws = Shell_->Ws();
+  const TMessages& msg = Shell_->Msg();
+  const QString path = AskSaveFileName(Shell_, this, ws.Sounds.FileName(),
                                        msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"));
   if (path.isEmpty()) return false;
   if (!SaveTo(path)) return false;
   ws.Sounds.SetFileName(path);
-  Main_->AddToHistory(path);
+  Shell_->AddToHistory(path);
   return true;
 }
 
@@ -372,14 +391,14 @@ QString WaveFilter(const QString& languageFile) {
 
 void TSoundPage::AddSoundsClick() {
   const QStringList paths = QFileDialog::getOpenFileNames(
-      this, QString(), QFileInfo(Main_->Ws().Sounds.FileName()).absolutePath(),
-      WaveFilter(Main_->Ws().LanguageFile));
+      this, QString(), QFileInfo(Shell_->Ws().Sounds.FileName()).absolutePath(),
+      WaveFilter(Shell_->Ws().LanguageFile));
   if (paths.isEmpty()) return;
   const int added = AddSoundFiles(paths);
-  Main_->Ask(kTitle,
-             Main_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
-                                                                 QString::number(added)),
-             TYesNoForm::kOK);
+  Shell_->Ask(kTitle,
+              Shell_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
+                                                                   QString::number(added)),
+              TYesNoForm::kOK);
 }
 
 int TSoundPage::AddSoundFiles(const QStringList& paths) {
@@ -398,7 +417,7 @@ int TSoundPage::AddSoundFiles(const QStringList& paths) {
 void TSoundPage::ReplaceClick() {
   if (FieldsSound_ < 0) return;
   const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    WaveFilter(Main_->Ws().LanguageFile));
+                                                    WaveFilter(Shell_->Ws().LanguageFile));
   if (!path.isEmpty()) ReplaceWith(path);
 }
 
@@ -410,15 +429,14 @@ bool TSoundPage::ReplaceWith(const QString& path) {
     ShowError(e);
     return false;
   }
-  SelectSound(FieldsSound_);
-  emit SoundsChanged();
+  Shell_->Ws().Sounds.Announce(TChangeKind::Item, FieldsSound_);
   return true;
 }
 
 void TSoundPage::SaveSoundClick() {
   if (!HasSoundWithData()) return;
   const QString path =
-      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
+      AskSaveFileName(Shell_, this, QString(), WaveFilter(Shell_->Ws().LanguageFile));
   if (path.isEmpty()) return;
   try {
     WriteSoundFile(path, Snd().Sounds[Position()].Data);
@@ -434,9 +452,9 @@ void TSoundPage::DuplicateClick() {
 
 void TSoundPage::DeleteClick() {
   if (Snd().Count() < 2 || !CommitNumbers()) return;
-  const TMessages& msg = Main_->Msg();
-  if (!Main_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
-                  TYesNoForm::kYesNo))
+  const TMessages& msg = Shell_->Msg();
+  if (!Shell_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
+                   TYesNoForm::kYesNo))
     return;
   const int at = Position();
   if (DeleteSound(Snd(), at)) {
@@ -447,7 +465,7 @@ void TSoundPage::DeleteClick() {
 
 void TSoundPage::FindClick() {
   if (!CommitNumbers()) return;
-  const auto numbers = AskFindSprite(this, Main_->Ws().LanguageFile, SndGrupo_->text().toInt(),
+  const auto numbers = AskFindSprite(this, Shell_->Ws().LanguageFile, SndGrupo_->text().toInt(),
                                      SndSom_->text().toInt(), "zSound");
   if (numbers)
     FindSound(static_cast<quint32>(numbers->first), static_cast<quint32>(numbers->second));
@@ -456,7 +474,7 @@ void TSoundPage::FindClick() {
 void TSoundPage::FindSound(quint32 group, quint32 sample) {
   const int at = Snd().Find(group, sample);
   if (at < 0) {
-    Main_->SetStatus(1, TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zNoSndFind")));
+    Shell_->SetStatus(1, Shell_->Ws().Lang().Text(QStringLiteral("zNoSndFind")));
     return;
   }
   SelectSound(at);
@@ -465,7 +483,7 @@ void TSoundPage::FindSound(quint32 group, quint32 sample) {
 void TSoundPage::SaveAllClick() {
   if (Snd().Count() == 0) return;
   const QString base =
-      AskSaveFileName(Main_, this, QString(), WaveFilter(Main_->Ws().LanguageFile));
+      AskSaveFileName(Shell_, this, QString(), WaveFilter(Shell_->Ws().LanguageFile));
   if (base.isEmpty()) return;
   TProgressWindow progress(this, Snd().Count());
   try {
@@ -476,13 +494,12 @@ void TSoundPage::SaveAllClick() {
 }
 
 QString TSoundPage::DefinitionTextFilter() const {
-  return TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zTXTExt")) +
-         QStringLiteral(" (*.txt);;") + Main_->Msg()[QStringLiteral("zDEFExt")] +
-         QStringLiteral(" (*.def)");
+  return Shell_->Ws().Lang().Text(QStringLiteral("zTXTExt")) + QStringLiteral(" (*.txt);;") +
+         Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)");
 }
 
 void TSoundPage::ExportClick() {
-  const QString path = AskSaveFileName(Main_, this, QString(), DefinitionTextFilter());
+  const QString path = AskSaveFileName(Shell_, this, QString(), DefinitionTextFilter());
   if (!path.isEmpty()) ExportTo(path);
 }
 
@@ -515,7 +532,7 @@ bool TSoundPage::BuildFrom(const QString& definitionPath) {
       if (!result.missingFiles.isEmpty())
         problems.prepend(
             QStringLiteral("Not found: %1").arg(result.missingFiles.join(QStringLiteral(", "))));
-      if (!problems.isEmpty()) Main_->SetStatus(1, problems.join(QStringLiteral("; ")));
+      if (!problems.isEmpty()) Shell_->SetStatus(1, problems.join(QStringLiteral("; ")));
     } catch (const std::exception& e) {
       ok = false;
       ShowError(e);
@@ -533,7 +550,7 @@ void TSoundPage::PlayClick(bool looped) {
   StopClick();
   // A fresh file name for every start: the player keeps samples by name, and the sound
   // behind a name it has seen may have changed since.
-  const QDir temp(Main_->Ws().TempDir());
+  const QDir temp(Shell_->Ws().TempDir());
   QDir().mkpath(temp.path());
   QFile::remove(temp.filePath(QStringLiteral("Sample%1.wav").arg(PlayCount_)));
   ++PlayCount_;
@@ -562,7 +579,7 @@ TConvertSettings TSoundPage::ConvertSettings() const {
   settings.Stereo = SamCanais_->currentIndex() == 1;
   settings.Volume = SamVol_->value();
   settings.Normalize = SamNorm_->isChecked();
-  const QString found = FindConverter(Main_->Ws().ProgramDir());
+  const QString found = FindConverter(Shell_->Ws().ProgramDir());
   if (!found.isEmpty()) settings.Program = found;
   return settings;
 }
@@ -573,7 +590,7 @@ void TSoundPage::ConvertClick() {
   const TConvertSettings settings = ConvertSettings();
   const auto sounds = std::count_if(Snd().Sounds.begin(), Snd().Sounds.end(),
                                     [](const TSNDSound& s) { return s.HasData(); });
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang& lang = Shell_->Ws().Lang();
   QString format = QStringLiteral("%1 Hz, %2 bit, %3")
                        .arg(settings.Rate)
                        .arg(settings.Bits)
@@ -581,10 +598,10 @@ void TSoundPage::ConvertClick() {
   if (settings.Normalize)
     format += QStringLiteral(", %1 %2").arg(lang.Text(QStringLiteral("zVolume")),
                                             QString::number(settings.Volume, 'f', 2));
-  if (sounds > 0 && !Main_->Ask(kTitle,
-                                FormatText(lang.Text(QStringLiteral("zConvertAllAsk")),
-                                           {QString::number(sounds), format}),
-                                TYesNoForm::kYesNo))
+  if (sounds > 0 && !Shell_->Ask(kTitle,
+                                 FormatText(lang.Text(QStringLiteral("zConvertAllAsk")),
+                                            {QString::number(sounds), format}),
+                                 TYesNoForm::kYesNo))
     return;
   ConvertWith(settings);
 }
@@ -592,12 +609,12 @@ void TSoundPage::ConvertClick() {
 void TSoundPage::ConvertWith(const TConvertSettings& settings) {
   if (!CommitNumbers()) return;
   StopClick();
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang& lang = Shell_->Ws().Lang();
   TConvertReport report;
   {
     TProgressWindow progress(this, Snd().Count(), lang.Text(QStringLiteral("zCancel")));
     progress.SetLabel(lang.Text(QStringLiteral("zResamMass")));
-    report = ConvertSounds(Snd(), settings, Main_->Ws().TempDir(),
+    report = ConvertSounds(Snd(), settings, Shell_->Ws().TempDir(),
                            [&progress](int done, int total) { return progress.Step(done, total); });
   }
   FieldsSound_ = -1;
@@ -617,6 +634,6 @@ void TSoundPage::ConvertWith(const TConvertSettings& settings) {
     QMessageBox::warning(this, kTitle, message.trimmed());
     return;
   }
-  Main_->SetStatus(1, lang.Text(QStringLiteral("zSoxDone"))
-                          .replace(QLatin1String("%d"), QString::number(report.Converted)));
+  Shell_->SetStatus(1, lang.Text(QStringLiteral("zSoxDone"))
+                           .replace(QLatin1String("%d"), QString::number(report.Converted)));
 }

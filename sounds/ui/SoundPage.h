@@ -15,13 +15,14 @@ class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QSoundEffect;
-class TMainForm;
+class TShell;
 class TSND;
+struct TDocChange;
 
 class TSoundPage : public TSidePage {
   Q_OBJECT
  public:
-  explicit TSoundPage(TMainForm* main);
+  explicit TSoundPage(TShell* shell);
   ~TSoundPage() override;
 
   bool CommitPendingEdits() override;
@@ -71,21 +72,21 @@ class TSoundPage : public TSidePage {
   void ConvertClick();
   void ConvertWith(const TConvertSettings& settings);
 
- signals:
-  // The number or order of sounds changed; the organiser reads them again.
-  void SoundsChanged();
-
  private:
   TSND& Snd();
   const TSND& Snd() const;
   // The file types of the sound definition text in the export and build dialogs.
   QString DefinitionTextFilter() const;
   void ShowError(const std::exception& e);
+  // Announces a list edit, with `select` (clamped) the sound to show.
   void ListChanged(int select);
+  void DocumentChanged(const TDocChange& change);
+  // Shows the document's current sound (nothing when there is none).
+  void ShowSound();
   // The current sound's wave in the work area while this page is shown.
   void ShowWave(const QByteArray& wav);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   QScrollBar* SelSom_;
   QLabel* SndPosLabel_;
   QLineEdit* SndGrupo_;
@@ -99,6 +100,7 @@ class TSoundPage : public TSidePage {
   // The sound the number boxes show, or -1.
   int FieldsSound_ = -1;
   bool Showing_ = false;
+  bool Committing_ = false;
   QSoundEffect* Player_ = nullptr;
   int PlayCount_ = 0;
 };

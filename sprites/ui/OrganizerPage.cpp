@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -10,14 +11,14 @@
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "sounds/SoundListModel.h"
 #include "sounds/SoundOps.h"
-#include "sounds/ui/SoundPage.h"
 #include "sprites/SpriteListModel.h"
 #include "sprites/SpriteOps.h"
-#include "sprites/ui/SpritePage.h"
 
 namespace {
 
@@ -35,26 +36,48 @@ QTableView* ListView(const char* name, QAbstractItemModel* model) {
 
 }  // namespace
 
-TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
+TOrganizerPage::TOrganizerPage(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("ORG"));
-  Model_ = new TSpriteListModel(&main->Ws().Sprites.Sff, this);
+  Model_ = new TSpriteListModel(&shell->Ws().Sprites.Sff, this);
   List_ = ListView("OrgSpr", Model_);
   // Narrow number columns so all four fit the side panel.
   const int widths[] = {56, 50, 66};
   for (int c = 0; c < 3; ++c) List_->setColumnWidth(c, widths[c]);
   connect(List_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) Main_->SpritePage()->SetPosition(current.row());
+            if (!current.isValid()) return;
+            const QScopedValueRollback choosing(Choosing_, true);
+            Shell_->CommitPendingEdits();
+            Shell_->Ws().Sprites.SetPosition(current.row());
           });
-  SoundModel_ = new TSoundListModel(&main->Ws().Sounds.Snd, this);
+  SoundModel_ = new TSoundListModel(&shell->Ws().Sounds.Snd, this);
   SoundList_ = ListView("OrgSnd", SoundModel_);
   for (int c = 0; c < 2; ++c) SoundList_->setColumnWidth(c, 70);
   connect(SoundList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;
-            Main_->SoundPage()->CommitNumbers();
-            Main_->SoundPage()->SelectSound(current.row());
+            const QScopedValueRollback choosing(Choosing_, true);
+            Shell_->CommitPendingEdits();
+            Shell_->Ws().Sounds.SetPosition(current.row());
           });
+  // The lists follow their documents; a row the user chose here is already selected.
+  connect(&shell->Ws().Sprites, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (Choosing_ || change.Kind == TChangeKind::FileName) return;
+    if (change.Kind == TChangeKind::Current) {
+      SelectRowsIn(List_, {Shell_->Ws().Sprites.Position});
+      return;
+    }
+    SpritesStale_ = true;
+    if (isVisible()) Refresh();
+  });
+  connect(&shell->Ws().Sounds, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (Choosing_ || change.Kind == TChangeKind::FileName) return;
+    if (change.Kind == TChangeKind::Current) {
+      SelectRowsIn(SoundList_, {Shell_->Ws().Sounds.Position()});
+      return;
+    }
+    RefreshSounds();
+  });
 
   Kind_ = new QTabBar;
   Kind_->setObjectName(QStringLiteral("OrgKind"));
@@ -86,7 +109,7 @@ TOrganizerPage::TOrganizerPage(TMainForm* main) : Main_(main) {
 }
 
 void TOrganizerPage::Activated() {
-  Refresh();
+  if (SpritesStale_) Refresh();
 }
 
 TOrganizerPage::TList TOrganizerPage::Shown() const {
@@ -102,26 +125,21 @@ QTableView* TOrganizerPage::ShownView() const {
 }
 
 void TOrganizerPage::Refresh() {
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang& lang = Shell_->Ws().Lang();
   Model_->SetTexts(lang.Text(QStringLiteral("zPrev")), lang.Text(QStringLiteral("zPropria")));
   Model_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")), lang.Text(QStringLiteral("zImageNo")),
                       lang.Text(QStringLiteral("zLinkedAt")), lang.Text(QStringLiteral("zPalM"))});
   Model_->Refresh();
+  SpritesStale_ = false;
   SoundModel_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")),
                            lang.Text(QStringLiteral("zSoundNo")), QStringLiteral("Bytes")});
-  const TList shown = Shown();
-  Show(kSprites);
-  SelectRows({Main_->Ws().Sprites.Position});
-  Show(shown);
+  SelectRowsIn(List_, {Shell_->Ws().Sprites.Position});
   RefreshSounds();
 }
 
 void TOrganizerPage::RefreshSounds() {
   SoundModel_->Refresh();
-  const TList shown = Shown();
-  Show(kSounds);
-  SelectRows({Main_->SoundPage()->Position()});
-  Show(shown);
+  SelectRowsIn(SoundList_, {Shell_->Ws().Sounds.Position()});
 }
 
 QList<int> TOrganizerPage::SelectedRows() const {
@@ -133,7 +151,10 @@ QList<int> TOrganizerPage::SelectedRows() const {
 }
 
 void TOrganizerPage::SelectRows(const QList<int>& rows) {
-  QTableView* view = ShownView();
+  SelectRowsIn(ShownView(), rows);
+}
+
+void TOrganizerPage::SelectRowsIn(QTableView* view, const QList<int>& rows) {
   QAbstractItemModel* model = view->model();
   QItemSelection selection;
   for (int row : rows)
@@ -152,59 +173,58 @@ void TOrganizerPage::SelectRows(const QList<int>& rows) {
 
 template <class Move>
 void TOrganizerPage::Reorder(Move move) {
-  if (Shown() == kSounds) {
-    TSoundPage* page = Main_->SoundPage();
-    if (!page->CommitNumbers()) return;
-    const QList<int> rows = move(page, SelectedRows());
-    SoundModel_->Refresh();
-    // The page's boxes now belong to another sound: show the moved one before anything
-    // commits them.
-    page->SelectSound(rows.isEmpty() ? page->Position() : rows.front());
-    SelectRows(rows);
-    return;
+  // Typed numbers are stored first: they belong to the sound or sprite shown before the move.
+  if (!Shell_->CommitPendingEdits()) return;
+  const bool sounds = Shown() == kSounds;
+  const QList<int> rows = move(sounds, SelectedRows());
+  if (sounds) {
+    TSoundDocument& doc = Shell_->Ws().Sounds;
+    const TDocument::TBatch batch(doc);
+    doc.Announce(TChangeKind::List);
+    doc.SetPosition(rows.isEmpty() ? doc.Position() : rows.front());
+  } else {
+    TSpriteDocument& doc = Shell_->Ws().Sprites;
+    const TDocument::TBatch batch(doc);
+    doc.Announce(TChangeKind::List);
+    if (!rows.isEmpty()) doc.SetPosition(rows.front());
   }
-  Main_->SpritePage()->CommitPendingEdits();
-  const QList<int> rows = move(nullptr, SelectedRows());
-  Model_->Refresh();
-  if (!rows.isEmpty()) Main_->Ws().Sprites.SetPosition(rows.front());
-  // The sprite page's fields now belong to another sprite: read them again before the
-  // selection moves the current sprite (which commits them).
-  Main_->SpritePage()->ShowSprite();
   SelectRows(rows);
 }
 
 void TOrganizerPage::MoveBy(int by) {
-  Reorder([this, by](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSounds(Main_->Ws().Sounds.Snd, rows, by)
-                  : MoveRows(Main_->Ws().Sprites.Sff, rows, by);
+  Reorder([this, by](bool sounds, const QList<int>& rows) {
+    return sounds ? MoveSounds(Shell_->Ws().Sounds.Snd, rows, by)
+                  : MoveRows(Shell_->Ws().Sprites.Sff, rows, by);
   });
 }
 
 void TOrganizerPage::MoveToTop() {
-  Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSoundsToTop(Main_->Ws().Sounds.Snd, rows)
-                  : MoveRowsToTop(Main_->Ws().Sprites.Sff, rows);
+  Reorder([this](bool sounds, const QList<int>& rows) {
+    return sounds ? MoveSoundsToTop(Shell_->Ws().Sounds.Snd, rows)
+                  : MoveRowsToTop(Shell_->Ws().Sprites.Sff, rows);
   });
 }
 
 void TOrganizerPage::MoveToBottom() {
-  Reorder([this](TSoundPage* sounds, const QList<int>& rows) {
-    return sounds ? MoveSoundsToBottom(Main_->Ws().Sounds.Snd, rows)
-                  : MoveRowsToBottom(Main_->Ws().Sprites.Sff, rows);
+  Reorder([this](bool sounds, const QList<int>& rows) {
+    return sounds ? MoveSoundsToBottom(Shell_->Ws().Sounds.Snd, rows)
+                  : MoveRowsToBottom(Shell_->Ws().Sprites.Sff, rows);
   });
 }
 
 void TOrganizerPage::AutoOrgClick() {
+  if (!Shell_->CommitPendingEdits()) return;
   if (Shown() == kSounds) {
-    if (!Main_->SoundPage()->CommitNumbers()) return;
-    AutoOrderSounds(Main_->Ws().Sounds.Snd);
-    Main_->SoundPage()->SelectSound(0);
-    RefreshSounds();
+    TSoundDocument& doc = Shell_->Ws().Sounds;
+    AutoOrderSounds(doc.Snd);
+    const TDocument::TBatch batch(doc);
+    doc.Announce(TChangeKind::List);
+    doc.SetPosition(0);
     return;
   }
-  Main_->SpritePage()->CommitPendingEdits();
-  AutoOrder(Main_->Ws().Sprites.Sff);
-  Main_->Ws().Sprites.SetPosition(0);
-  Main_->SpritePage()->ShowSprite();
-  Refresh();
+  TSpriteDocument& doc = Shell_->Ws().Sprites;
+  AutoOrder(doc.Sff);
+  const TDocument::TBatch batch(doc);
+  doc.Announce(TChangeKind::List);
+  doc.SetPosition(0);
 }

@@ -7,7 +7,7 @@
 class QStackedWidget;
 class QTabBar;
 class QTableView;
-class TMainForm;
+class TShell;
 class TSoundListModel;
 class TSpriteListModel;
 
@@ -15,7 +15,7 @@ class TOrganizerPage : public TSidePage {
   Q_OBJECT
  public:
   enum TList { kSprites, kSounds };
-  explicit TOrganizerPage(TMainForm* main);
+  explicit TOrganizerPage(TShell* shell);
 
   void Activated() override;
   // Reads both archives again and selects the current sprite and sound.
@@ -33,14 +33,19 @@ class TOrganizerPage : public TSidePage {
 
  private:
   QTableView* ShownView() const;
+  void SelectRowsIn(QTableView* view, const QList<int>& rows);
   template <class Move>
   void Reorder(Move move);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   QTabBar* Kind_;
   QStackedWidget* Lists_;
   QTableView* List_;
   TSpriteListModel* Model_;
   QTableView* SoundList_;
   TSoundListModel* SoundModel_;
+  // A row chosen here is moving the document: its announcement must not reselect rows.
+  bool Choosing_ = false;
+  // The sprite list missed changes while hidden.
+  bool SpritesStale_ = true;
 };

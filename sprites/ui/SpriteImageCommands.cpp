@@ -17,10 +17,12 @@
 #include "animations/ui/ThumbnailPanel.h"
 #include "app/FileWrite.h"
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
@@ -86,7 +88,7 @@ bool TSpritePage::ReplacePicture(const QString& path) {
       if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot read %1").arg(path).toStdString());
       payload = file.readAll();
-      if (Main_->Ws().Config.Convert24) {
+      if (Shell_->Ws().Config.Convert24) {
         TPCXFile pcx;
         pcx.LoadFromBytes(payload);
         payload = pcx.SaveToBytes();
@@ -101,8 +103,9 @@ bool TSpritePage::ReplacePicture(const QString& path) {
   s.SetSamePaletteFlag(false);
   s.SetLinkIndex(0);
   if (s.Comment().isEmpty()) s.SetComment(FileNameComment(path));
-  if (doc.Position == 0 && HasPaletteTrailer(payload)) doc.CurrentPalette = payload.right(768);
-  ShowSprite();
+  const TDocument::TBatch batch(doc);
+  if (doc.Position == 0 && HasPaletteTrailer(payload)) doc.SetCurrentPalette(payload.right(768));
+  doc.Announce(TChangeKind::Item, doc.Position);
   return true;
 }
 
@@ -113,7 +116,7 @@ void TSpritePage::SaveImgClick() {
   if (shown.isNull()) return;
   QString filter;
   const QString filters = QStringLiteral("PCX (*.pcx);;BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg)");
-  const QString path = AskSaveFileName(Main_, this, QString(), filters, &filter);
+  const QString path = AskSaveFileName(Shell_, this, QString(), filters, &filter);
   if (path.isEmpty()) return;
   const int type = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(filter)) + 1;
   try {
@@ -134,7 +137,7 @@ void TSpritePage::SaveImgClick() {
 void TSpritePage::SaveAllImagesClick() {
   QString filter;
   const QString filters = QStringLiteral("BMP (*.bmp);;GIF (*.gif);;JPEG (*.jpg);;PCX (*.pcx)");
-  const QString path = AskSaveFileName(Main_, this, QString(), filters, &filter);
+  const QString path = AskSaveFileName(Shell_, this, QString(), filters, &filter);
   if (path.isEmpty()) return;
   CommitPendingEdits();
   const TPictureType types[] = {TPictureType::Bmp, TPictureType::Gif, TPictureType::Jpeg,
@@ -161,9 +164,9 @@ void TSpritePage::SaveAllImagesClick() {
 }
 
 void TSpritePage::SaveSelectedImagesClick() {
-  const QList<QPair<int, int>> chosen = Main_->AnimationPage()->Thumbnails()->Items(true);
+  const QList<QPair<int, int>> chosen = Doc().Chosen;
   if (chosen.isEmpty()) return;
-  const QString path = AskSaveFileName(Main_, this, QString(), QStringLiteral("PCX (*.pcx)"));
+  const QString path = AskSaveFileName(Shell_, this, QString(), QStringLiteral("PCX (*.pcx)"));
   if (path.isEmpty()) return;
   CommitPendingEdits();
   const QFileInfo info(path);
@@ -200,14 +203,14 @@ void TSpritePage::ConvertTo8BitClick() {
     // A picture that shares the palette keeps no palette bytes of its own.
     if (s.SamePalette()) s.Payload.chop(768);
   }
-  ShowSprite();
+  doc.Announce(TChangeKind::List);
 }
 
 void TSpritePage::ExportSpritesClick() {
-  const std::optional<bool> spriteMaker = AskSpriteMakerFormat(this, Main_->Ws().LanguageFile);
+  const std::optional<bool> spriteMaker = AskSpriteMakerFormat(this, Shell_->Ws().LanguageFile);
   if (!spriteMaker) return;
   const QString path = AskSaveFileName(
-      Main_, this, QString(),
+      Shell_, this, QString(),
       *spriteMaker ? QStringLiteral("SPR Maker (*.txt)") : QStringLiteral("Morvane (*.mvd)"));
   if (path.isEmpty()) return;
   CommitPendingEdits();
@@ -237,10 +240,13 @@ void TSpritePage::BuildSpritesClick() {
       ShowError(this, e);
     }
   }
-  if (!result.currentPalette.isEmpty()) doc.CurrentPalette = result.currentPalette;
-  if (doc.Count() == 0) doc.Sff.Reset();
-  doc.SetPosition(0);
-  ShowSprite();
+  {
+    const TDocument::TBatch batch(doc);
+    doc.Announce(TChangeKind::List);
+    if (!result.currentPalette.isEmpty()) doc.SetCurrentPalette(result.currentPalette);
+    if (doc.Count() == 0) doc.Sff.Reset();
+    doc.SetPosition(0);
+  }
   const QStringList problems = result.missingFiles + result.refusedFiles;
   if (!problems.isEmpty()) QMessageBox::warning(this, kTitle, problems.join(QLatin1Char('\n')));
 }
@@ -249,7 +255,7 @@ void TSpritePage::BuildSpritesClick() {
 
 void TSpritePage::AddImagesClick() {
   CommitPendingEdits();
-  Workspace& ws = Main_->Ws();
+  Workspace& ws = Shell_->Ws();
   TSpriteDocument& doc = Doc();
   const QPoint axis = doc.Valid() ? QPoint(doc.Current().XAxis(), doc.Current().YAxis()) : QPoint();
   // First time round, the archive's own folder is the likeliest place for its pictures.
@@ -268,17 +274,19 @@ void TSpritePage::AddImagesClick() {
                     progress.Callback());
     } catch (const std::exception& e) {
       // The sprites added before the file that failed stay.
-      QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+      Shell_->ShowError(QString::fromUtf8(e.what()));
     }
   }
   const int added = doc.Count() - before;
+  // Pictures that share the palette were matched to the current palette, which the palette
+  // panel's shown page now holds too.
   if (choice->options.shared && added > 0)
-    Main_->PalettePanel()->Grid()->LoadFromPaletteStream(doc.CurrentPalette);
-  Main_->Ask(kTitle,
-             Main_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
-                                                                QString::number(added)),
-             TYesNoForm::kOK);
-  ShowSprite();
+    ws.Palettes.SetColors(ws.Palettes.Shown(), doc.CurrentPalette);
+  if (added > 0) doc.Announce(TChangeKind::List);
+  Shell_->Ask(kTitle,
+              Shell_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
+                                                                  QString::number(added)),
+              TYesNoForm::kOK);
   if (added > 0 && choice->options.group == 0 && !choice->options.shared)
-    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
+    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
 }

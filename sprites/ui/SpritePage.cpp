@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
@@ -28,10 +29,12 @@
 
 #include "animations/ui/AnimationPage.h"
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
@@ -77,7 +80,7 @@ std::optional<quint8> AskPaletteMode(QWidget* parent, const QString& languageFil
 
 }  // namespace
 
-TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
+TSpritePage::TSpritePage(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("SFF"));
 
   SelImg_ = new QScrollBar(Qt::Horizontal);
@@ -89,8 +92,10 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
     if (Showing_) return;
     CommitFields();
     Doc().SetPosition(value);
-    ShowSprite();
   });
+  connect(&Doc(), &TDocument::Changed, this, &TSpritePage::DocumentChanged);
+  connect(shell->DesignView(), &TDesignArea::ZoomChanged, this,
+          [this](int zoom) { ZoomLabel_->setText(QStringLiteral("%1x").arg(zoom)); });
 
   Grupo_ = NumberBox("Grupo", 6);
   Imagem_ = NumberBox("Imagem", 6);
@@ -104,8 +109,10 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
       CommitFields();
       ShowPicture();
     });
-  connect(Comentario_, &QLineEdit::editingFinished, this,
-          [this] { Doc().CommitComment(Comentario_->text().toLatin1()); });
+  connect(Comentario_, &QLineEdit::editingFinished, this, [this] {
+    const QScopedValueRollback committing(Committing_, true);
+    Doc().CommitComment(Comentario_->text().toLatin1());
+  });
 
   auto label = [](const char* key, const char* caption) { return KeyLabel(key, caption); };
   auto* fields = new QFormLayout;
@@ -246,22 +253,22 @@ TSpritePage::TSpritePage(TMainForm* main) : Main_(main) {
   layout->addStretch();
 
   // Stepping through the archive from anywhere on the page.
-  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), main);
+  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), shell->Window());
   connect(next, &QShortcut::activated, this, [this] {
     if (isVisible()) Step(+1);
   });
-  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), main);
+  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), shell->Window());
   connect(previous, &QShortcut::activated, this, [this] {
     if (isVisible()) Step(-1);
   });
 }
 
 TSpriteDocument& TSpritePage::Doc() {
-  return Main_->Ws().Sprites;
+  return Shell_->Ws().Sprites;
 }
 
 int TSpritePage::Position() const {
-  return Main_->Ws().Sprites.Position;
+  return Shell_->Ws().Sprites.Position;
 }
 
 void TSpritePage::FillMenu(QMenu* menu) {
@@ -292,7 +299,7 @@ void TSpritePage::FillMenu(QMenu* menu) {
   add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
   menu->addSeparator();
   add("ImgEditItem", "zTools", "Tools...", [this] {
-    ShowToolsWindow(Main_);
+    ShowToolsWindow(Shell_);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   menu->addSeparator();
   add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
@@ -311,6 +318,7 @@ void TSpritePage::Activated() {
 bool TSpritePage::CommitPendingEdits() {
   CommitFields();
   if (Comentario_->isModified() && Doc().Valid()) {
+    const QScopedValueRollback committing(Committing_, true);
     Doc().CommitComment(Comentario_->text().toLatin1());
     Comentario_->setModified(false);
   }
@@ -328,6 +336,8 @@ void TSpritePage::CommitFields() {
   for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_})
     if (box->text().isEmpty() || box->text() == QLatin1String("-"))
       box->setText(QStringLiteral("0"));
+  // The boxes already show what is stored; the other views hear of it.
+  const QScopedValueRollback committing(Committing_, true);
   Doc().CommitFields(Grupo_->text().toInt(), Imagem_->text().toInt(), XAxis_->text().toInt(),
                      YAxis_->text().toInt());
   for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_}) box->setModified(false);
@@ -343,13 +353,22 @@ void TSpritePage::RefreshRange() {
 void TSpritePage::SetPosition(int position) {
   CommitFields();
   Doc().SetPosition(position);
+}
+
+void TSpritePage::DocumentChanged(const TDocChange& change) {
+  if (Committing_ || change.Kind == TChangeKind::FileName) return;
+  // A new current palette changes every picture but no number.
+  if (change.Kind == TChangeKind::Item && change.Index < 0) {
+    ShowPicture();
+    return;
+  }
   ShowSprite();
 }
 
 void TSpritePage::ShowSprite() {
   TSpriteDocument& doc = Doc();
   RefreshRange();
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang& lang = Shell_->Ws().Lang();
   SprPosLabel_->setText(QStringLiteral("%1 / %2").arg(doc.Position + 1).arg(doc.Count()));
   if (!doc.Valid()) return;
   const TSFFSprite& s = doc.Current();
@@ -374,9 +393,9 @@ void TSpritePage::RefreshCommandStates() {
 
 void TSpritePage::ShowPicture() {
   TSpriteDocument& doc = Doc();
-  if (!doc.Valid() || Main_->DesignMode() != TDesignMode::Sprite) return;
-  TDesignArea* view = Main_->DesignView();
-  const TzLang lang(Main_->Ws().LanguageFile);
+  if (!doc.Valid() || Shell_->DesignMode() != TDesignMode::Sprite) return;
+  TDesignArea* view = Shell_->DesignView();
+  const TzLang& lang = Shell_->Ws().Lang();
   const TSFFSprite& s = doc.Current();
   const QImage image = doc.CurrentImage();
   const bool blank = !s.HasPayload() &&
@@ -390,66 +409,64 @@ void TSpritePage::ShowPicture() {
                    blank ? QString() : lang.Text(QStringLiteral("zNoSprFind")));
   if (image.isNull()) {
     TamBmp_->clear();
-    Main_->SetStatus(2, QString());
+    Shell_->SetStatus(2, QString());
   } else {
     TamBmp_->setText(lang.Text(QStringLiteral("zTamBmp")) +
                      QStringLiteral(" %1 x %2 px.").arg(image.width()).arg(image.height()));
-    Main_->SetStatus(2, image.format() == QImage::Format_Indexed8 ? QStringLiteral("8-bit")
-                                                                  : QStringLiteral("24-bit"));
+    Shell_->SetStatus(2, image.format() == QImage::Format_Indexed8 ? QStringLiteral("8-bit")
+                                                                   : QStringLiteral("24-bit"));
   }
   ShowReference();
 }
 
 void TSpritePage::Zoom(int delta) {
-  TDesignArea* view = Main_->DesignView();
+  TDesignArea* view = Shell_->DesignView();
   view->SetZoom(view->Zoom() + delta);
-  Main_->Ws().Zoom = view->Zoom();
-  if (Main_->DesignMode() == TDesignMode::Animation) Main_->AnimationPage()->Reshow();
-  ZoomLabel_->setText(QStringLiteral("%1x").arg(view->Zoom()));
 }
 
 void TSpritePage::SamePaletteClick(bool on) {
   Doc().Sff.SetSamePalette(Doc().Position, on, Doc().CurrentPalette);
-  ShowSprite();
+  Doc().Announce(TChangeKind::Item, Doc().Position);
 }
 
 void TSpritePage::ShowPaletteMode() {
-  const TMessages& msg = Main_->Msg();
-  Main_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') +
-                          msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
-                                                        : QStringLiteral("zOptIndiv")]);
+  const TMessages& msg = Shell_->Msg();
+  Shell_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') +
+                           msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
+                                                         : QStringLiteral("zOptIndiv")]);
 }
 
 // ---------------------------------------------------------------- document flows
 
 void TSpritePage::NewClick() {
+  Shell_->DesignView()->CenterImage();
   Doc().New();
-  Main_->Ws().Sprites.SetFileName(QString());
-  Main_->DesignView()->CenterImage();
-  ShowSprite();
+  Shell_->Ws().Sprites.SetFileName(QString());
   ShowPaletteMode();
 }
 
 void TSpritePage::OpenClick() {
-  const TMessages& msg = Main_->Msg();
+  const TMessages& msg = Shell_->Msg();
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().Sprites.FileName()).absolutePath(),
+      this, QString(), QFileInfo(Shell_->Ws().Sprites.FileName()).absolutePath(),
       msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff *.SFF)"));
   if (path.isEmpty()) return;
   if (OpenFile(path, true)) {
-    Main_->Ws().Sprites.SetFileName(path);
-    Main_->AddToHistory(path);
+    Shell_->Ws().Sprites.SetFileName(path);
+    Shell_->AddToHistory(path);
   }
 }
 
 bool TSpritePage::OpenFile(const QString& path, bool prompt) {
-  Workspace& ws = Main_->Ws();
+  Workspace& ws = Shell_->Ws();
+  // One announcement when all is read, the palette asked for and the view centred.
+  const TDocument::TBatch batch(Doc());
   bool needsPalette = false;
   bool ok = true;
   try {
     needsPalette = Doc().Open(path, ws.BackupOnOpen);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     ok = false;
   }
   // What was read before the fault stays to be saved elsewhere, but the archive no longer
@@ -460,26 +477,25 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
         this, QString(), QFileInfo(path).absolutePath(), QStringLiteral("ACT (*.act *.ACT)"));
     if (!act.isEmpty()) {
       try {
-        Doc().CurrentPalette = ReverseEntries(ReadACT(act));
+        Doc().SetCurrentPalette(ReverseEntries(ReadACT(act)));
       } catch (const std::exception& e) {
-        QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+        Shell_->ShowError(QString::fromUtf8(e.what()));
       }
     }
   }
-  Main_->DesignView()->CenterImage();
-  ShowSprite();
+  Shell_->DesignView()->CenterImage();
   ShowPaletteMode();
   return ok;
 }
 
 void TSpritePage::SaveClick() {
-  const QString& name = Main_->Ws().Sprites.FileName();
+  const QString& name = Shell_->Ws().Sprites.FileName();
   if (!name.isEmpty() && QFileInfo(name).isFile()) {
     CommitPendingEdits();
     try {
       Doc().SaveAs(name, Doc().Sff.PaletteMode());
     } catch (const std::exception& e) {
-      QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+      Shell_->ShowError(QString::fromUtf8(e.what()));
     }
     return;
   }
@@ -487,9 +503,9 @@ void TSpritePage::SaveClick() {
 }
 
 bool TSpritePage::SaveAsClick() {
-  Workspace& ws = Main_->Ws();
-  const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.Sprites.FileName(),
+  Workspace& ws = Shell_->Ws();
+  const TMessages& msg = Shell_->Msg();
+  const QString path = AskSaveFileName(Shell_, this, ws.Sprites.FileName(),
                                        msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"));
   if (path.isEmpty()) return false;
   const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
@@ -498,18 +514,18 @@ bool TSpritePage::SaveAsClick() {
   try {
     Doc().SaveAs(path, *mode);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   ws.Sprites.SetFileName(path);
-  Main_->AddToHistory(path);
+  Shell_->AddToHistory(path);
   ShowPaletteMode();
   return true;
 }
 
 void TSpritePage::OptimizeClick() {
   CommitPendingEdits();
-  const TMessages& msg = Main_->Msg();
+  const TMessages& msg = Shell_->Msg();
   qint32 saved = 0;
   const bool done = Doc().Sff.StripPalettes(&saved);
   QString text = msg[QStringLiteral("zNoOptimize")];
@@ -518,41 +534,39 @@ void TSpritePage::OptimizeClick() {
            (saved < 1024 ? QStringLiteral(" %1 Bytes.").arg(saved)
                          : QStringLiteral(" %1 KBytes.").arg(saved / 1024));
   QMessageBox::information(this, kTitle, text);
-  ShowSprite();
+  if (done) Doc().Announce(TChangeKind::List);
 }
 
 // ---------------------------------------------------------------- list edits
 
 void TSpritePage::DuplSprClick() {
   CommitPendingEdits();
-  const std::optional<TDuplicate> how = AskDuplicate(this, Main_->Ws().LanguageFile);
+  const std::optional<TDuplicate> how = AskDuplicate(this, Shell_->Ws().LanguageFile);
   if (!how) return;
   if (!DuplicateSprite(Doc(), *how)) {
-    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zDuplErro")], TYesNoForm::kOK);
+    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zDuplErro")], TYesNoForm::kOK);
     return;
   }
-  ShowSprite();
 }
 
 void TSpritePage::DelSprClick() {
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
-  const TMessages& msg = Main_->Msg();
-  if (!Main_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
-                  TYesNoForm::kYesNo))
+  const TMessages& msg = Shell_->Msg();
+  if (!Shell_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
+                   TYesNoForm::kYesNo))
     return;
   DeleteSprite(Doc());
-  ShowSprite();
 }
 
 void TSpritePage::FindSprClick() {
   CommitPendingEdits();
   const TSFFSprite& s = Doc().Current();
-  const auto wanted = AskFindSprite(this, Main_->Ws().LanguageFile, s.Group(), s.Image());
+  const auto wanted = AskFindSprite(this, Shell_->Ws().LanguageFile, s.Group(), s.Image());
   if (!wanted) return;
   const int at = Doc().Sff.Find(wanted->first, wanted->second);
   if (at < 0) {
-    Main_->Ask(kTitle, Main_->Msg()[QStringLiteral("zNoSprFind")], TYesNoForm::kOK);
+    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zNoSprFind")], TYesNoForm::kOK);
     return;
   }
   SetPosition(at);
@@ -561,7 +575,6 @@ void TSpritePage::FindSprClick() {
 void TSpritePage::CropSprClick() {
   CommitPendingEdits();
   CropSprite(Doc(), Doc().Position);
-  ShowSprite();
 }
 
 void TSpritePage::CropAllClick() {
@@ -570,27 +583,28 @@ void TSpritePage::CropAllClick() {
   const auto pictures = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
                                       [](const TSFFSprite& s) { return s.HasPayload(); });
   if (pictures > 0 &&
-      !Main_->Ask(kTitle,
-                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zCropAllAsk")),
-                             {QString::number(pictures)}),
-                  TYesNoForm::kYesNo))
+      !Shell_->Ask(kTitle,
+                   FormatText(Shell_->Ws().Lang().Text(QStringLiteral("zCropAllAsk")),
+                              {QString::number(pictures)}),
+                   TYesNoForm::kYesNo))
     return;
   QProgressDialog progress(QString(), QString(), 0, Doc().Count(), this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (int i = 0; i < Doc().Count(); ++i) {
-    CropSprite(Doc(), i);
-    progress.setValue(i + 1);
+  {
+    const TDocument::TBatch batch(Doc());
+    for (int i = 0; i < Doc().Count(); ++i) {
+      CropSprite(Doc(), i);
+      progress.setValue(i + 1);
+    }
   }
   QApplication::restoreOverrideCursor();
-  ShowSprite();
 }
 
 void TSpritePage::Nudge(int direction) {
   CommitFields();
   NudgeAxis(Doc(), static_cast<TNudge>(direction), MoveImg_->isChecked());
-  ShowSprite();
 }
 
 bool TSpritePage::MoveImage() const {
@@ -608,7 +622,7 @@ void TSpritePage::SetAxisBoxes(int x, int y) {
 void TSpritePage::Align(char where) {
   if (!Doc().Valid()) return;
   CommitFields();
-  const TDesignArea* view = Main_->DesignView();
+  const TDesignArea* view = Shell_->DesignView();
   const QImage& picture = view->Picture();
   const QRect image = view->ImageRect();
   const bool guides = view->Guides() && !image.isNull();
@@ -644,7 +658,7 @@ void TSpritePage::Align(char where) {
 
 void TSpritePage::DraggedInView() {
   if (!MoveImg_->isChecked() || !Doc().Valid()) return;
-  const TDesignArea* view = Main_->DesignView();
+  const TDesignArea* view = Shell_->DesignView();
   const QRect image = view->ImageRect();
   if (image.isNull()) return;
   const QPoint cross = view->CrossPosition();
@@ -664,54 +678,53 @@ void TSpritePage::RefreshPaintTools() {
   tools.pencil = Pencil_->isChecked();
   tools.eraser = Eraser_->isChecked();
   tools.fill = Fill_->isChecked();
-  Main_->DesignView()->SetPaintTools(tools);
+  Shell_->DesignView()->SetPaintTools(tools);
 }
 
 void TSpritePage::PaintAt(const QPoint& pixel) {
-  const QImage& shown = Main_->DesignView()->Picture();
+  const QImage& shown = Shell_->DesignView()->Picture();
   if (shown.isNull() || shown.format() != QImage::Format_Indexed8) return;
   if (Painted_.isNull()) Painted_ = shown;
   // The selected cell is in palette-grid order, which counts colours from the end.
-  const int cell = Main_->PalettePanel()->Grid()->SelectedCell();
+  const int cell = Shell_->Ws().Palettes.SelectedCell();
   if (Pencil_->isChecked() && cell >= 0) PaintPixel(Painted_, pixel.x(), pixel.y(), 255 - cell);
   if (Eraser_->isChecked()) ErasePixels(Painted_, pixel.x(), pixel.y());
   const TSFFSprite& s = Doc().Current();
-  Main_->DesignView()->SetPicture(Painted_, s.XAxis(), s.YAxis());
+  Shell_->DesignView()->SetPicture(Painted_, s.XAxis(), s.YAxis());
 }
 
 void TSpritePage::PaintRelease(const QPoint& pixel) {
-  const QImage& shown = Main_->DesignView()->Picture();
+  const QImage& shown = Shell_->DesignView()->Picture();
   if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid()) {
     Painted_ = QImage();
     return;
   }
   if (Painted_.isNull()) Painted_ = shown;
-  const int cell = Main_->PalettePanel()->Grid()->SelectedCell();
+  const int cell = Shell_->Ws().Palettes.SelectedCell();
   if (Fill_->isChecked() && cell >= 0) FloodFill(Painted_, pixel.x(), pixel.y(), 255 - cell);
   StorePicture(Doc().Sff, Doc().Position, Painted_);
   Painted_ = QImage();
   if (MoveImg_->isChecked()) CommitFields();
-  ShowSprite();
+  Doc().Announce(TChangeKind::Item, Doc().Position);
 }
 
 void TSpritePage::DeleteGroupClick() {
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
   const auto which =
-      AskGroupRange(this, Main_->Ws().LanguageFile, "zDelGrupo", Doc().Current().Group());
+      AskGroupRange(this, Shell_->Ws().LanguageFile, "zDelGrupo", Doc().Current().Group());
   if (!which) return;
   // Nothing brings them back: name what goes and let the user say no.
   const auto doomed = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
                                     [&](const TSFFSprite& s) { return which->Contains(s); });
-  const TMessages& msg = Main_->Msg();
+  const TMessages& msg = Shell_->Msg();
   if (doomed > 0 &&
-      !Main_->Ask(msg[QStringLiteral("zDelQuest")],
-                  FormatText(TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zDelGroupAsk")),
-                             {QString::number(doomed), QString::number(which->Group)}),
-                  TYesNoForm::kYesNo))
+      !Shell_->Ask(msg[QStringLiteral("zDelQuest")],
+                   FormatText(Shell_->Ws().Lang().Text(QStringLiteral("zDelGroupAsk")),
+                              {QString::number(doomed), QString::number(which->Group)}),
+                   TYesNoForm::kYesNo))
     return;
   DeleteGroup(Doc(), *which);
-  ShowSprite();
   ShowReference();
 }
 
@@ -719,18 +732,17 @@ void TSpritePage::RenameGroupClick() {
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
   const int group = Doc().Current().Group();
-  const auto answer = AskGroupRange(this, Main_->Ws().LanguageFile, "zRename", group);
+  const auto answer = AskGroupRange(this, Shell_->Ws().LanguageFile, "zRename", group);
   if (!answer) return;
   // The current sprite's group (or its range) moves to the number typed.
   TGroupRange which = *answer;
   which.Group = group;
   RenumberGroup(Doc(), which, answer->Group);
-  ShowSprite();
 }
 
 void TSpritePage::ShowReference() {
-  TDesignArea* view = Main_->DesignView();
-  if (!UseFake_->isChecked() || !Doc().Valid() || Main_->DesignMode() != TDesignMode::Sprite) {
+  TDesignArea* view = Shell_->DesignView();
+  if (!UseFake_->isChecked() || !Doc().Valid() || Shell_->DesignMode() != TDesignMode::Sprite) {
     view->ClearReference();
     FakePos_->clear();
     return;
@@ -745,6 +757,6 @@ void TSpritePage::ShowReference() {
   FakePos_->setText(
       QStringLiteral("%1 / %2 (%3, %4)").arg(at + 1).arg(count).arg(s.XAxis()).arg(s.YAxis()));
   const QImage picture =
-      ReferencePicture(Doc().Sff, at, Doc().CurrentPalette, Main_->Ws().Config.FakeEff);
-  view->SetReference(picture, s.XAxis(), s.YAxis(), Main_->Msg()[QStringLiteral("zNoSprFind")]);
+      ReferencePicture(Doc().Sff, at, Doc().CurrentPalette, Shell_->Ws().Config.FakeEff);
+  view->SetReference(picture, s.XAxis(), s.YAxis(), Shell_->Msg()[QStringLiteral("zNoSprFind")]);
 }

@@ -10,18 +10,20 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
-class TMainForm;
+class TShell;
 class TSpriteDocument;
+struct TDocChange;
 
 class TSpritePage : public TSidePage {
   Q_OBJECT
  public:
-  explicit TSpritePage(TMainForm* main);
+  explicit TSpritePage(TShell* shell);
 
   bool CommitPendingEdits() override;
   void Activated() override;
   // Releases the drawing tools: the view shows the usual cursor again.
   void Leaving() override;
+  void Redraw() override { ShowPicture(); }
   // Adds the document commands to the Sprites menu.
   void FillMenu(QMenu* menu);
 
@@ -77,13 +79,14 @@ class TSpritePage : public TSidePage {
 
  private:
   TSpriteDocument& Doc();
+  void DocumentChanged(const TDocChange& change);
   void CommitFields();
   void RefreshRange();
   void ShowPaletteMode();
   void SamePaletteClick(bool on);
   void SetAxisBoxes(int x, int y);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   QScrollBar* SelImg_;
   QLabel* SprPosLabel_;
   QLineEdit* Grupo_;
@@ -107,4 +110,6 @@ class TSpritePage : public TSidePage {
   class QToolButton* DelSpr_ = nullptr;
   class QToolButton* CropSpr_ = nullptr;
   bool Showing_ = false;
+  // The page is storing its own boxes, which already show what its document announces.
+  bool Committing_ = false;
 };

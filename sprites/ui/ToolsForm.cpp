@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "sprites/ImageTools.h"
 #include "sprites/SpriteListModel.h"
 #include "sprites/ui/SpritePage.h"
@@ -44,7 +46,7 @@ constexpr TPageCaption kPages[] = {
 
 }  // namespace
 
-TToolsForm::TToolsForm(TMainForm* main) : QDialog(main), Main_(main) {
+TToolsForm::TToolsForm(TShell* shell) : QDialog(shell->Window()), Shell_(shell) {
   setObjectName(QStringLiteral("ImgEdit"));
   BindText(this, "zTools");
   setModal(false);
@@ -176,14 +178,14 @@ TToolsForm::TToolsForm(TMainForm* main) : QDialog(main), Main_(main) {
   layout->addWidget(Pages_, 1);
   layout->addWidget(buttons);
 
-  const TzLang lang(main->Ws().LanguageFile);
+  const TzLang& lang = shell->Ws().Lang();
   ApplyLanguageTo(this, lang);
   // The tab captions are the pages' titles, which the language just filled in.
   for (int i = 0; i < Pages_->count(); ++i) Pages_->setTabText(i, Pages_->widget(i)->windowTitle());
 }
 
 TSpriteDocument& TToolsForm::Doc() {
-  return Main_->Ws().Sprites;
+  return Shell_->Ws().Sprites;
 }
 
 void TToolsForm::Prepare() {
@@ -196,8 +198,8 @@ void TToolsForm::Prepare() {
 }
 
 void TToolsForm::Preview(const QImage& picture, int xAxis, int yAxis) {
-  if (Preparing_ || picture.isNull() || Main_->DesignMode() != TDesignMode::Sprite) return;
-  Main_->DesignView()->SetPicture(picture, xAxis, yAxis);
+  if (Preparing_ || picture.isNull() || Shell_->DesignMode() != TDesignMode::Sprite) return;
+  Shell_->DesignView()->SetPicture(picture, xAxis, yAxis);
 }
 
 // ---------------------------------------------------------------- rotate
@@ -212,17 +214,17 @@ void TToolsForm::RotatePreview() {
 }
 
 void TToolsForm::RotateApplyClick() {
-  Main_->SpritePage()->CommitPendingEdits();
+  Shell_->CommitPendingEdits();
   TRotateApply how;
   how.angle = RotationAngle(ThetaDegrees_->value(), Hundredths_->value());
   how.centre = QPoint(SpinEditI_->value(), SpinEditJ_->value());
   how.newImage = NewImg_->isChecked();
   how.autoCrop = AutoCrop_->isChecked();
-  how.addEnd = Main_->Ws().Config.AddEnd;
+  how.addEnd = Shell_->Ws().Config.AddEnd;
   if (ApplyRotation(Doc(), how) < 0)
-    Main_->Ask(QString::fromLatin1(kProductName),
-               TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zRotateRefused")), 0);
-  Main_->SpritePage()->ShowSprite();
+    Shell_->Ask(QString::fromLatin1(kProductName),
+                Shell_->Ws().Lang().Text(QStringLiteral("zRotateRefused")), 0);
+  Doc().Announce(TChangeKind::List);
 }
 
 // ---------------------------------------------------------------- align
@@ -230,7 +232,7 @@ void TToolsForm::RotateApplyClick() {
 void TToolsForm::UpdListClick() {
   // The rows read as the organiser shows them, so both lists speak the same language.
   TSpriteListModel rows(&Doc().Sff);
-  rows.SetTexts(Main_->Msg()[QStringLiteral("zPrev")], Main_->Msg()[QStringLiteral("zPropria")]);
+  rows.SetTexts(Shell_->Msg()[QStringLiteral("zPrev")], Shell_->Msg()[QStringLiteral("zPropria")]);
   SprList_->clear();
   QList<QTreeWidgetItem*> items;
   for (int row = 0; row < rows.rowCount(); ++row) {
@@ -260,11 +262,11 @@ QList<int> TToolsForm::CheckedPositions() const {
 }
 
 void TToolsForm::Align(int scope) {
-  Main_->SpritePage()->CommitPendingEdits();
+  Shell_->CommitPendingEdits();
   AlignSprites(Doc(), static_cast<TAlignScope>(scope), CheckedPositions(), AlX_->value(),
                AlY_->value(), AlAdd_->isChecked());
-  Main_->SpritePage()->ShowSprite();
-  Main_->Ask(QString::fromLatin1(kProductName), Main_->Msg()[QStringLiteral("zOperation")], 0);
+  Doc().Announce(TChangeKind::List);
+  Shell_->Ask(QString::fromLatin1(kProductName), Shell_->Msg()[QStringLiteral("zOperation")], 0);
 }
 
 void TToolsForm::FixAlImgClick() {
@@ -304,26 +306,28 @@ void TToolsForm::ResizePreview() {
 }
 
 void TToolsForm::ResizeApplyClick() {
-  Main_->SpritePage()->CommitPendingEdits();
+  Shell_->CommitPendingEdits();
   if (AllImgs_->isChecked())
     ResizeAllSprites(Doc(), ResizeChoice());
   else
     ResizeSprite(Doc(), Doc().Position, ResizeChoice());
-  Main_->SpritePage()->ShowSprite();
+  Doc().Announce(TChangeKind::List);
 }
 
 // ---------------------------------------------------------------- window
 
 void TToolsForm::done(int result) {
   QDialog::done(result);
-  Main_->SpritePage()->ShowPicture();
+  // The previews drew into the view; it shows the document again.
+  Shell_->RedrawDesignView();
 }
 
-void ShowToolsWindow(TMainForm* main) {
-  auto* form = main->findChild<TToolsForm*>(QStringLiteral("ImgEdit"), Qt::FindDirectChildrenOnly);
+void ShowToolsWindow(TShell* shell) {
+  auto* form = shell->Window()->findChild<TToolsForm*>(QStringLiteral("ImgEdit"),
+                                                       Qt::FindDirectChildrenOnly);
   bool placed = true;
   if (!form) {
-    form = new TToolsForm(main);
+    form = new TToolsForm(shell);
     placed = false;
   }
   if (!form->isVisible()) form->Prepare();
@@ -331,7 +335,7 @@ void ShowToolsWindow(TMainForm* main) {
   if (!placed) {
     // First time: in the bottom-right corner of the design view, where it hides the
     // least of the sprite it works on.
-    const QWidget* view = main->DesignView();
+    const QWidget* view = shell->DesignView();
     const QPoint corner = view->mapToGlobal(QPoint(view->width(), view->height()));
     form->move(corner - QPoint(form->frameGeometry().width(), form->frameGeometry().height()));
   }

@@ -11,14 +11,14 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
-class TMainForm;
+class TShell;
 class TSpriteDocument;
 struct TResize;
 
 class TToolsForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TToolsForm(TMainForm* main);
+  explicit TToolsForm(TShell* shell);
 
   // Starts over on the current sprite: the rotation centre goes to the middle of the
   // rotated square and the sprite list is read again.
@@ -49,7 +49,7 @@ class TToolsForm : public QDialog {
   // Shows a picture that is not stored on the sprite page, under the current sprite's axis.
   void Preview(const QImage& picture, int xAxis, int yAxis);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   QTabWidget* Pages_;
   QSpinBox* ThetaDegrees_;
   QSpinBox* Hundredths_;
@@ -74,4 +74,4 @@ class TToolsForm : public QDialog {
 
 // Opens the tools window of `main` (one per main window, not modal) on the current sprite,
 // or brings it forward when it is open already.
-void ShowToolsWindow(TMainForm* main);
+void ShowToolsWindow(TShell* shell);
