@@ -38,8 +38,8 @@ class TTextPage : public TSidePage {
   // RTF export of the page's text.
   void FindClick(bool replace);
   void ExportRtfClick();
-  // Adds the page's commands to its menu. `editing` gives the editor the editing commands
-  // act on (the script menu's act on whichever text page is shown).
+  // Adds the page's commands to its menu, named `prefix` + the command. Undo, redo, cut,
+  // find and replace of the script menu act on whichever text page is shown.
   void FillMenu(QMenu* menu, const char* prefix);
 
  protected:
