@@ -2,56 +2,112 @@
 
 #include <algorithm>
 
-int LineStart(const QByteArray& bytes, int index) {
+namespace {
+
+// Where the line starting at `at` ends, its line end included; -1 when it has none.
+int NextLine(QByteArrayView bytes, int at) {
+  const int size = static_cast<int>(bytes.size());
+  for (int i = at; i < size; ++i) {
+    if (bytes[i] == '\n') return i + 1;
+    if (bytes[i] == '\r') return i + 1 < size && bytes[i + 1] == '\n' ? i + 2 : i + 1;
+  }
+  return -1;
+}
+
+bool EndsLine(char c) {
+  return c == '\n' || c == '\r';
+}
+
+void Apply(QByteArray& bytes, const TTextEdit& edit) {
+  bytes.replace(edit.At, edit.Remove, edit.Insert);
+}
+
+// Where a position ends up after `edit`: behind it when it was behind, at its start when
+// the edit removed it.
+int Moved(int pos, const TTextEdit& edit) {
+  if (pos >= edit.At + edit.Remove && pos > edit.At)
+    return pos + static_cast<int>(edit.Insert.size()) - edit.Remove;
+  return std::min(pos, edit.At);
+}
+
+}  // namespace
+
+int LineStart(QByteArrayView bytes, int index) {
   int at = 0;
   for (int line = 0; line < index; ++line) {
-    const int end = bytes.indexOf('\n', at);
-    if (end < 0) return static_cast<int>(bytes.size());
-    at = end + 1;
+    const int next = NextLine(bytes, at);
+    if (next < 0) return static_cast<int>(bytes.size());
+    at = next;
   }
   return at;
 }
 
+TTextEdit InsertLineEdit(QByteArrayView bytes, int index, const QByteArray& line) {
+  const int at = LineStart(bytes, std::max(index, 0));
+  // Appending after a last line without its end: the end goes before the new line.
+  if (at == bytes.size() && !bytes.isEmpty() && !EndsLine(bytes.back()))
+    return {at, 0, "\r\n" + line};
+  return {at, 0, line + "\r\n"};
+}
+
+TTextEdit DeleteLineEdit(QByteArrayView bytes, int index) {
+  if (index < 0) return {};
+  const int start = LineStart(bytes, index);
+  if (start >= bytes.size()) return {};
+  const int next = NextLine(bytes, start);
+  return {start, (next < 0 ? static_cast<int>(bytes.size()) : next) - start, {}};
+}
+
+// ---------------------------------------------------------------- memory buffer
+
 void TMemoryTextBuffer::SetBytes(const QByteArray& bytes) {
-  Bytes_ = bytes;
+  Text() = bytes;
   SelStart_ = SelEnd_ = 0;
 }
 
 void TMemoryTextBuffer::ReplaceSelection(const QByteArray& bytes) {
-  Bytes_.replace(SelStart_, SelEnd_ - SelStart_, bytes);
-  SelStart_ = SelEnd_ = SelStart_ + static_cast<int>(bytes.size());
+  QByteArray& text = Text();
+  // The text may have been replaced under the selection since it was made.
+  const int size = static_cast<int>(text.size());
+  const int start = std::min(SelStart_, size), end = std::min(SelEnd_, size);
+  text.replace(start, end - start, bytes);
+  SelStart_ = SelEnd_ = start + static_cast<int>(bytes.size());
 }
 
 void TMemoryTextBuffer::InsertLine(int index, const QByteArray& line) {
-  const int at = LineStart(Bytes_, std::max(index, 0));
-  QByteArray text = line + "\r\n";
-  // Appending after a last line without its end: the end goes before the new line.
-  if (at == Bytes_.size() && !Bytes_.isEmpty() && !Bytes_.endsWith('\n')) text = "\r\n" + line;
-  Bytes_.insert(at, text);
+  QByteArray& text = Text();
+  const TTextEdit edit = InsertLineEdit(text, index, line);
+  Apply(text, edit);
+  SelStart_ = Moved(SelStart_, edit);
+  SelEnd_ = Moved(SelEnd_, edit);
 }
 
 void TMemoryTextBuffer::DeleteLine(int index) {
-  if (index < 0) return;
-  const int start = LineStart(Bytes_, index);
-  if (start >= Bytes_.size()) return;
-  Bytes_.remove(start, LineStart(Bytes_, index + 1) - start);
+  QByteArray& text = Text();
+  const TTextEdit edit = DeleteLineEdit(text, index);
+  Apply(text, edit);
+  SelStart_ = Moved(SelStart_, edit);
+  SelEnd_ = Moved(SelEnd_, edit);
 }
 
 void TMemoryTextBuffer::Select(int start, int end) {
-  const int size = static_cast<int>(Bytes_.size());
+  const int size = static_cast<int>(Text().size());
   SelStart_ = std::clamp(std::min(start, end), 0, size);
   SelEnd_ = std::clamp(std::max(start, end), 0, size);
 }
+
+// ---------------------------------------------------------------- documents
 
 void TTextDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
   Editor_ = editor;
-  if (Editor_) {
-    Editor_->SetBytes(text);
-  } else {
-    Memory_.SetBytes(text);
-  }
+  Buffer().SetBytes(text);
+}
+
+void TTextDocument::Load(const QByteArray& bytes) {
+  Buffer().SetBytes(bytes);
+  Announce(TChangeKind::Reset);
 }
 
 void TScriptDocument::SetShown(int page) {
@@ -60,8 +116,46 @@ void TScriptDocument::SetShown(int page) {
   Announce(TChangeKind::Current, page);
 }
 
+int TScriptDocument::Add(TTxtFiles page) {
+  Pages.push_back(std::move(page));
+  Announce(TChangeKind::List, Count() - 1);
+  return Count() - 1;
+}
+
+void TScriptDocument::Remove(int index) {
+  if (index < 0 || index >= Count()) return;
+  Pages.erase(Pages.begin() + index);
+  if (Shown_ == index)
+    Shown_ = -1;
+  else if (Shown_ > index)
+    --Shown_;
+  Announce(TChangeKind::List, index);
+}
+
 void TScriptDocument::Clear() {
   Pages.clear();
   Shown_ = -1;
   Announce(TChangeKind::Reset);
+}
+
+void TScriptDocument::Attach(TTextBuffer* editor) {
+  if (editor == Editor_) return;
+  const QByteArray text = Buffer().Bytes();
+  Editor_ = editor;
+  Buffer().SetBytes(text);
+}
+
+TTxtFiles* TScriptDocument::ShownPage() {
+  return Shown_ >= 0 && Shown_ < Count() ? &Pages[Shown_] : nullptr;
+}
+
+QByteArray TScriptDocument::TShownText::Bytes() const {
+  const TTxtFiles* page = Doc_.ShownPage();
+  return page ? page->Text : QByteArray();
+}
+
+QByteArray& TScriptDocument::TShownText::Text() {
+  if (TTxtFiles* page = Doc_.ShownPage()) return page->Text;
+  Nowhere_.clear();
+  return Nowhere_;
 }

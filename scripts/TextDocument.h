@@ -3,19 +3,22 @@
 // reached through TTextBuffer, which the script editor implements while a page shows the
 // document; without a window the document keeps the bytes itself.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
 #include "app/Document.h"
 
-// A text as the engine reads it: bytes, lines ending in CR LF (or whatever the file had).
+// A text as the engine reads it: bytes, lines ending in CR LF, LF or a lone CR, whatever the
+// file had (the lines the editor numbers). A line added ends in CR LF.
 class TTextBuffer {
  public:
   virtual ~TTextBuffer() = default;
   virtual QByteArray Bytes() const = 0;
   // Replaces the whole text (a load: no undo step is kept).
   virtual void SetBytes(const QByteArray& bytes) = 0;
-  // Replaces the selection, or inserts at the caret, as one undo step.
+  // Replaces the selection, or inserts at the caret, as one undo step; the caret ends after
+  // the new bytes.
   virtual void ReplaceSelection(const QByteArray& bytes) = 0;
   // Inserts `line` (without its line end) before line `index`, counted from 0; an index
   // past the end appends it.
@@ -24,10 +27,25 @@ class TTextBuffer {
   virtual void DeleteLine(int index) = 0;
 };
 
+// The byte offset where line `index` (from 0) starts, or the text's size past the end.
+int LineStart(QByteArrayView bytes, int index);
+
+// One change of a text: `Remove` bytes at `At` give way to `Insert`. Every buffer computes
+// its line edits here, so a text edited in an editor or in memory ends up the same.
+struct TTextEdit {
+  int At = 0;
+  int Remove = 0;
+  QByteArray Insert;
+  bool operator==(const TTextEdit&) const = default;
+};
+// The edits of TTextBuffer::InsertLine and TTextBuffer::DeleteLine on `bytes`.
+TTextEdit InsertLineEdit(QByteArrayView bytes, int index, const QByteArray& line);
+TTextEdit DeleteLineEdit(QByteArrayView bytes, int index);
+
 // The bytes kept in memory: the text of a document no editor shows.
 class TMemoryTextBuffer : public TTextBuffer {
  public:
-  QByteArray Bytes() const override { return Bytes_; }
+  QByteArray Bytes() const override { return Own_; }
   void SetBytes(const QByteArray& bytes) override;
   void ReplaceSelection(const QByteArray& bytes) override;
   void InsertLine(int index, const QByteArray& line) override;
@@ -35,14 +53,15 @@ class TMemoryTextBuffer : public TTextBuffer {
   // The selection (or the caret, when empty) as byte offsets.
   void Select(int start, int end);
 
+ protected:
+  // The bytes edited: the buffer's own, or a record a derived buffer keeps them in.
+  virtual QByteArray& Text() { return Own_; }
+
  private:
-  QByteArray Bytes_;
+  QByteArray Own_;
   int SelStart_ = 0;
   int SelEnd_ = 0;
 };
-
-// The byte offset where line `index` (from 0) starts, or the text's size past the end.
-int LineStart(const QByteArray& bytes, int index);
 
 // One text file: the command file or the notepad.
 class TTextDocument : public TDocument {
@@ -53,6 +72,8 @@ class TTextDocument : public TDocument {
   // An editor takes over the text (it receives the bytes kept so far); nullptr gives it
   // back to the document.
   void Attach(TTextBuffer* editor);
+  // The text of a file just read, or nothing for a new one: announced as a reset.
+  void Load(const QByteArray& bytes);
 
  private:
   TTextBuffer* Editor_ = nullptr;
@@ -76,8 +97,36 @@ class TScriptDocument : public TDocument {
   int Count() const { return static_cast<int>(Pages.size()); }
   int Shown() const { return Shown_; }
   void SetShown(int page);
+  // Appends a page and answers its index.
+  int Add(TTxtFiles page);
+  // Removes a page; the page shown stays shown (none, when it was the one removed).
+  void Remove(int index);
   void Clear();
 
+  // The shown page's text: the editor showing it, or else the page's record itself (with no
+  // page shown, an empty text that keeps nothing).
+  TTextBuffer& Buffer() { return Editor_ ? *Editor_ : ShownText_; }
+  // An editor takes over the shown page's text; nullptr stores the editor's text back into
+  // the shown page's record. While an editor is attached the record holds what was last
+  // stored from it, and whoever shows another page stores the editor first.
+  void Attach(TTextBuffer* editor);
+
  private:
+  class TShownText : public TMemoryTextBuffer {
+   public:
+    explicit TShownText(TScriptDocument& doc) : Doc_(doc) {}
+    QByteArray Bytes() const override;
+
+   protected:
+    QByteArray& Text() override;
+
+   private:
+    TScriptDocument& Doc_;
+    QByteArray Nowhere_;
+  };
+
+  TTxtFiles* ShownPage();
   int Shown_ = -1;
+  TTextBuffer* Editor_ = nullptr;
+  TShownText ShownText_{*this};
 };

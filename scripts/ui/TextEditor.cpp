@@ -19,6 +19,10 @@ TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
   setTabWidth(4);
 }
 
+TMugenEditor::~TMugenEditor() {
+  emit Closing();
+}
+
 void TMugenEditor::SetBytes(const QByteArray& bytes) {
   // Through the length-aware calls: a plain "set text" stops at the first NUL byte.
   SendScintilla(SCI_CLEARALL);
@@ -34,6 +38,36 @@ QByteArray TMugenEditor::Bytes() const {
   SendScintilla(SCI_GETTEXTRANGE, 0, static_cast<int>(length), bytes.data());
   bytes.chop(1);
   return bytes;
+}
+
+QByteArrayView TMugenEditor::View() const {
+  const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return QByteArrayView(data, SendScintilla(SCI_GETLENGTH));
+}
+
+void TMugenEditor::Apply(const TTextEdit& edit) {
+  if (edit.Remove == 0 && edit.Insert.isEmpty()) return;
+  SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(edit.At),
+                static_cast<long>(edit.At + edit.Remove));
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(edit.Insert.size()),
+                edit.Insert.constData());
+}
+
+void TMugenEditor::ReplaceSelection(const QByteArray& bytes) {
+  // Through the target, which takes a length: the selection's own call stops at a NUL byte.
+  beginUndoAction();
+  SendScintilla(SCI_TARGETFROMSELECTION);
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+  endUndoAction();
+}
+
+void TMugenEditor::InsertLine(int index, const QByteArray& line) {
+  Apply(InsertLineEdit(View(), index, line));
+}
+
+void TMugenEditor::DeleteLine(int index) {
+  Apply(DeleteLineEdit(View(), index));
 }
 
 int TMugenEditor::CaretLine() const {

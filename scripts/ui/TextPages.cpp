@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -12,9 +11,11 @@
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "scripts/StateListModel.h"
 #include "scripts/TextFiles.h"
@@ -22,8 +23,6 @@
 #include "scripts/ui/TextEditor.h"
 
 namespace {
-
-const QString kTitle = QString::fromLatin1(kProductName);
 
 QTableView* StateListView(const char* name, QAbstractItemModel* model, const int (&widths)[2]) {
   auto* view = new QTableView;
@@ -45,17 +44,6 @@ QPushButton* UpdateButton(const char* name) {
   return Named(new QPushButton(QStringLiteral("Update List")), name, "zUpdateList");
 }
 
-// Writes through the toolkit's save; a failure is told and the text stays in the editor.
-bool WriteOrTell(QWidget* parent, const QString& path, const QByteArray& bytes) {
-  try {
-    WriteTextFile(path, bytes);
-    return true;
-  } catch (const std::exception& e) {
-    QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
-    return false;
-  }
-}
-
 TMugenEditor* NewEditor(const char* name, const TMugenWords& words, QObject* owner) {
   auto* editor = new TMugenEditor;
   editor->setObjectName(QString::fromLatin1(name));
@@ -64,6 +52,45 @@ TMugenEditor* NewEditor(const char* name, const TMugenWords& words, QObject* own
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- shared
+
+TTextPage::TTextPage(TShell* shell) : Shell_(shell), Workspace_(&shell->Ws()) {}
+
+QString TTextPage::AskSaveName(const QString& proposed, const QString& filters) {
+  return AskSaveFileName(this, proposed, filters, nullptr, [this] {
+    return Shell_->Ask(QString::fromLatin1(kProductName), Shell_->Msg()[QStringLiteral("zOverMsg")],
+                       TYesNoForm::kYesNo);
+  });
+}
+
+bool TTextPage::WriteOrTell(const QString& path, const QByteArray& bytes) {
+  try {
+    WriteTextFile(path, bytes);
+    return true;
+  } catch (const std::exception& e) {
+    Shell_->ShowError(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+void TTextPage::Bind(TMugenEditor* editor, std::function<void(TTextBuffer*)> attach) {
+  Bound_ = editor;
+  Attach_ = std::move(attach);
+  Attach_(editor);
+  // The main window's workspace goes before its editors do; a test's may stay after them.
+  connect(editor, &TMugenEditor::Closing, this, [this] {
+    if (Workspace_) Attach_(nullptr);
+  });
+}
+
+TTextPage::~TTextPage() {
+  if (!Bound_) return;
+  disconnect(Bound_, nullptr, this, nullptr);
+  if (Workspace_) Attach_(nullptr);
+  // Nobody took the editor into a window: it goes with the page.
+  if (!Bound_->parent()) delete Bound_.data();
+}
 
 // ---------------------------------------------------------------- shared menu
 
@@ -95,19 +122,23 @@ void TTextPage::FillMenu(QMenu* menu, const char* prefix) {
 
 // ---------------------------------------------------------------- single-text pages
 
-TSingleTextPage::TSingleTextPage(TMainForm* main, TTextDocument Workspace::*fileName,
+TSingleTextPage::TSingleTextPage(TShell* shell, TTextDocument Workspace::*document,
                                  const char* editorName, const TMugenWords& words)
-    : TTextPage(main), Document_(fileName) {
+    : TTextPage(shell), Document_(document) {
   Editor_ = NewEditor(editorName, words, this);
+  Bind(Editor_, [doc = &Document()](TTextBuffer* editor) { doc->Attach(editor); });
 }
 
 TTextDocument& TSingleTextPage::Document() {
-  return Main_->Ws().*Document_;
+  return (*Workspace_).*Document_;
 }
 
 void TSingleTextPage::NewClick() {
-  Editor_->SetBytes({});
-  Document().SetFileName(QString());
+  {
+    const TDocument::TBatch batch(Document());
+    Document().Load({});
+    Document().SetFileName(QString());
+  }
   Loaded(false);
 }
 
@@ -121,11 +152,11 @@ void TSingleTextPage::OpenClick() {
 }
 
 bool TSingleTextPage::LoadFile(const QString& path) {
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Workspace_->BackupOnOpen) BackupFile(path);
   try {
-    Editor_->SetBytes(ReadTextFile(path));
+    Document().Load(ReadTextFile(path));
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   return true;
@@ -145,13 +176,13 @@ bool TSingleTextPage::SaveClick() {
 }
 
 bool TSingleTextPage::SaveTo(const QString& path) {
-  if (!WriteOrTell(this, path, Editor_->Bytes())) return false;
+  if (!WriteOrTell(path, Editor_->Bytes())) return false;
   Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
   return true;
 }
 
 bool TSingleTextPage::SaveAsClick() {
-  const QString path = AskSaveFileName(Main_, this, Document().FileName(), SaveFilter());
+  const QString path = AskSaveName(Document().FileName(), SaveFilter());
   if (path.isEmpty() || !SaveTo(path)) return false;
   Document().SetFileName(path);
   Loaded(false);
@@ -160,8 +191,8 @@ bool TSingleTextPage::SaveAsClick() {
 
 // ---------------------------------------------------------------- CMD page
 
-TCmdPage::TCmdPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::Commands, "CMDEditor", main->Ws().Words) {
+TCmdPage::TCmdPage(TShell* shell)
+    : TSingleTextPage(shell, &Workspace::Commands, "CMDEditor", shell->Ws().Words) {
   setObjectName(QStringLiteral("CMD"));
   Model_ = new TCmdStateListModel(&States_, this);
   List_ = StateListView("cStateList", Model_, TCmdStateListModel::kColumnWidths);
@@ -175,14 +206,14 @@ TCmdPage::TCmdPage(TMainForm* main)
 }
 
 QString TCmdPage::OpenFilter() const {
-  return Main_->Msg()[QStringLiteral("zCMDExt")] + QStringLiteral(" (*.cmd *.CMD)");
+  return Shell_->Msg()[QStringLiteral("zCMDExt")] + QStringLiteral(" (*.cmd *.CMD)");
 }
 
 void TCmdPage::Loaded(bool opened) {
   // Open and save as name a file the user will want again.
-  if (!Document().FileName().isEmpty()) Main_->AddToHistory(Document().FileName());
+  if (!Document().FileName().isEmpty()) Shell_->AddToHistory(Document().FileName());
   RefreshStates();
-  if (opened) Main_->ShowPage(TPageButton::Cmd);
+  if (opened) Shell_->ShowPage(TPageButton::Cmd);
 }
 
 void TCmdPage::RefreshStates() {
@@ -198,14 +229,14 @@ void TCmdPage::JumpToState(int row) {
 }
 
 void TCmdPage::ApplyLanguage() {
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang lang(Workspace_->LanguageFile);
   Model_->SetHeaders({QStringLiteral("State"), lang.Text(QStringLiteral("zName"))});
 }
 
 // ---------------------------------------------------------------- notepad
 
-TNotepadPage::TNotepadPage(TMainForm* main)
-    : TSingleTextPage(main, &Workspace::Notepad, "nEdit", NotepadWords()) {
+TNotepadPage::TNotepadPage(TShell* shell)
+    : TSingleTextPage(shell, &Workspace::Notepad, "nEdit", NotepadWords()) {
   setObjectName(QStringLiteral("Notepad"));
   // The notepad keeps the highlighter's own colours whatever the settings say.
   static_cast<TSynMugenSyn*>(Editor_->lexer())->ApplyColors(TConfig(), palette());
@@ -217,7 +248,7 @@ QString TNotepadPage::OpenFilter() const {
 
 // ---------------------------------------------------------------- script page
 
-TScriptPage::TScriptPage(TMainForm* main) : TTextPage(main) {
+TScriptPage::TScriptPage(TShell* shell) : TTextPage(shell) {
   setObjectName(QStringLiteral("CNS"));
   TabText_ = new QTabBar;
   TabText_->setObjectName(QStringLiteral("TabText"));
@@ -228,7 +259,8 @@ TScriptPage::TScriptPage(TMainForm* main) : TTextPage(main) {
   connect(close, &QAction::triggered, this, &TScriptPage::CloseCurrentTab);
   TabText_->addAction(close);
   connect(TabText_, &QTabBar::currentChanged, this, &TScriptPage::TabChanged);
-  Editor_ = NewEditor("Editor", main->Ws().Words, this);
+  Editor_ = NewEditor("Editor", Workspace_->Words, this);
+  Bind(Editor_, [doc = &Workspace_->Scripts](TTextBuffer* editor) { doc->Attach(editor); });
   connect(Editor_, &TMugenEditor::LineDoubleClicked, this, &TScriptPage::EditExpressionAt);
 
   Model_ = new TStateDefListModel(&States_, this);
@@ -243,26 +275,32 @@ TScriptPage::TScriptPage(TMainForm* main) : TTextPage(main) {
 }
 
 TMugenEditor* TScriptPage::EditingEditor() const {
-  // Undo, redo, cut, find and replace of this menu act on the text page that is shown.
-  if (Main_->CurrentPage() == TPageButton::Cmd) return Main_->CmdPage()->Editor();
-  if (Main_->CurrentPage() == TPageButton::Not) return Main_->NotepadPage()->Editor();
+  // Undo, redo, cut, find and replace of this menu act on the text page that is shown: the
+  // editor that is its document's text.
+  TTextBuffer* shown = nullptr;
+  if (Shell_->CurrentPage() == TPageButton::Cmd) shown = &Workspace_->Commands.Buffer();
+  if (Shell_->CurrentPage() == TPageButton::Not) shown = &Workspace_->Notepad.Buffer();
+  if (auto* editor = dynamic_cast<TMugenEditor*>(shown)) return editor;
   return Editor_;
 }
 
+int TScriptPage::ShownTab() const {
+  return Workspace_->Scripts.Shown();
+}
+
 QString TScriptPage::TabCaption(int index) const {
-  const QString& name = Main_->Ws().Scripts.Pages[index].FileName;
+  const QString& name = Workspace_->Scripts.Pages[index].FileName;
   return name.isEmpty() ? QString::number(index + 1) : QFileInfo(name).fileName();
 }
 
 void TScriptPage::NewClick() {
-  Main_->Ws().Scripts.Pages.emplace_back();
-  const int index = static_cast<int>(Main_->Ws().Scripts.Pages.size()) - 1;
+  const int index = Workspace_->Scripts.Add({});
   TabText_->addTab(QString::number(index + 1));
   RefreshStates();
 }
 
 void TScriptPage::OpenClick() {
-  const QString all = TzLang(Main_->Ws().LanguageFile).Text(QStringLiteral("zAllExt"));
+  const QString all = TzLang(Workspace_->LanguageFile).Text(QStringLiteral("zAllExt"));
   const QString path = QFileDialog::getOpenFileName(
       this, QString(), QString(),
       all + QStringLiteral(" (*.cns *.st *.def *.CNS *.ST *.DEF);;Mugen Constants (*.cns);;"
@@ -272,45 +310,46 @@ void TScriptPage::OpenClick() {
 
 void TScriptPage::OpenText(const QString& path) {
   if (!QFileInfo(path).isFile()) return;
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Workspace_->BackupOnOpen) BackupFile(path);
   TTxtFiles page;
   page.FileName = path;
   try {
     page.Text = ReadTextFile(path);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return;
   }
-  Main_->Ws().Scripts.Pages.push_back(std::move(page));
-  const int index = static_cast<int>(Main_->Ws().Scripts.Pages.size()) - 1;
+  const int index = Workspace_->Scripts.Add(std::move(page));
   TabText_->addTab(TabCaption(index));
   // The first tab is entered by the tab bar itself; later ones wait to be chosen.
-  Main_->ShowPage(TPageButton::Txt);
+  Shell_->ShowPage(TPageButton::Txt);
   RefreshStates();
 }
 
 void TScriptPage::StoreEditor() {
-  auto& pages = Main_->Ws().Scripts.Pages;
-  if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return;
-  pages[Shown_].Text = Editor_->Bytes();
-  pages[Shown_].CaretLine = Editor_->CaretLine();
+  TScriptDocument& scripts = Workspace_->Scripts;
+  const int shown = scripts.Shown();
+  if (shown < 0 || shown >= scripts.Count()) return;
+  scripts.Pages[shown].Text = Editor_->Bytes();
+  scripts.Pages[shown].CaretLine = Editor_->CaretLine();
 }
 
 void TScriptPage::LoadTab(int index) {
-  auto& pages = Main_->Ws().Scripts.Pages;
-  Shown_ = index;
-  if (index < 0 || index >= static_cast<int>(pages.size())) {
+  TScriptDocument& scripts = Workspace_->Scripts;
+  if (index < 0 || index >= scripts.Count()) {
     Editor_->SetBytes({});
-    Shown_ = -1;
+    scripts.SetShown(-1);
   } else {
-    Editor_->SetBytes(pages[index].Text);
-    if (pages[index].CaretLine > 0) Editor_->ShowLineNearTop(pages[index].CaretLine);
+    Editor_->SetBytes(scripts.Pages[index].Text);
+    if (scripts.Pages[index].CaretLine > 0)
+      Editor_->ShowLineNearTop(scripts.Pages[index].CaretLine);
+    scripts.SetShown(index);
   }
   RefreshStates();
 }
 
 void TScriptPage::TabChanged(int index) {
-  if (Main_->Ws().SuppressTabChange) return;
+  if (Workspace_->SuppressTabChange) return;
   StoreEditor();
   LoadTab(index);
 }
@@ -320,53 +359,54 @@ void TScriptPage::SelectTab(int index) {
 }
 
 void TScriptPage::CloseCurrentTab() {
-  auto& pages = Main_->Ws().Scripts.Pages;
+  TScriptDocument& scripts = Workspace_->Scripts;
   const int closing = TabText_->currentIndex();
-  if (closing < 0 || closing >= static_cast<int>(pages.size())) return;
+  if (closing < 0 || closing >= scripts.Count()) return;
   // The closed tab's text is dropped; nothing is stored into any record on the way.
-  Main_->Ws().SuppressTabChange = true;
-  pages.erase(pages.begin() + closing);
+  Workspace_->SuppressTabChange = true;
+  scripts.Remove(closing);
   TabText_->removeTab(closing);
-  const int next = pages.empty() ? -1 : std::max(closing - 1, 0);
+  const int next = scripts.Pages.empty() ? -1 : std::max(closing - 1, 0);
   TabText_->setCurrentIndex(next);
-  Main_->Ws().SuppressTabChange = false;
+  Workspace_->SuppressTabChange = false;
   LoadTab(next);
 }
 
 void TScriptPage::Reload() {
-  Main_->Ws().SuppressTabChange = true;
+  Workspace_->SuppressTabChange = true;
   while (TabText_->count() > 0) TabText_->removeTab(0);
-  for (int i = 0; i < static_cast<int>(Main_->Ws().Scripts.Pages.size()); ++i)
-    TabText_->addTab(TabCaption(i));
-  TabText_->setCurrentIndex(Main_->Ws().Scripts.Pages.empty() ? -1 : 0);
-  Main_->Ws().SuppressTabChange = false;
+  for (int i = 0; i < Workspace_->Scripts.Count(); ++i) TabText_->addTab(TabCaption(i));
+  TabText_->setCurrentIndex(Workspace_->Scripts.Pages.empty() ? -1 : 0);
+  Workspace_->SuppressTabChange = false;
   // A tab bar that is not on screen yet does not report its new size by itself.
   TabText_->updateGeometry();
-  Shown_ = -1;
   LoadTab(TabText_->currentIndex());
 }
 
 bool TScriptPage::SaveClick() {
-  auto& pages = Main_->Ws().Scripts.Pages;
-  if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return false;
-  if (pages[Shown_].FileName.isEmpty() || !QFileInfo(pages[Shown_].FileName).isFile())
+  TScriptDocument& scripts = Workspace_->Scripts;
+  const int shown = scripts.Shown();
+  if (shown < 0 || shown >= scripts.Count()) return false;
+  if (scripts.Pages[shown].FileName.isEmpty() || !QFileInfo(scripts.Pages[shown].FileName).isFile())
     return SaveAsClick();
   StoreEditor();
-  if (!WriteOrTell(this, pages[Shown_].FileName, pages[Shown_].Text)) return false;
+  if (!WriteOrTell(scripts.Pages[shown].FileName, scripts.Pages[shown].Text)) return false;
   Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
   return true;
 }
 
 bool TScriptPage::SaveAsClick() {
-  auto& pages = Main_->Ws().Scripts.Pages;
-  if (Shown_ < 0 || Shown_ >= static_cast<int>(pages.size())) return false;
-  const QString path = AskSaveFileName(
-      Main_, this, pages[Shown_].FileName,
+  TScriptDocument& scripts = Workspace_->Scripts;
+  const int shown = scripts.Shown();
+  if (shown < 0 || shown >= scripts.Count()) return false;
+  const QString path = AskSaveName(
+      scripts.Pages[shown].FileName,
       QStringLiteral("Mugen Constants (*.cns);;Mugen States (*.st);;Mugen Definitions (*.def)"));
   if (path.isEmpty()) return false;
   StoreEditor();
-  if (!WriteOrTell(this, path, pages[Shown_].Text)) return false;
-  pages[Shown_].FileName = path;
+  if (!WriteOrTell(path, scripts.Pages[shown].Text)) return false;
+  scripts.Pages[shown].FileName = path;
+  scripts.Announce(TChangeKind::Item, shown);
   Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
   return true;
 }
@@ -386,7 +426,7 @@ void TScriptPage::JumpToState(int row) {
 }
 
 void TScriptPage::ApplyLanguage() {
-  const TzLang lang(Main_->Ws().LanguageFile);
+  const TzLang lang(Workspace_->LanguageFile);
   Model_->SetLabels(
       TStateTypeLabels::FromLookup([&lang](const QString& key) { return lang.Text(key); }));
   Model_->SetHeaders({QStringLiteral("StateDef"), lang.Text(QStringLiteral("zType"))});

@@ -1,8 +1,11 @@
 #pragma once
 // The three text pages: the CNS/ST scripts in tabs with their state list, the command file
-// with its state-entry list, and the notepad. Each page owns its editor; the main window
-// puts the editors into its work area.
+// with its state-entry list, and the notepad. Each page owns its editor, which is the text
+// buffer of its document while the page lives; the main window puts the editors into its
+// work area.
+#include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "app/ui/SidePage.h"
 #include "scripts/MugenTokens.h"
@@ -13,9 +16,9 @@ class QMenu;
 class QTabBar;
 class QTableView;
 class TCmdStateListModel;
-class TMainForm;
 class TMugenEditor;
 class TStateDefListModel;
+class TShell;
 class TSynMugenSyn;
 class Workspace;
 
@@ -23,7 +26,8 @@ class Workspace;
 class TTextPage : public TSidePage {
   Q_OBJECT
  public:
-  explicit TTextPage(TMainForm* main) : Main_(main) {}
+  explicit TTextPage(TShell* shell);
+  ~TTextPage() override;
   virtual TMugenEditor* Editor() const = 0;
 
   virtual void NewClick() = 0;
@@ -34,14 +38,28 @@ class TTextPage : public TSidePage {
   // RTF export of the page's text.
   void FindClick(bool replace);
   void ExportRtfClick();
-  // Adds the page's commands to its menu. `editing` gives the editor the editing commands
-  // act on (the script menu's act on whichever text page is shown).
+  // Adds the page's commands to its menu, named `prefix` + the command. Undo, redo, cut,
+  // find and replace of the script menu act on whichever text page is shown.
   void FillMenu(QMenu* menu, const char* prefix);
 
  protected:
   virtual bool ConfirmsReplace() const { return true; }
   virtual TMugenEditor* EditingEditor() const { return Editor(); }
-  TMainForm* Main_;
+  // The save dialog, asking before an existing file is replaced.
+  QString AskSaveName(const QString& proposed, const QString& filters);
+  // Writes the file; a failure is told and the text stays in the editor.
+  bool WriteOrTell(const QString& path, const QByteArray& bytes);
+  // Makes `editor` the text of a document for as long as both live; `attach` hands the
+  // text to it, and back to the document with nullptr.
+  void Bind(TMugenEditor* editor, std::function<void(TTextBuffer*)> attach);
+
+  TShell* Shell_;
+  // The workspace outlives the pages of a test, but not those of the main window.
+  QPointer<Workspace> Workspace_;
+
+ private:
+  QPointer<TMugenEditor> Bound_;
+  std::function<void(TTextBuffer*)> Attach_;
 };
 
 // The command file page: one editor, the list of its "[State" entries.
@@ -60,7 +78,7 @@ class TSingleTextPage : public TTextPage {
   bool SaveTo(const QString& path);
 
  protected:
-  TSingleTextPage(TMainForm* main, TTextDocument Workspace::*fileName, const char* editorName,
+  TSingleTextPage(TShell* shell, TTextDocument Workspace::*document, const char* editorName,
                   const TMugenWords& words);
   TTextDocument& Document();
   virtual QString OpenFilter() const = 0;
@@ -76,7 +94,7 @@ class TSingleTextPage : public TTextPage {
 class TCmdPage : public TSingleTextPage {
   Q_OBJECT
  public:
-  explicit TCmdPage(TMainForm* main);
+  explicit TCmdPage(TShell* shell);
   void RefreshStates();
   void JumpToState(int row);
   TState& States() { return States_; }
@@ -96,7 +114,7 @@ class TCmdPage : public TSingleTextPage {
 class TNotepadPage : public TSingleTextPage {
   Q_OBJECT
  public:
-  explicit TNotepadPage(TMainForm* main);
+  explicit TNotepadPage(TShell* shell);
 
  protected:
   QString OpenFilter() const override;
@@ -109,7 +127,7 @@ class TNotepadPage : public TSingleTextPage {
 class TScriptPage : public TTextPage {
   Q_OBJECT
  public:
-  explicit TScriptPage(TMainForm* main);
+  explicit TScriptPage(TShell* shell);
   TMugenEditor* Editor() const override { return Editor_; }
   QTabBar* Tabs() const { return TabText_; }
 
@@ -123,7 +141,7 @@ class TScriptPage : public TTextPage {
   void StoreEditor();
   // The workspace's pages changed (all closed, a character loaded): tabs and editor anew.
   void Reload();
-  int ShownTab() const { return Shown_; }
+  int ShownTab() const;
   void SelectTab(int index);
 
   void RefreshStates();
@@ -145,5 +163,4 @@ class TScriptPage : public TTextPage {
   TStateDef States_;
   TStateDefListModel* Model_;
   QTableView* List_;
-  int Shown_ = -1;
 };

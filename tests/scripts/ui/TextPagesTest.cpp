@@ -23,7 +23,7 @@ struct TextPagesTest : mvtest::MainWindowTest {
       QFile::copy(QStringLiteral(MV_SOURCE_DIR "/data/") + name, dir.filePath(name));
     StartWindow();
   }
-  TScriptPage* Script() const { return form->ScriptPage(); }
+  TScriptPage* Script() const { return Page<TScriptPage>(); }
   TMugenEditor* Editor() const { return Script()->Editor(); }
   QString Write(const char* name, const QByteArray& bytes) {
     mvtest::WriteAll(dir.filePath(name), bytes);
@@ -107,13 +107,25 @@ TEST_F(TextPagesTest, CorpusScriptsComeBackByteForByte) {
   const QString cmd = Write("kfm.cmd", mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.cmd"));
   form->OpenByName(cmd, TOpenSource::Recent);
   EXPECT_EQ(form->CurrentPage(), TPageButton::Cmd);
-  const QString cmdText = QString::fromLatin1(form->CmdPage()->Editor()->Bytes());
+  const QString cmdText = QString::fromLatin1(Page<TCmdPage>()->Editor()->Bytes());
   const int entries = cmdText.count(QRegularExpression(
       QStringLiteral("^[ \\t]*\\[state "),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption));
   EXPECT_EQ(form->findChild<QTableView*>("cStateList")->model()->rowCount(), entries);
-  ASSERT_TRUE(form->CmdPage()->SaveClick());
+  ASSERT_TRUE(Page<TCmdPage>()->SaveClick());
   EXPECT_EQ(mvtest::ReadAll(cmd), mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.cmd"));
+}
+
+TEST_F(TextPagesTest, TheWindowsTextsAreReachedThroughTheirDocuments) {
+  const QByteArray cmd = "[Command]\r\nname = \"a\"\r\ncommand = a\r\n";
+  form->OpenByName(Write("w.cmd", cmd), TOpenSource::Recent);
+  EXPECT_EQ(form->Ws().Commands.Buffer().Bytes(), cmd);
+  form->OpenInNotepad(Write("w.txt", "notes\r\n"));
+  EXPECT_EQ(form->Ws().Notepad.Buffer().Bytes(), "notes\r\n");
+  // The first show's untitled script page is the one shown.
+  Editor()->SetBytes("[Statedef 0]\r\n");
+  EXPECT_EQ(form->Ws().Scripts.Shown(), 0);
+  EXPECT_EQ(form->Ws().Scripts.Buffer().Bytes(), "[Statedef 0]\r\n");
 }
 
 TEST_F(TextPagesTest, HighlightingStylesEachTokenOfEveryLine) {
