@@ -50,6 +50,8 @@ class FakeShell : public TShell {
   TDesignArea* Design = nullptr;
   TDesignMode Mode = TDesignMode::None;
   bool AnimationCross = false, Clsn1 = false, Clsn2 = false;
+  QStringList Notes;
+  int Redraws = 0;
 
   Workspace& Ws() override { return *Workspace_; }
   const TMessages& Msg() const override { return Messages; }
@@ -59,6 +61,8 @@ class FakeShell : public TShell {
     return Answer;
   }
   void ShowError(const QString& text) override { Errors << text; }
+  void ShowNote(const QString& text, int) override { Notes << text; }
+  void RedrawDesignView() override { ++Redraws; }
   void SetStatus(int panel, const QString& text) override {
     if (panel >= 0 && panel < static_cast<int>(Status.size())) Status[panel] = text;
   }
