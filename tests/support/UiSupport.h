@@ -100,6 +100,32 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* notThis = null
   wait->timer->start(10);
 }
 
+// Runs `act` on every modal dialog that opens while it lives, for a command that asks as
+// many questions as it finds work; the test counts what was asked. Unlike WhenModal it
+// expects none. A dialog that `act` leaves open is rejected a little later.
+class EveryModal {
+ public:
+  explicit EveryModal(std::function<void(QWidget*)> act) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == answered_) return;
+      answered_ = modal;
+      act(modal);
+      // The same dialog may be shown again at once; it is a new question then.
+      if (answered_ && !answered_->isVisible()) answered_ = nullptr;
+      QTimer::singleShot(3000, [guard = QPointer<QWidget>(modal)] {
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data()); dialog && dialog->isVisible())
+          dialog->reject();
+      });
+    });
+    timer_.start(10);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
 // Presses the left button at `from`, moves to `to` and releases, as a drag would.
 inline void Drag(QWidget* widget, QPoint from, QPoint to) {
   auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {

@@ -69,4 +69,23 @@ TEST(WhenModal, ADialogThatNeverOpensFailsTheTestAtTheLineThatWaitedForIt) {
   }
 }
 
+TEST(EveryModal, AnswersEachShowingOfEveryDialogWhileItLives) {
+  QDialog question;
+  QDialog files;
+  question.setObjectName(QStringLiteral("question"));
+  files.setObjectName(QStringLiteral("files"));
+  QStringList answered;
+  {
+    mvtest::EveryModal every([&](QWidget* w) {
+      answered << w->objectName();
+      static_cast<QDialog*>(w)->accept();
+    });
+    question.exec();
+    files.exec();
+    question.exec();
+  }
+  EXPECT_EQ(answered, (QStringList{"question", "files", "question"}));
+  EXPECT_TRUE(mvtest::detail::ModalWaits().empty()) << "it leaves no wait behind";
+}
+
 }  // namespace
