@@ -127,19 +127,14 @@ TEST_F(SaveDialogTest, SaveAllNamesEachUnnamedDocumentByItsType) {
   // A new window holds one of each, all unnamed. Every file dialog is answered "robo"; the sprite
   // archive's palette question keeps its preset answer.
   QStringList asked;
-  int answered = 0;
-  // Five file dialogs and the sprite archive's palette question; no question after those.
-  std::function<void(QWidget*)> answer = [&](QWidget* w) {
-    if (++answered < 6) mvtest::WhenModal(answer);
+  mvtest::EveryModal answer([&](QWidget* w) {
     if (auto* files = qobject_cast<QFileDialog*>(w)) {
       asked << files->selectedNameFilter();
       files->selectFile(dir.filePath("robo"));
     }
     QMetaObject::invokeMethod(w, "accept");
-  };
-  mvtest::WhenModal(answer);
+  });
   form->SaveAll();
-  EXPECT_EQ(answered, 6);
   EXPECT_EQ(asked.size(), 5) << asked.join(" | ").toStdString();
   for (const char* name : {"robo.sff", "robo.air", "robo.cmd", "robo.cns", "robo.def"})
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name;

@@ -1,0 +1,4 @@
+// The program entry builds the window: above every level.
+#include <QApplication>
+
+#include "app/ui/MainForm.h"

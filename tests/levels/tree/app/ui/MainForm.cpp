@@ -1,0 +1,4 @@
+// The window may include itself, by either spelling.
+#include "MainForm.h"
+
+#include "app/ui/MainForm.h"

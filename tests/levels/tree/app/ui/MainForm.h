@@ -1,0 +1,4 @@
+#pragma once
+#include <QMainWindow>
+
+#include "app/ui/Shell.h"
