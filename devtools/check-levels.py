@@ -3,7 +3,8 @@
 
     a. model code (a subsystem's top level, everything not under a ui/ folder, and cli/)
        includes no Qt Widgets header, no QScintilla header and no ui/ header of ours;
-    b. a ui/ folder includes no other subsystem's ui/ header, except app/ui/;
+    b. a ui/ folder includes no other subsystem's ui/ header, except app/ui/ (and app/ui/, the
+       window that assembles the pages, includes the page headers it builds);
     c. nothing outside app/ui/ includes app/ui/MainForm.h.
 
     python3 devtools/check-levels.py [--root DIR] [--qt-widgets DIR] [--expect FILE]
@@ -100,7 +101,7 @@ def Breaches(root, widgetHeaders):
                 targetUi = UiSubsystem(ours)
                 if ownUi is None and targetUi is not None:
                     found.append((where, "a", f"model code includes the widget header {ours}"))
-                elif ownUi is not None and targetUi not in (None, ownUi, "app"):
+                elif ownUi not in (None, "app") and targetUi not in (None, ownUi, "app"):
                     found.append((where, "b", f"{ownUi}/ui includes {ours}, another subsystem's ui/ header"))
                 if ours == MAIN_FORM and not path.startswith("app/ui/"):
                     found.append((where, "c", f"includes {MAIN_FORM}; pages see app/ui/Shell.h"))

@@ -30,7 +30,6 @@
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalFxForm.h"
 #include "sprites/SprImage.h"
-#include "sprites/ui/SpritePage.h"
 
 namespace {
 const QString kTitle = QString::fromLatin1(kProductName);

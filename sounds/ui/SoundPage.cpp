@@ -28,6 +28,7 @@
 #include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
+#include "app/ui/FindDialog.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/Shell.h"
@@ -35,7 +36,6 @@
 #include "sounds/Snd.h"
 #include "sounds/SndExport.h"
 #include "sounds/SoundOps.h"
-#include "sprites/ui/SpriteDialogs.h"
 
 namespace {
 

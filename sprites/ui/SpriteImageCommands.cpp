@@ -13,8 +13,6 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "animations/ui/AnimationPage.h"
-#include "animations/ui/ThumbnailPanel.h"
 #include "app/FileWrite.h"
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -24,8 +22,6 @@
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
-#include "palettes/ui/ActPalette.h"
-#include "palettes/ui/PalettePanel.h"
 #include "sprites/SffExport.h"
 #include "sprites/SprImage.h"
 #include "sprites/SpriteDocument.h"

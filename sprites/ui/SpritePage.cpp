@@ -27,7 +27,6 @@
 #include <array>
 #include <optional>
 
-#include "animations/ui/AnimationPage.h"
 #include "app/Lang.h"
 #include "app/Product.h"
 #include "app/Workspace.h"
@@ -37,8 +36,6 @@
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/act2.h"
-#include "palettes/ui/ActPalette.h"
-#include "palettes/ui/PalettePanel.h"
 #include "sprites/ImageTools.h"
 #include "sprites/SpriteDocument.h"
 #include "sprites/SpriteOps.h"
