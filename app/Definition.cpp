@@ -355,3 +355,25 @@ QString FirstUnstorable(const QString& text) {
   }
   return {};
 }
+
+TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definitionFolder) {
+  auto resolve = [&definitionFolder](const QByteArray& field) {
+    return ResolveDefinitionField(definitionFolder, field);
+  };
+  TCharacterFiles files;
+  files.Sprites = resolve(def.Sprite);
+  files.Animation = resolve(def.Anim);
+  files.Sounds = resolve(def.Sound);
+  files.Commands = resolve(def.Cmd);
+  QList<QByteArray> texts{def.Cns};
+  if (def.St != def.Cns) texts << def.St;
+  if (def.StCommon != def.Cns && def.StCommon != def.St) texts << def.StCommon;
+  texts += def.ExtraStates;
+  for (const QByteArray& field : texts)
+    if (const QString text = resolve(field); !text.isEmpty()) files.Scripts << text;
+  for (const QByteArray& line : def.Palettes)
+    if (const QString palette = resolve(line);
+        !palette.isEmpty() && !files.Palettes.contains(palette))
+      files.Palettes << palette;
+  return files;
+}

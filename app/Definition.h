@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TINIStream;
 
@@ -72,6 +73,18 @@ QByteArray StoryboardSpriteField(const TINIStream& ini);
 // that differs from the disk's (characters made on Windows name files loosely). Empty when
 // the field is empty or names no file.
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field);
+
+// What opening a character opens besides its definition, each file resolved against the
+// definition's folder (empty when its field names no file).
+struct TCharacterFiles {
+  QString Sprites, Animation, Sounds, Commands;
+  // The constants, the states unless the same field, the common states unless the same as
+  // either, then the extra state files; fields that name no file are left out.
+  QStringList Scripts;
+  // The palettes in order, each file once.
+  QStringList Palettes;
+};
+TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definitionFolder);
 
 // Field texts as the DEF page shows them. The values are 8-bit text; names are typed in
 // Windows-1252, so its bytes 80-9F show as the euro sign, the typographic quotes and so on,

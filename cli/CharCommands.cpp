@@ -66,6 +66,10 @@ void Info(const QStringList& arguments, QTextStream& out) {
     field(QStringLiteral("st%1").arg(i + 1).toLatin1().constData(), def.ExtraStates[i]);
   for (int i = 0; i < def.Palettes.size(); ++i)
     field(QStringLiteral("pal%1").arg(i + 1).toLatin1().constData(), def.Palettes[i]);
+  // What the main program opens with the character, by the same rule.
+  const TCharacterFiles files = CharacterFiles(def, folder);
+  for (const QString& script : files.Scripts) out << "opens script: " << script << '\n';
+  for (const QString& palette : files.Palettes) out << "opens palette: " << palette << '\n';
 }
 
 }  // namespace
@@ -73,7 +77,8 @@ void Info(const QStringList& arguments, QTextStream& out) {
 const TCommand kCharCommands[] = {
     {"info", "char info FILE.def",
      "each file of the definition with the path it resolves to (or \"missing\"), and the "
-     "sprite, action and sound counts",
+     "sprite, action and sound counts; then the script and palette files the main program "
+     "opens with it (each once)",
      Info},
 };
 const int kCharCommandCount = static_cast<int>(std::size(kCharCommands));

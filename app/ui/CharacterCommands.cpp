@@ -69,34 +69,26 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   // not have; a template starts a new character, which gets them.
   DefPage_->SetDefinition(fromTemplate ? def : ReadDefinitionAsWritten(ini));
   ShowPage(TPageButton::Def);
-  auto resolve = [&folder, &backup](const QByteArray& field) {
-    const QString file = ResolveDefinitionField(folder, field);
-    backup(file);
-    return file;
-  };
+  const TCharacterFiles files = CharacterFiles(def, folder);
   // A document that did not load is not bound to its file, so no save writes what little
   // was read over a file this program cannot read.
-  const QString sprites = resolve(def.Sprite);
+  const QString& sprites = files.Sprites;
+  backup(sprites);
   const bool spritesLoaded = !sprites.isEmpty() && SpritePage_->OpenFile(sprites, false);
-  const QString anim = resolve(def.Anim);
+  const QString& anim = files.Animation;
+  backup(anim);
   const bool animLoaded = !anim.isEmpty() && AirPage_->OpenFile(anim);
-  const QString sound = resolve(def.Sound);
+  const QString& sound = files.Sounds;
+  backup(sound);
   const bool soundLoaded = !sound.isEmpty() && SndPage_->OpenFile(sound);
-  const QString cmd = resolve(def.Cmd);
+  const QString& cmd = files.Commands;
+  backup(cmd);
   const bool cmdLoaded = !cmd.isEmpty() && CmdPage_->LoadFile(cmd);
-  // Constants, states (unless the same field) and common states (unless the same as either).
-  QList<QByteArray> texts{def.Cns};
-  if (def.St != def.Cns) texts << def.St;
-  if (def.StCommon != def.Cns && def.StCommon != def.St) texts << def.StCommon;
-  texts += def.ExtraStates;
-  for (const QByteArray& field : texts)
-    if (const QString text = resolve(field); !text.isEmpty()) TxtPage_->OpenText(text);
-  QStringList palettes;
-  for (const QByteArray& line : def.Palettes) {
-    const QString palette = ResolveDefinitionField(folder, line);
-    if (!palette.isEmpty() && !palettes.contains(palette)) palettes << palette;
+  for (const QString& text : files.Scripts) {
+    backup(text);
+    TxtPage_->OpenText(text);
   }
-  for (const QString& palette : palettes) {
+  for (const QString& palette : files.Palettes) {
     backup(palette);
     PalPanel_->OpenFile(palette);
   }

@@ -247,3 +247,58 @@ TEST(Definition, FieldTextsAreWindows1252AndKeepEveryByte) {
       << "a surrogate pair whole";
   EXPECT_EQ(FirstUnstorable(QString::fromUtf8("\xE6\x97\xA5")), QString::fromUtf8("\xE6\x97\xA5"));
 }
+
+TEST(Definition, CharacterFilesOpenEachScriptAndPaletteOnce) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.cns", "common1.cns", "extra.st", "P1.ACT", "p2.act"})
+    mvtest::WriteAll(dir.filePath(name), "x");
+  struct TCase {
+    const char* what;
+    QByteArray cns, st, common;
+    QList<QByteArray> extra, palettes;
+    QStringList scripts, openedPalettes;
+  };
+  const TCase cases[] = {
+      {"states in the constants file, common states apart",
+       "a.cns",
+       "a.cns",
+       "common1.cns",
+       {},
+       {},
+       {"a.cns", "common1.cns"},
+       {}},
+      {"common states in the states file, extras and missing files",
+       "a.cns",
+       "extra.st",
+       "extra.st",
+       {"extra.st", "gone.st"},
+       {},
+       {"a.cns", "extra.st", "extra.st"},
+       {}},
+      {"a palette named twice in two spellings opens once, a missing one not at all",
+       "",
+       "",
+       "",
+       {},
+       {"p1.act", "p2.act", "P1.ACT", "gone.act"},
+       {},
+       {"P1.ACT", "p2.act"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDefinition def;
+    def.Cns = c.cns;
+    def.St = c.st;
+    def.StCommon = c.common;
+    def.ExtraStates = c.extra;
+    def.Palettes = c.palettes;
+    def.Sprite = "none.sff";
+    const TCharacterFiles files = CharacterFiles(def, dir.path());
+    QStringList scripts, palettes;
+    for (const QString& name : c.scripts) scripts << dir.filePath(name);
+    for (const QString& name : c.openedPalettes) palettes << dir.filePath(name);
+    EXPECT_EQ(files.Scripts, scripts);
+    EXPECT_EQ(files.Palettes, palettes);
+    EXPECT_TRUE(files.Sprites.isEmpty());
+  }
+}

@@ -526,6 +526,9 @@ TEST(Mvtool, CharInfoResolvesEveryFileField) {
   EXPECT_TRUE(run.out.contains(QStringLiteral("(%1 actions)").arg(air.Count())));
   EXPECT_TRUE(run.out.contains(QStringLiteral("%1 (12 sounds)").arg(dir.filePath("KFM.SND"))));
   EXPECT_TRUE(run.out.contains("cns: kfm.cns -> missing"));
+  EXPECT_FALSE(run.out.contains("opens script: ")) << "its constants are missing";
+  EXPECT_TRUE(run.out.contains(QStringLiteral("opens palette: %1\n").arg(dir.filePath("kfm.act"))));
+  EXPECT_EQ(run.out.count(QStringLiteral("opens palette: ")), 1) << "only kfm.act was copied";
   EXPECT_TRUE(run.out.contains("pal6: kfm.act -> " + dir.filePath("kfm.act")));
   EXPECT_TRUE(run.out.contains("pal1: kfm6.act -> missing"));
 
