@@ -372,6 +372,8 @@ void TAnimationPage::ShowPosition() {
   const TAnimationDocument& doc = Doc();
   const TAIRAction* action = doc.CurrentAction();
   const TAIRFrame* frame = doc.CurrentFrame();
+  const bool frameMoved =
+      RefillFrame_ || doc.Action() != FieldsAction_ || doc.Frame() != FieldsFrame_;
   Showing_ = true;
   if (action) {
     SelAction_->setRange(0, Air().Count() - 1);
@@ -389,7 +391,7 @@ void TAnimationPage::ShowPosition() {
   if (frame) {
     SelFrame_->setMaximum(static_cast<int>(action->Frames.size()) - 1);
     SelFrame_->setValue(doc.Frame());
-    ShowFrameFields(doc.Action(), doc.Frame(), *frame);
+    ShowFrameFields(doc.Frame(), *frame, frameMoved);
   } else {
     SelFrame_->setRange(SelFrame_->minimum(), std::max(SelFrame_->minimum(), 0));
     FieldsFrame_ = -1;
@@ -409,8 +411,7 @@ void TAnimationPage::ShowActionFields(int index, const TAIRAction& action) {
   FieldsNumber_ = action.Number;
 }
 
-void TAnimationPage::ShowFrameFields(int action, int index, const TAIRFrame& frame) {
-  const bool all = RefillFrame_ || action != FieldsAction_ || index != FieldsFrame_;
+void TAnimationPage::ShowFrameFields(int index, const TAIRFrame& frame, bool all) {
   const TAIRFrame& was = FieldsFrameValues_;
   auto number = [all](QLineEdit* box, qint32 value, qint32 before) {
     if (all || value != before) Write(box, QString::number(value));

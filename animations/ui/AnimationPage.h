@@ -117,7 +117,8 @@ class TAnimationPage : public TSidePage {
   // Shows the document's position: scroll bars, labels, edit boxes, the frame in the view.
   void ShowPosition();
   void ShowActionFields(int index, const TAIRAction& action);
-  void ShowFrameFields(int action, int index, const TAIRFrame& frame);
+  // `all`: every box, not only those whose value changed.
+  void ShowFrameFields(int index, const TAIRFrame& frame, bool all);
   // The current frame's sprite, cross and boxes in the view (on this page only).
   void DrawFrame();
   void RefreshLabels();

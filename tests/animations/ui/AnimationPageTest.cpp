@@ -417,18 +417,27 @@ TEST_F(ListeningPageTest, ThePageShowsWhereverTheDocumentMovesAndWhateverItsEdit
 
 TEST_F(ListeningPageTest, WhatIsTypedAndNotYetStoredSurvivesARedrawForAnotherReason) {
   ShowOneSprite();
-  Find<QLineEdit>("Tempo")->setText("77");
-  Find<QLineEdit>("AnimName")->setText("typed");
+  // A second action just like the first: its frames hold the same values.
+  Anim().Air.Actions.push_back(Anim().Air.Actions[0]);
+  auto* time = Find<QLineEdit>("Tempo");
+  auto* name = Find<QLineEdit>("AnimName");
+  time->setText("77");
+  name->setText("typed");
   Anim().SetFrameFields(0, 0, Frame(0, 0, 5, 12));  // another offset, from elsewhere
   EXPECT_EQ(Find<QLineEdit>("AXAxis")->text(), "12");
-  EXPECT_EQ(Find<QLineEdit>("Tempo")->text(), "77");
+  EXPECT_EQ(time->text(), "77");
   Find<QToolButton>("UsePrevClsn")->click();  // nothing to copy on frame 0
+  EXPECT_EQ(time->text(), "77");
   Anim().SelectFrame(1);
   Anim().SelectFrame(0);
-  EXPECT_EQ(Find<QLineEdit>("Tempo")->text(), "5") << "another frame was shown in between";
-  EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), "typed") << "the action is the same";
-  Anim().SetActionHeader(0, "stored", 0);
-  EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), "stored");
+  EXPECT_EQ(time->text(), "5") << "another frame was shown in between";
+  EXPECT_EQ(name->text(), "typed") << "the action is the same";
+  time->setText("88");
+  Anim().SelectAction(1);
+  EXPECT_EQ(time->text(), "5") << "the same values, but another action's frame";
+  EXPECT_EQ(name->text(), "");
+  Anim().SetActionHeader(1, "stored", 0);
+  EXPECT_EQ(name->text(), "stored");
 }
 
 TEST_F(ListeningPageTest, AFailedCommitStoresWhatReadAndKeepsWhatWasTyped) {
