@@ -278,15 +278,15 @@ TEST_F(AnimationPageTest, FlippedFramesAreMirroredAroundTheAnimationCross) {
 // the page shows it without being called.
 namespace {
 
-// A 4 x 2 picture whose colour index 3 fills it, with a marker (index 5) in its top-left
-// pixel.
-QByteArray SmallPicture() {
+// A 4 x 2 picture that colour index `fill` (3: blue) fills, with a marker (index 5, red) in
+// its top-left pixel.
+QByteArray SmallPicture(int fill = 3) {
   QImage picture(4, 2, QImage::Format_Indexed8);
   QVector<QRgb> table(256, qRgb(0, 0, 0));
   table[3] = qRgb(0, 0, 255);
   table[5] = qRgb(255, 0, 0);
   picture.setColorTable(table);
-  picture.fill(3);
+  picture.fill(fill);
   picture.setPixel(0, 0, 5);
   return EncodePCX(picture);
 }
@@ -504,6 +504,14 @@ TEST_F(ListeningPageTest, TheThumbnailSelectionIsTheSpriteDocumentsChoice) {
   using Chosen = QList<QPair<int, int>>;
   EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 0}, {5, 2}}));
   list->item(0)->setSelected(false);
+  EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 2}}));
+
+  // A sprite's picture edited elsewhere: its thumbnail is drawn again, the choice stays.
+  const QImage before = list->item(2)->icon().pixmap(68, 68).toImage();
+  Sprites().Sff.Sprites[2].Payload = SmallPicture(5);
+  Sprites().Announce(TChangeKind::Item, 2);
+  EXPECT_NE(list->item(2)->icon().pixmap(68, 68).toImage(), before);
+  EXPECT_TRUE(list->item(2)->isSelected());
   EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 2}}));
   groups->setCurrentIndex(1);
   EXPECT_EQ(list->count(), 1);
