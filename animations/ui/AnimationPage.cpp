@@ -20,6 +20,7 @@
 
 #include "animations/Air.h"
 #include "animations/AirOps.h"
+#include "animations/AnimationDocument.h"
 #include "animations/BoxEditor.h"
 #include "animations/ui/AirDialogs.h"
 #include "animations/ui/AlphaImage.h"
@@ -28,17 +29,17 @@
 #include "animations/ui/PrevGif.h"
 #include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
+#include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
-#include "sprites/ui/SpritePage.h"
 
 namespace {
-
-const QString kTitle = QString::fromLatin1(kProductName);
 
 // A typed number; empty (or a lone "-") reads as 0, as the box would be set to.
 std::optional<qint64> ReadNumber(const QLineEdit* box) {
@@ -50,12 +51,21 @@ std::optional<qint64> ReadNumber(const QLineEdit* box) {
   return value;
 }
 
+// Writes a box only when its text is another, so the caret stays where it was otherwise.
+void Write(QLineEdit* box, const QString& text) {
+  if (box->text() != text) box->setText(text);
+}
+
 }  // namespace
 
-TAnimationPage::TAnimationPage(TMainForm* main)
-    : Main_(main), Player_(std::make_unique<TAIRPlayer>()), Boxes_(std::make_unique<TBoxEditor>()) {
+TAnimationPage::TAnimationPage(TShell* shell)
+    : Shell_(shell),
+      Player_(std::make_unique<TAIRPlayer>()),
+      Boxes_(std::make_unique<TBoxEditor>()) {
   setObjectName(QStringLiteral("AIR"));
-  Thumbnails_ = new TThumbnailPanel(main);
+  connect(&Doc(), &TDocument::Changed, this, &TAnimationPage::AnimationChanged);
+  connect(&shell->Ws().Sprites, &TDocument::Changed, this, &TAnimationPage::SpritesChanged);
+  Thumbnails_ = new TThumbnailPanel(shell);
   connect(Thumbnails_, &TThumbnailPanel::AddFrames, this, &TAnimationPage::AddSpriteFrames);
   connect(Thumbnails_, &TThumbnailPanel::NewAction, this, &TAnimationPage::NewActionFromSprites);
 
@@ -73,13 +83,17 @@ TAnimationPage::TAnimationPage(TMainForm* main)
   FramePosLabel_ = new QLabel(QStringLiteral("1 / 1 - 0 ticks"));
   FramePosLabel_->setObjectName(QStringLiteral("FramePosLabel"));
   for (QLabel* l : {AnimPosLabel_, FramePosLabel_}) l->setAlignment(Qt::AlignCenter);
+  // What was typed goes to the action and frame it was typed for, then the position
+  // moves; both are heard as one change.
   connect(SelAction_, &QScrollBar::valueChanged, this, [this](int value) {
     if (Showing_) return;
+    TDocument::TBatch batch(Doc());
     CommitFields();
     SelectAction(value);
   });
   connect(SelFrame_, &QScrollBar::valueChanged, this, [this](int value) {
     if (Showing_) return;
+    TDocument::TBatch batch(Doc());
     CommitFields();
     ShowFrame(value);
   });
@@ -107,7 +121,10 @@ TAnimationPage::TAnimationPage(TMainForm* main)
   });
   LoopStart_ = Named(new QCheckBox(QStringLiteral("Loop start")), "LoopStart", "zLoopStart");
   connect(LoopStart_, &QCheckBox::clicked, this, [this](bool on) {
-    if (TAIRFrame* f = CurrentFrame()) f->LoopStart = on;
+    if (!CurrentFrame()) return;
+    OwnEdit_ = true;
+    Doc().SetLoopStart(ActionIndex(), FrameIndex(), on);
+    OwnEdit_ = false;
   });
   ClsnDef_ = Named(new QCheckBox(QStringLiteral("Default boxes")), "ClsnDef", "zDefClsn");
   connect(ClsnDef_, &QCheckBox::clicked, this, &TAnimationPage::DefaultBoxClick);
@@ -143,11 +160,9 @@ TAnimationPage::TAnimationPage(TMainForm* main)
   play->addWidget(PlayAIR_);
   play->addWidget(StopAIR_);
   play->addStretch();
-  // The zoom is the sprite view's; the page offers it where the frames are looked at.
-  play->addWidget(button("AirZoomSub", QStringLiteral("−"), "zZoomSub",
-                         [this] { Main_->SpritePage()->Zoom(-1); }));
-  play->addWidget(button("AirZoomAdd", QStringLiteral("+"), "zZoomAdd",
-                         [this] { Main_->SpritePage()->Zoom(+1); }));
+  // The zoom is the design view's; the page offers it where the frames are looked at.
+  play->addWidget(button("AirZoomSub", QStringLiteral("−"), "zZoomSub", [this] { Zoom(-1); }));
+  play->addWidget(button("AirZoomAdd", QStringLiteral("+"), "zZoomAdd", [this] { Zoom(+1); }));
 
   // Actions and frames, two by two.
   auto* edits = new QGridLayout;
@@ -231,29 +246,28 @@ TAnimationPage::TAnimationPage(TMainForm* main)
 
 TAnimationPage::~TAnimationPage() = default;
 
+TAnimationDocument& TAnimationPage::Doc() const {
+  return Shell_->Ws().Animation;
+}
+
 TAIR& TAnimationPage::Air() {
-  return Main_->Ws().Animation.Air;
+  return Doc().Air;
 }
 
 int TAnimationPage::ActionIndex() const {
-  return SelAction_->value();
+  return Doc().Action();
 }
 
 int TAnimationPage::FrameIndex() const {
-  return SelFrame_->value();
+  return Doc().Frame();
 }
 
 TAIRAction* TAnimationPage::CurrentAction() {
-  const int index = ActionIndex();
-  if (index < 0 || index >= Air().Count()) return nullptr;
-  return &Air().Actions[index];
+  return Doc().CurrentAction();
 }
 
 TAIRFrame* TAnimationPage::CurrentFrame() {
-  TAIRAction* action = CurrentAction();
-  const int index = FrameIndex();
-  if (!action || index < 0 || index >= static_cast<int>(action->Frames.size())) return nullptr;
-  return &action->Frames[index];
+  return Doc().CurrentFrame();
 }
 
 void TAnimationPage::FillMenu(QMenu* menu) {
@@ -292,7 +306,7 @@ void TAnimationPage::FillMenu(QMenu* menu) {
   menu->addSeparator();
   add("AutoMapItem", "zAutoMap", "Automatic Collision Boxes...", &TAnimationPage::AutoBoxesClick);
   add("GifItem", "zConvertToGIF", "Export Animated GIF...", &TAnimationPage::GifClick);
-  add("OffsetButItem", "zOffsetView", "Offset Viewer...", [this] { ShowOffsetViewer(Main_); });
+  add("OffsetButItem", "zOffsetView", "Offset Viewer...", [this] { ShowOffsetViewer(Shell_); });
   menu->addSeparator();
   add("AddClsn1Item", "zAddClsn1", "Add Clsn1", [this] { AddBoxClick(true); });
   add("AddClsn2Item", "zAddClsn2", "Add Clsn2", [this] { AddBoxClick(false); });
@@ -303,88 +317,134 @@ void TAnimationPage::FillMenu(QMenu* menu) {
       &TAnimationPage::PreviousBoxesClick);
 }
 
-bool TAnimationPage::CommitPendingEdits() { return CommitFields(); }
+bool TAnimationPage::CommitPendingEdits() {
+  return CommitFields();
+}
 
 void TAnimationPage::Leaving() {
   StopPlayback();
-  Main_->DesignView()->SetBoxEditor(nullptr);
+  Shell_->DesignView()->SetBoxEditor(nullptr);
   Boxes_->Clear();
 }
 
 void TAnimationPage::Activated() {
-  Main_->DesignView()->SetBoxEditor(Boxes_.get());
+  TDesignArea* view = Shell_->DesignView();
+  // The window makes its design view after its pages, so the page meets it here.
+  connect(view, &TDesignArea::ZoomChanged, this, &TAnimationPage::ViewZoomed, Qt::UniqueConnection);
+  view->SetBoxEditor(Boxes_.get());
   Thumbnails_->Refresh();
   SelectAction(ActionIndex());
 }
 
 // ---------------------------------------------------------------- showing
 
+void TAnimationPage::AnimationChanged(const TDocChange& change) {
+  if (OwnEdit_ || change.Kind == TChangeKind::FileName) return;
+  // Another script, or another list of actions: the action at the shown index may be
+  // another one, so every box is written again.
+  if (change.Kind == TChangeKind::Reset || change.Kind == TChangeKind::List)
+    RefillAction_ = RefillFrame_ = true;
+  ShowPosition();
+}
+
+void TAnimationPage::SpritesChanged(const TDocChange& change) {
+  // A sprite's axis or picture, the palette or the archive: the shown frame may look
+  // different. Where the sprite page stands does not matter here.
+  if (change.Kind == TChangeKind::Current || change.Kind == TChangeKind::FileName) return;
+  Reshow();
+}
+
+void TAnimationPage::ViewZoomed() {
+  Reshow();
+}
+
 void TAnimationPage::SelectAction(int index) {
   StopPlayback();
+  RefillAction_ = RefillFrame_ = true;
+  if (!Doc().Select(index, 0)) ShowPosition();
+}
+
+void TAnimationPage::ShowFrame(int index) {
+  if (!Doc().SelectFrame(index)) ShowPosition();
+}
+
+void TAnimationPage::ShowPosition() {
+  const TAnimationDocument& doc = Doc();
+  const TAIRAction* action = doc.CurrentAction();
+  const TAIRFrame* frame = doc.CurrentFrame();
+  const bool frameMoved =
+      RefillFrame_ || doc.Action() != FieldsAction_ || doc.Frame() != FieldsFrame_;
   Showing_ = true;
-  const int count = Air().Count();
-  if (index >= 0 && index < count) {
-    SelAction_->setRange(0, count - 1);
-    SelAction_->setValue(index);
-    const TAIRAction& action = Air().Actions[index];
-    AnimName_->setText(QString::fromLatin1(action.Name));
-    BAction_->setText(QString::number(action.Number));
-    FieldsAction_ = index;
+  if (action) {
+    SelAction_->setRange(0, Air().Count() - 1);
+    SelAction_->setValue(doc.Action());
+    ShowActionFields(doc.Action(), *action);
   } else {
-    FieldsAction_ = -1;
     SelAction_->setRange(0, 0);
     SelFrame_->setRange(0, 0);
     AnimName_->clear();
     BAction_->clear();
+    FieldsAction_ = -1;
   }
   AnimPosLabel_->setText(
       QStringLiteral("%1 / %2").arg(SelAction_->value() + 1).arg(SelAction_->maximum() + 1));
-  Showing_ = false;
-  ShowFrame(0);
-}
-
-void TAnimationPage::ShowFrameFields(const TAIRFrame& frame) {
-  AGrupo_->setText(QString::number(frame.Group));
-  AImagem_->setText(QString::number(frame.Image));
-  AXAxis_->setText(QString::number(frame.X));
-  AYAxis_->setText(QString::number(frame.Y));
-  Tempo_->setText(QString::number(frame.Time));
-  Cor_->setText(QString::fromLatin1(frame.Trans));
-  Efeitos_->setEditText(QString::fromLatin1(frame.Flip));
-  LoopStart_->setChecked(frame.LoopStart);
-  ClsnDef_->setChecked(false);
-}
-
-void TAnimationPage::ShowFrame(int index) {
-  TDesignArea* view = Main_->DesignView();
-  TAIRAction* action = CurrentAction();
-  const int count = action ? static_cast<int>(action->Frames.size()) : 0;
-  Showing_ = true;
-  if (index < 0 || index >= count) {
+  if (frame) {
+    SelFrame_->setMaximum(static_cast<int>(action->Frames.size()) - 1);
+    SelFrame_->setValue(doc.Frame());
+    ShowFrameFields(doc.Frame(), *frame, frameMoved);
+  } else {
     SelFrame_->setRange(SelFrame_->minimum(), std::max(SelFrame_->minimum(), 0));
     FieldsFrame_ = -1;
-    Showing_ = false;
-    if (Main_->DesignMode() == TDesignMode::Animation) {
-      view->ClearPicture();
-      Boxes_->Clear();
-      view->update();
-    }
-    RefreshLabels();
-    return;
   }
-  SelFrame_->setMaximum(count - 1);
-  SelFrame_->setValue(index);
-  const TAIRFrame& frame = action->Frames[index];
-  ShowFrameFields(frame);
-  FieldsAction_ = ActionIndex();
-  FieldsFrame_ = index;
+  RefillAction_ = RefillFrame_ = false;
   Showing_ = false;
   RefreshLabels();
-  if (Main_->DesignMode() != TDesignMode::Animation) return;
+  DrawFrame();
+}
 
+void TAnimationPage::ShowActionFields(int index, const TAIRAction& action) {
+  const bool all = RefillAction_ || index != FieldsAction_;
+  if (all || action.Name != FieldsName_) Write(AnimName_, QString::fromLatin1(action.Name));
+  if (all || action.Number != FieldsNumber_) Write(BAction_, QString::number(action.Number));
+  FieldsAction_ = index;
+  FieldsName_ = action.Name;
+  FieldsNumber_ = action.Number;
+}
+
+void TAnimationPage::ShowFrameFields(int index, const TAIRFrame& frame, bool all) {
+  const TAIRFrame& was = FieldsFrameValues_;
+  auto number = [all](QLineEdit* box, qint32 value, qint32 before) {
+    if (all || value != before) Write(box, QString::number(value));
+  };
+  number(AGrupo_, frame.Group, was.Group);
+  number(AImagem_, frame.Image, was.Image);
+  number(AXAxis_, frame.X, was.X);
+  number(AYAxis_, frame.Y, was.Y);
+  number(Tempo_, frame.Time, was.Time);
+  if (all || frame.Trans != was.Trans) Write(Cor_, QString::fromLatin1(frame.Trans));
+  const QString flip = QString::fromLatin1(frame.Flip);
+  if ((all || frame.Flip != was.Flip) && Efeitos_->currentText() != flip)
+    Efeitos_->setEditText(flip);
+  LoopStart_->setChecked(frame.LoopStart);
+  ClsnDef_->setChecked(false);
+  FieldsFrame_ = index;
+  FieldsFrameValues_ = frame;
+}
+
+void TAnimationPage::DrawFrame() {
+  if (Shell_->DesignMode() != TDesignMode::Animation) return;
+  TDesignArea* view = Shell_->DesignView();
+  const TAIRFrame* current = CurrentFrame();
+  if (!current) {
+    view->ClearPicture();
+    Boxes_->Clear();
+    view->update();
+    return;
+  }
+  const TAIRFrame& frame = *current;
   // The sprite with its axis on the animation cross, mirrored as the flip text says; a
   // mirrored picture has its axis at width - x (height - y).
-  const TSpriteDocument& sprites = Main_->Ws().Sprites;
+  const TSpriteDocument& sprites = Shell_->Ws().Sprites;
   const TShownFrame shown = ShownFrame(frame, sprites.Sff, sprites.CurrentPalette);
   const QImage& picture = shown.Picture;
   QPoint axis = shown.Axis;
@@ -394,12 +454,12 @@ void TAnimationPage::ShowFrame(int index) {
   view->SetTransparent(true, qRgb(static_cast<quint8>(palette[0]), static_cast<quint8>(palette[1]),
                                   static_cast<quint8>(palette[2])));
   view->SetPicture(picture, axis.x() - frame.X, axis.y() - frame.Y);
-  view->SetAnimationCross(Main_->ShowAnimationCross(), QPoint(frame.X, frame.Y));
+  view->SetAnimationCross(Shell_->ShowAnimationCross(), QPoint(frame.X, frame.Y));
   ShowBoxes();
 }
 
 void TAnimationPage::Reshow() {
-  if (CurrentFrame()) ShowFrame(FrameIndex());
+  if (Shell_->DesignMode() == TDesignMode::Animation && CurrentFrame()) DrawFrame();
 }
 
 void TAnimationPage::RefreshLabels() {
@@ -410,85 +470,100 @@ void TAnimationPage::RefreshLabels() {
                                                          .arg(SelFrame_->maximum() + 1));
 }
 
+void TAnimationPage::Zoom(int delta) {
+  TDesignArea* view = Shell_->DesignView();
+  view->SetZoom(view->Zoom() + delta);
+}
+
 bool TAnimationPage::CommitFields() {
   if (Showing_) return true;
   QWidget* focus = QApplication::focusWidget();
   for (QLineEdit* box : {BAction_, AGrupo_, AImagem_, AXAxis_, AYAxis_, Tempo_})
     if (box == focus && box->text().isEmpty()) box->setText(QStringLiteral("0"));
   // The boxes describe the action and frame they were filled from; while a scroll bar
-  // moves, the current ones are already the next.
-  TAIRAction* action =
-      FieldsAction_ >= 0 && FieldsAction_ < Air().Count() ? &Air().Actions[FieldsAction_] : nullptr;
-  if (!action) return true;
-  auto fail = [this](QLineEdit* box) {
-    QMessageBox::critical(this, kTitle,
-                          QStringLiteral("'%1' is not a valid integer value.").arg(box->text()));
-    return false;
-  };
-  action->Name = AnimName_->text().toLatin1();
-  const auto number = ReadNumber(BAction_);
-  if (!number) return fail(BAction_);
-  action->Number = static_cast<qint32>(*number);
-  TAIRFrame* frame = FieldsFrame_ >= 0 && FieldsFrame_ < static_cast<int>(action->Frames.size())
-                         ? &action->Frames[FieldsFrame_]
-                         : nullptr;
-  if (!frame) return true;
-  const std::pair<QLineEdit*, std::function<void(qint64)>> fields[] = {
-      {AGrupo_, [frame](qint64 v) { frame->Group = static_cast<qint32>(v); }},
-      {AImagem_, [frame](qint64 v) { frame->Image = static_cast<qint32>(v); }},
-      {AXAxis_, [frame](qint64 v) { frame->X = static_cast<qint16>(v); }},
-      {AYAxis_, [frame](qint64 v) { frame->Y = static_cast<qint16>(v); }},
-      {Tempo_, [frame](qint64 v) { frame->Time = static_cast<qint32>(v); }},
-  };
-  for (const auto& [box, store] : fields) {
-    const auto value = ReadNumber(box);
-    if (!value) return fail(box);
-    store(*value);
+  // moves, the document is about to move on.
+  if (FieldsAction_ < 0 || FieldsAction_ >= Air().Count()) return true;
+  TAnimationDocument& doc = Doc();
+  QLineEdit* bad = nullptr;
+  {
+    TDocument::TBatch batch(doc);
+    // What reads is stored up to the first number that does not; the boxes show what
+    // was stored, so the redraw leaves them, and what follows the bad number, as typed.
+    const TAIRAction& action = Air().Actions[FieldsAction_];
+    const auto number = ReadNumber(BAction_);
+    FieldsName_ = AnimName_->text().toLatin1();
+    FieldsNumber_ = number ? static_cast<qint32>(*number) : action.Number;
+    doc.SetActionHeader(FieldsAction_, FieldsName_, FieldsNumber_);
+    if (!number) {
+      bad = BAction_;
+    } else if (FieldsFrame_ >= 0 && FieldsFrame_ < static_cast<int>(action.Frames.size())) {
+      TAIRFrame values = action.Frames[FieldsFrame_];
+      const std::pair<QLineEdit*, std::function<void(qint64)>> fields[] = {
+          {AGrupo_, [&values](qint64 v) { values.Group = static_cast<qint32>(v); }},
+          {AImagem_, [&values](qint64 v) { values.Image = static_cast<qint32>(v); }},
+          {AXAxis_, [&values](qint64 v) { values.X = static_cast<qint16>(v); }},
+          {AYAxis_, [&values](qint64 v) { values.Y = static_cast<qint16>(v); }},
+          {Tempo_, [&values](qint64 v) { values.Time = static_cast<qint32>(v); }},
+      };
+      for (const auto& [box, store] : fields) {
+        const auto value = ReadNumber(box);
+        if (!value) {
+          bad = box;
+          break;
+        }
+        store(*value);
+      }
+      if (!bad) {
+        values.Trans = Cor_->text().toLatin1().left(kAIRFrameTextLength);
+        values.Flip = Efeitos_->currentText().toLatin1().left(kAIRFrameTextLength);
+        // Stored fields are shown again the way they were stored ("" as 0, "007" as 7).
+        RefillFrame_ = true;
+      }
+      FieldsFrameValues_ = values;
+      doc.SetFrameFields(FieldsAction_, FieldsFrame_, values);
+    }
   }
-  frame->Trans = Cor_->text().toLatin1().left(kAIRFrameTextLength);
-  frame->Flip = Efeitos_->currentText().toLatin1().left(kAIRFrameTextLength);
-  ShowFrame(FrameIndex());
-  return true;
+  if (!bad) return true;
+  Shell_->ShowError(QStringLiteral("'%1' is not a valid integer value.").arg(bad->text()));
+  return false;
 }
 
 // ---------------------------------------------------------------- document flows
 
 void TAnimationPage::NewClick() {
   StopPlayback();
-  Air().NewDocument();
-  Main_->Ws().Animation.SetFileName(QString());
-  SelectAction(0);
+  Doc().New();
+  Doc().SetFileName(QString());
 }
 
 void TAnimationPage::OpenClick() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Main_->Ws().Animation.FileName()).absolutePath(),
-      Main_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
+      this, QString(), QFileInfo(Doc().FileName()).absolutePath(),
+      Shell_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
   if (path.isEmpty()) return;
   if (!OpenFile(path)) return;
-  Main_->Ws().Animation.SetFileName(path);
-  Main_->AddToHistory(path);
-  Main_->ShowPage(TPageButton::Air);
+  Doc().SetFileName(path);
+  Shell_->AddToHistory(path);
+  Shell_->ShowPage(TPageButton::Air);
 }
 
 bool TAnimationPage::OpenFile(const QString& path) {
   StopPlayback();
-  if (Main_->Ws().BackupOnOpen) BackupFile(path);
+  if (Shell_->Ws().BackupOnOpen) BackupFile(path);
   bool ok = true;
   try {
-    Air().LoadFromFile(path);
+    Doc().Open(path);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     ok = false;
   }
   // The animation no longer holds the file it was bound to: a save must ask for a name.
-  if (!ok) Main_->Ws().Animation.SetFileName(QString());
-  SelectAction(0);
+  if (!ok) Doc().SetFileName(QString());
   return ok;
 }
 
 void TAnimationPage::SaveClick() {
-  const QString& name = Main_->Ws().Animation.FileName();
+  const QString& name = Doc().FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) {
     SaveAsClick();
     return;
@@ -497,31 +572,34 @@ void TAnimationPage::SaveClick() {
   try {
     Air().SaveToFile(name);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
   }
   SelectAction(ActionIndex());
 }
 
 bool TAnimationPage::SaveAsClick() {
-  Workspace& ws = Main_->Ws();
-  const TMessages& msg = Main_->Msg();
-  const QString path = AskSaveFileName(Main_, this, ws.Animation.FileName(),
-                                       msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"));
+  const TMessages& msg = Shell_->Msg();
+  const QString path = AskSaveFileName(
+      this, Doc().FileName(), msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"), nullptr,
+      [this] {
+        return Shell_->Ask(QString::fromLatin1(kProductName),
+                           Shell_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo);
+      });
   if (path.isEmpty()) return false;
   if (!CommitFields()) return false;
   try {
     Air().SaveToFile(path);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
-  ws.Animation.SetFileName(path);
-  Main_->AddToHistory(path);
+  Doc().SetFileName(path);
+  Shell_->AddToHistory(path);
   return true;
 }
 
 void TAnimationPage::FindClick() {
-  const auto query = AskFindAction(this, Main_->Ws().LanguageFile);
+  const auto query = AskFindAction(this, Shell_->Ws().LanguageFile);
   int index = ActionIndex();
   if (query && !query->isEmpty()) index = Air().FindAction(query->toLatin1());
   SelectAction(index);
@@ -534,14 +612,13 @@ bool TAnimationPage::Playing() const {
 }
 
 void TAnimationPage::PlayClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action || !CommitFields()) {
+  if (!CurrentAction() || !CommitFields()) {
     PlayAIR_->setChecked(false);
     return;
   }
   PlayAIR_->setChecked(true);
   StopAIR_->setChecked(false);
-  ShowPlayStep(Player_->Play(*action));
+  ShowPlayStep(Player_->Play(*CurrentAction()));
 }
 
 void TAnimationPage::TimerTick() {
@@ -586,140 +663,121 @@ void TAnimationPage::StopClick() {
 void TAnimationPage::AddActionClick() {
   StopPlayback();
   if (!CommitFields()) return;
-  SelectAction(AddAction(Air(), Air().Count() > 0 ? ActionIndex() : -1));
+  Doc().AddAction();
 }
 
 void TAnimationPage::DeleteActionClick() {
   StopPlayback();
-  if (Air().Count() < 2) return;
-  SelectAction(DeleteAction(Air(), ActionIndex()));
+  Doc().DeleteAction();
 }
 
 void TAnimationPage::AddFrameClick() {
   StopPlayback();
-  TAIRAction* action = CurrentAction();
-  if (!action || !CommitFields()) return;
-  ShowFrame(AddFrame(*action, CurrentFrame() ? FrameIndex() : -1));
+  if (!CurrentAction() || !CommitFields()) return;
+  Doc().AddFrame();
 }
 
 void TAnimationPage::DeleteFrameClick() {
   StopPlayback();
-  TAIRAction* action = CurrentAction();
-  if (!action || action->Frames.size() < 2) return;
-  ShowFrame(DeleteFrame(*action, FrameIndex()));
+  Doc().DeleteFrame();
 }
 
 void TAnimationPage::InterleaveClick() {
   StopPlayback();
-  TAIRAction* action = CurrentAction();
-  if (!action || !CommitFields()) return;
-  const auto values = AskInterleave(this, Main_->Ws().LanguageFile);
+  if (!CurrentAction() || !CommitFields()) return;
+  const auto values = AskInterleave(this, Shell_->Ws().LanguageFile);
   if (!values) return;
-  InterleaveSprite(*action, values->Group, values->Image, values->X, values->Y, values->Time);
-  ShowFrame(0);
+  Doc().InterleaveSprite(values->Group, values->Image, values->X, values->Y, values->Time);
 }
 
 void TAnimationPage::SortClick() {
   StopPlayback();
   if (!CommitFields()) return;
-  SortActions(Air());
-  SelectAction(0);
+  Doc().SortActions();
 }
 
 void TAnimationPage::EditTextClick() {
   StopPlayback();
   if (!CurrentAction() || !CommitFields()) return;
-  const int index = ActionIndex();
-  const auto lines = EditActionText(this, Main_->Ws().LanguageFile, Air().ActionToLines(index));
+  const auto lines =
+      EditActionText(this, Shell_->Ws().LanguageFile, Air().ActionToLines(ActionIndex()));
   if (!lines) return;
-  SelectAction(ReplaceActionWithText(Air(), index, *lines));
+  Doc().ReplaceActionWithText(*lines);
 }
 
 void TAnimationPage::ApplyTimeToAllClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action || action->Frames.size() < 2) return;
-  ApplyTimeToAll(*action, Tempo_->text());
-  ShowFrame(0);
+  Doc().ApplyTimeToAll(Tempo_->text());
 }
 
 void TAnimationPage::ApplyFlipToAllClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action || action->Frames.size() < 2) return;
-  ApplyFlipToAll(*action, Efeitos_->currentText().toLatin1());
-  ShowFrame(0);
+  Doc().ApplyFlipToAll(Efeitos_->currentText().toLatin1());
 }
 
 void TAnimationPage::ApplyTransToAllClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action || action->Frames.size() < 2) return;
-  ApplyTransToAll(*action, Cor_->text().toLatin1());
-  ShowFrame(0);
+  Doc().ApplyTransToAll(Cor_->text().toLatin1());
 }
 
 void TAnimationPage::TransparencyClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action) return;
+  if (!CurrentAction()) return;
   const auto choice =
-      AskTransparency(this, Main_->Ws().LanguageFile, Main_->DesignView()->Picture());
+      AskTransparency(this, Shell_->Ws().LanguageFile, Shell_->DesignView()->Picture());
   if (!choice) return;
   if (!choice->allFrames) {
     // Takes effect with the next commit of the typed fields, like anything typed there.
     Cor_->setText(choice->text);
     return;
   }
-  if (action->Frames.size() < 2) return;
-  ApplyTransToAll(*action, choice->text.toLatin1());
-  ShowFrame(0);
+  Doc().ApplyTransToAll(choice->text.toLatin1());
 }
 
 void TAnimationPage::AddSpriteFrames(const QList<QPair<int, int>>& sprites) {
   StopPlayback();
-  TAIRAction* action = CurrentAction();
-  if (!action || sprites.isEmpty() || !CommitFields()) return;
-  int current = CurrentFrame() ? FrameIndex() : -1;
-  AddFramesFromSprites(*action, current, sprites);
-  ShowFrame(current);
+  if (!CurrentAction() || sprites.isEmpty() || !CommitFields()) return;
+  Doc().AddFramesFromSprites(sprites);
 }
 
 void TAnimationPage::NewActionFromSprites(const QList<QPair<int, int>>& sprites, int group) {
   StopPlayback();
   if (sprites.isEmpty() || !CommitFields()) return;
-  const auto answer = AskNewAction(this, Main_->Ws().LanguageFile, std::max(group, 0));
+  const auto answer = AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0));
   if (!answer) return;
-  SelectAction(::NewActionFromSprites(Air(), Air().Count() > 0 ? ActionIndex() : -1, answer->Name,
-                                      answer->Number, answer->DefaultTime, sprites));
+  Doc().NewActionFromSprites(answer->Name, answer->Number, answer->DefaultTime, sprites);
 }
 
 void TAnimationPage::AutoBoxesClick() {
   StopPlayback();
   if (!CurrentFrame() || !CommitFields()) return;
-  const TSpriteDocument& sprites = Main_->Ws().Sprites;
-  TDesignArea* view = Main_->DesignView();
+  const TSpriteDocument& sprites = Shell_->Ws().Sprites;
+  TDesignArea* view = Shell_->DesignView();
   const int action = ActionIndex();
   const int frame = FrameIndex();
   // While the dialog is open the view shows the cells the analysis found.
   const bool changed = RunAutomaticBoxes(
-      this, Main_->Ws().LanguageFile, Air(), action, frame, sprites.Sff, sprites.CurrentPalette,
-      Main_->ShowClsn1(), Main_->ShowClsn2(), [view](const QImage& cells) {
+      this, Shell_->Ws().LanguageFile, Air(), action, frame, sprites.Sff, sprites.CurrentPalette,
+      Shell_->ShowClsn1(), Shell_->ShowClsn2(), [view](const QImage& cells) {
         const QRect r = view->ImageRect();
         if (r.isNull() || cells.size() != view->Picture().size()) return;
         const int z = view->Zoom();
         view->SetPicture(cells, (view->Origin().x() - r.left()) / z,
                          (view->Origin().y() - r.top()) / z);
       });
-  ShowFrame(changed ? FrameIndex() : frame);
+  // The dialog edited the action in place; without an edit the view loses the cells.
+  if (changed)
+    Doc().Announce(TChangeKind::Item, action);
+  else
+    DrawFrame();
 }
 
 void TAnimationPage::GifClick() {
   StopPlayback();
   TAIRAction* action = CurrentAction();
   if (!action || !CommitFields()) return;
-  const TSpriteDocument& sprites = Main_->Ws().Sprites;
-  const QString air = Main_->Ws().Animation.FileName();
+  const TSpriteDocument& sprites = Shell_->Ws().Sprites;
+  const QString air = Doc().FileName();
   const QString suggested = air.isEmpty() ? QString()
                                           : QFileInfo(air).absolutePath() +
                                                 QStringLiteral("/action%1.gif").arg(action->Number);
-  ShowGifPreview(this, Main_->Ws().LanguageFile, *action, sprites.Sff, sprites.CurrentPalette,
+  ShowGifPreview(this, Shell_->Ws().LanguageFile, *action, sprites.Sff, sprites.CurrentPalette,
                  suggested);
 }
 
@@ -727,21 +785,23 @@ void TAnimationPage::GifClick() {
 
 void TAnimationPage::ShowBoxes() {
   TAIRAction* action = CurrentAction();
-  TDesignArea* view = Main_->DesignView();
-  if (!action || !CurrentFrame() || Main_->DesignMode() != TDesignMode::Animation) {
+  TDesignArea* view = Shell_->DesignView();
+  if (!action || !CurrentFrame() || Shell_->DesignMode() != TDesignMode::Animation) {
     Boxes_->Clear();
   } else {
-    Boxes_->Show(*action, FrameIndex(), view->Origin(), view->Zoom(), Main_->ShowClsn1(),
-                 Main_->ShowClsn2());
+    Boxes_->Show(*action, FrameIndex(), view->Origin(), view->Zoom(), Shell_->ShowClsn1(),
+                 Shell_->ShowClsn2());
   }
   view->update();
 }
 
 void TAnimationPage::CommitBoxes() {
-  TAIRAction* action = CurrentAction();
-  if (!action || !CurrentFrame()) return;
-  Boxes_->Commit(*action, FrameIndex());
-  Main_->DesignView()->update();
+  if (!CurrentFrame()) return;
+  // The shapes are what the boxes now are: they stay as they are, selection and all.
+  OwnEdit_ = true;
+  Doc().CommitBoxes(*Boxes_);
+  OwnEdit_ = false;
+  Shell_->DesignView()->update();
 }
 
 void TAnimationPage::AddBoxClick(bool attack) {
@@ -769,9 +829,7 @@ void TAnimationPage::DefaultBoxClick(bool on) {
 }
 
 void TAnimationPage::PreviousBoxesClick() {
-  TAIRAction* action = CurrentAction();
-  if (!action || !CurrentFrame()) return;
-  if (UsePreviousFrameBoxes(*action, FrameIndex())) ShowBoxes();
+  Doc().UsePreviousFrameBoxes();
 }
 
 void TAnimationPage::BoxArrow(int dx, int dy) {
@@ -798,12 +856,14 @@ void TAnimationPage::AnimationCrossDragged(bool released) {
 
 void TAnimationPage::AxisCrossDragged(bool released) {
   // The axis cross moved over the shown sprite: the sprite's own axis follows, as a drag
-  // on the sprite page would set it.
+  // on the sprite page would set it. The view moves the cross while it is dragged; the
+  // axis is stored, and announced as an edit of that sprite, when it is let go.
+  if (!released) return;
   TAIRFrame* frame = CurrentFrame();
-  TSpriteDocument& sprites = Main_->Ws().Sprites;
+  TSpriteDocument& sprites = Shell_->Ws().Sprites;
   if (!frame) return;
   const int at = sprites.Sff.Find(frame->Group, frame->Image);
-  const TDesignArea* view = Main_->DesignView();
+  const TDesignArea* view = Shell_->DesignView();
   const QRect image = view->ImageRect();
   if (at < 0 || image.isNull()) return;
   const int z = view->Zoom();
@@ -815,5 +875,5 @@ void TAnimationPage::AxisCrossDragged(bool released) {
   TSFFSprite& sprite = sprites.Sff.Sprites[at];
   sprite.SetXAxis(x);
   sprite.SetYAxis(y);
-  if (released) ShowFrame(FrameIndex());
+  sprites.Announce(TChangeKind::Item, at);
 }

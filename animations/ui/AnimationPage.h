@@ -2,10 +2,15 @@
 // The "AIR" side page: the open animation's actions and frames, the frame being shown
 // over its sprite, playback, the action and frame commands, and the collision boxes. The
 // sprite, zoom, crosses and palette come from the design view and the sprite archive.
+//
+// The current action and frame are the animation document's. The page changes the
+// document and redraws when the document (or the sprite document, or the view's zoom)
+// announces a change, whoever made it.
 #include <QList>
 #include <QPair>
 #include <memory>
 
+#include "animations/Air.h"
 #include "app/ui/SidePage.h"
 
 class QCheckBox;
@@ -16,19 +21,18 @@ class QMenu;
 class QScrollBar;
 class QTimer;
 class QToolButton;
-class TAIR;
-struct TAIRAction;
-struct TAIRFrame;
 class TAIRPlayer;
+class TAnimationDocument;
+struct TDocChange;
 struct TPlayerStep;
 class TBoxEditor;
-class TMainForm;
+class TShell;
 class TThumbnailPanel;
 
 class TAnimationPage : public TSidePage {
   Q_OBJECT
  public:
-  explicit TAnimationPage(TMainForm* main);
+  explicit TAnimationPage(TShell* shell);
   ~TAnimationPage() override;
 
   bool CommitPendingEdits() override;
@@ -48,16 +52,19 @@ class TAnimationPage : public TSidePage {
   bool SaveAsClick();
   void FindClick();
 
+  // The document's position.
   int ActionIndex() const;
   int FrameIndex() const;
   TAIRAction* CurrentAction();
   TAIRFrame* CurrentFrame();
+  // Selects an action (its frame 0) or a frame of the current action in the document and
+  // shows it, again when it was already the current one.
   void SelectAction(int index);
   void ShowFrame(int index);
-  // Shows the current frame again (after the view changed: zoom, pan, palette, toggles).
+  // Shows the current frame again (after the view changed: pan, toggles).
   void Reshow();
-  // Stores the typed fields into the current action and frame; false (after telling the
-  // user) when a number does not read.
+  // Stores the typed fields into the action and frame they were filled from; false (after
+  // telling the user) when a number does not read.
   bool CommitFields();
 
   // Playback, 16 ms per tick.
@@ -102,13 +109,24 @@ class TAnimationPage : public TSidePage {
   void AxisCrossDragged(bool released);
 
  private:
+  TAnimationDocument& Doc() const;
   TAIR& Air();
-  void ShowFrameFields(const TAIRFrame& frame);
+  void AnimationChanged(const TDocChange& change);
+  void SpritesChanged(const TDocChange& change);
+  void ViewZoomed();
+  // Shows the document's position: scroll bars, labels, edit boxes, the frame in the view.
+  void ShowPosition();
+  void ShowActionFields(int index, const TAIRAction& action);
+  // `all`: every box, not only those whose value changed.
+  void ShowFrameFields(int index, const TAIRFrame& frame, bool all);
+  // The current frame's sprite, cross and boxes in the view (on this page only).
+  void DrawFrame();
   void RefreshLabels();
   void StopPlayback();
   void ShowPlayStep(const TPlayerStep& step);
+  void Zoom(int delta);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   std::unique_ptr<TAIRPlayer> Player_;
   std::unique_ptr<TBoxEditor> Boxes_;
   TThumbnailPanel* Thumbnails_;
@@ -132,7 +150,19 @@ class TAnimationPage : public TSidePage {
   QToolButton* StopAIR_;
   QToolButton* ReSize_;
   bool Showing_ = false;
-  // The action and frame whose values the edit boxes hold (-1 for none).
+  // The action and frame whose values the edit boxes hold (-1 for none), and those values.
+  // A box is written again when the position or its value changed, so what is typed and
+  // not yet stored survives a redraw for another reason.
   int FieldsAction_ = -1;
   int FieldsFrame_ = -1;
+  QByteArray FieldsName_;
+  qint32 FieldsNumber_ = 0;
+  TAIRFrame FieldsFrameValues_;
+  // The next redraw writes every box of the action, or of the frame, whatever changed: a
+  // reselect, and the stored fields shown the way they were stored.
+  bool RefillAction_ = false;
+  bool RefillFrame_ = false;
+  // Set while the page stores an edit its controls already show (a box drawn in the view,
+  // the loop-start check box): the announcement then redraws nothing.
+  bool OwnEdit_ = false;
 };

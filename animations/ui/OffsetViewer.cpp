@@ -17,9 +17,10 @@
 
 #include "animations/Air.h"
 #include "app/Lang.h"
+#include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ QGroupBox* FrameBox(const char* name, const char* key, QComboBox* action, QCombo
 
 }  // namespace
 
-TOffsetViewer::TOffsetViewer(TMainForm* main) : QDialog(main), Main_(main) {
+TOffsetViewer::TOffsetViewer(TShell* shell) : QDialog(shell->Window()), Shell_(shell) {
   setObjectName(QStringLiteral("OffsetView"));
   BindText(this, "zOffsetView");
   setModal(false);
@@ -218,12 +219,12 @@ TOffsetViewer::TOffsetViewer(TMainForm* main) : QDialog(main), Main_(main) {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(Area_, 1);
   layout->addLayout(side);
-  ApplyLanguageTo(this, TzLang(main->Ws().LanguageFile));
+  ApplyLanguageTo(this, TzLang(shell->Ws().LanguageFile));
 }
 
 void TOffsetViewer::Restore() {
   const TOffsetViewerMemory& memory = OffsetViewerMemory();
-  const QStringList actions = ActionNumbers(Main_->Ws().Animation.Air);
+  const QStringList actions = ActionNumbers(Shell_->Ws().Animation.Air);
   Filling_ = true;
   for (auto [box, remembered] :
        {std::pair{CharAction_, memory.charAction}, std::pair{MagicAction_, memory.magicAction}}) {
@@ -239,7 +240,7 @@ void TOffsetViewer::Restore() {
   PY_->setValue(memory.offset.y());
   Filling_ = false;
   Area_->SetOffset(memory.offset);
-  Area_->SetBackground(Main_->DesignView()->Background());
+  Area_->SetBackground(Shell_->DesignView()->Background());
   Redraw();
 }
 
@@ -248,7 +249,7 @@ void TOffsetViewer::FillFrames(const QComboBox* action, QComboBox* frames) {
   Filling_ = true;
   frames->clear();
   if (action->currentIndex() >= 0)
-    frames->addItems(FrameIndices(Main_->Ws().Animation.Air, action->currentText().toInt()));
+    frames->addItems(FrameIndices(Shell_->Ws().Animation.Air, action->currentText().toInt()));
   frames->setCurrentIndex(frames->count() > 0 ? 0 : -1);
   Filling_ = filling;
 }
@@ -268,7 +269,7 @@ void TOffsetViewer::MagicActionChange() {
 TFramePicture TOffsetViewer::Frame(const QComboBox* action, const QComboBox* frame, bool flipH,
                                    bool flipV) const {
   if (action->currentIndex() < 0 || frame->currentIndex() < 0) return {};
-  const Workspace& ws = Main_->Ws();
+  const Workspace& ws = Shell_->Ws();
   return FramePicture(ws.Animation.Air, ws.Sprites.Sff, ws.Sprites.CurrentPalette,
                       action->currentText().toInt(), frame->currentIndex(), flipH, flipV);
 }
@@ -289,10 +290,10 @@ void TOffsetViewer::done(int result) {
   QDialog::done(result);
 }
 
-void ShowOffsetViewer(TMainForm* main) {
-  auto* viewer =
-      main->findChild<TOffsetViewer*>(QStringLiteral("OffsetView"), Qt::FindDirectChildrenOnly);
-  if (!viewer) viewer = new TOffsetViewer(main);
+void ShowOffsetViewer(TShell* shell) {
+  auto* viewer = shell->Window()->findChild<TOffsetViewer*>(QStringLiteral("OffsetView"),
+                                                            Qt::FindDirectChildrenOnly);
+  if (!viewer) viewer = new TOffsetViewer(shell);
   if (!viewer->isVisible()) viewer->Restore();
   viewer->show();
   viewer->raise();

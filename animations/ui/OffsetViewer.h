@@ -13,7 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
-class TMainForm;
+class TShell;
 
 // The drawing area: the character's axis marked by the animation cross, the character's
 // frame placed by that axis and the effect frame placed by the axis plus the offset.
@@ -71,7 +71,7 @@ TOffsetViewerMemory& OffsetViewerMemory();
 class TOffsetViewer : public QDialog {
   Q_OBJECT
  public:
-  explicit TOffsetViewer(TMainForm* main);
+  explicit TOffsetViewer(TShell* shell);
 
   // Fills the lists from the open animation and takes up what the last opening left:
   // offset, actions and flips; both frames start at the first frame of their action.
@@ -90,7 +90,7 @@ class TOffsetViewer : public QDialog {
                       bool flipV) const;
   void FillFrames(const QComboBox* action, QComboBox* frames);
 
-  TMainForm* Main_;
+  TShell* Shell_;
   TOffsetArea* Area_;
   QComboBox* CharAction_;
   QComboBox* CharFrame_;
@@ -103,5 +103,6 @@ class TOffsetViewer : public QDialog {
   bool Filling_ = false;
 };
 
-// Opens the offset viewer of `main` (stays on top, not modal) or brings it forward.
-void ShowOffsetViewer(TMainForm* main);
+// Opens the offset viewer over the shell's window (stays on top, not modal) or brings it
+// forward.
+void ShowOffsetViewer(TShell* shell);

@@ -14,9 +14,9 @@
 
 #include "app/FileWrite.h"
 #include "app/Lang.h"
+#include "app/Product.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
 
 namespace {

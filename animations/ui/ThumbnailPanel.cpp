@@ -7,10 +7,18 @@
 #include <QVBoxLayout>
 
 #include "animations/AirOps.h"
+#include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/Shell.h"
 
-TThumbnailPanel::TThumbnailPanel(TMainForm* main) : Main_(main) {
+namespace {
+
+// Where an item's sprite is in the archive.
+constexpr int kSpriteIndexRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TThumbnailPanel::TThumbnailPanel(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("AIRPanel"));
   Groups_ = new QComboBox;
   Groups_->setObjectName(QStringLiteral("AIRItems"));
@@ -28,6 +36,8 @@ TThumbnailPanel::TThumbnailPanel(TMainForm* main) : Main_(main) {
   List_->setMovement(QListView::Static);
   List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List_->setFixedHeight(112);
+  connect(List_, &QListWidget::itemSelectionChanged, this, &TThumbnailPanel::KeepChosen);
+  connect(&shell->Ws().Sprites, &TDocument::Changed, this, &TThumbnailPanel::SpritesChanged);
 
   auto button = [this](const char* name, const char* key, const char* text, auto slot) {
     auto* b = Named(new QToolButton, name, key);
@@ -53,15 +63,47 @@ TThumbnailPanel::TThumbnailPanel(TMainForm* main) : Main_(main) {
   layout->addWidget(List_, 1);
 }
 
+void TThumbnailPanel::SpritesChanged(const TDocChange& change) {
+  // The panel is seen on the animation page only; elsewhere it drops what it lists, and
+  // the page fills it again when it is shown.
+  const bool shown = Shell_->CurrentPage() == TPageButton::Air;
+  switch (change.Kind) {
+    case TChangeKind::Reset:
+    case TChangeKind::List:
+      if (shown)
+        Refresh();
+      else
+        Clear();
+      break;
+    case TChangeKind::Item:
+      if (shown) PaintPictures();
+      break;
+    case TChangeKind::Current:
+    case TChangeKind::FileName:
+      break;
+  }
+}
+
 void TThumbnailPanel::Refresh() {
   const QSignalBlocker quiet(Groups_);
   Groups_->clear();
-  Groups_->addItems(GroupNumbers(Main_->Ws().Sprites.Sff));
+  Groups_->addItems(GroupNumbers(Shell_->Ws().Sprites.Sff));
   Groups_->setCurrentIndex(Groups_->count() > 0 ? 0 : -1);
-  if (Groups_->count() > 0)
+  if (Groups_->count() > 0) {
     ShowGroup(Groups_->currentText().toInt());
-  else
+  } else {
     List_->clear();
+    KeepChosen();
+  }
+}
+
+void TThumbnailPanel::Clear() {
+  {
+    const QSignalBlocker quiet(Groups_);
+    Groups_->clear();
+  }
+  List_->clear();
+  KeepChosen();
 }
 
 int TThumbnailPanel::Group() const {
@@ -70,27 +112,42 @@ int TThumbnailPanel::Group() const {
 
 void TThumbnailPanel::ShowGroup(int group) {
   List_->clear();
-  const TSpriteDocument& doc = Main_->Ws().Sprites;
-  // Past the budget the remaining thumbnails stay blank, and the status bar says why.
-  TPictureBudget budget;
-  QString refused;
+  const TSpriteDocument& doc = Shell_->Ws().Sprites;
   for (int i = 0; i < doc.Count(); ++i) {
     const TSFFSprite& s = doc.Sff.Sprites[i];
     if (s.Group() != group) continue;
+    auto* item = new QListWidgetItem(QString::number(s.Image()), List_);
+    item->setData(Qt::UserRole, s.Image());
+    item->setData(kSpriteIndexRole, i);
+  }
+  PaintPictures();
+  KeepChosen();
+}
+
+void TThumbnailPanel::PaintPictures() {
+  const TSpriteDocument& doc = Shell_->Ws().Sprites;
+  // Past the budget the remaining thumbnails stay blank, and the status bar says why.
+  TPictureBudget budget;
+  QString refused;
+  for (int row = 0; row < List_->count(); ++row) {
+    QListWidgetItem* item = List_->item(row);
+    const int at = item->data(kSpriteIndexRole).toInt();
     QImage picture;
-    if (refused.isEmpty()) {
+    if (refused.isEmpty() && at >= 0 && at < doc.Count()) {
       try {
-        budget.Draw(doc.Sff, i);
-        picture = doc.Sff.DisplayImage(i, doc.CurrentPalette);
+        budget.Draw(doc.Sff, at);
+        picture = doc.Sff.DisplayImage(at, doc.CurrentPalette);
       } catch (const ESFFError& e) {
         refused = QString::fromUtf8(e.what());
-        Main_->SetStatus(1, refused);
+        Shell_->SetStatus(1, refused);
       }
     }
-    auto* item = new QListWidgetItem(QString::number(s.Image()), List_);
     item->setIcon(QIcon(QPixmap::fromImage(Thumbnail(picture))));
-    item->setData(Qt::UserRole, s.Image());
   }
+}
+
+void TThumbnailPanel::KeepChosen() {
+  Shell_->Ws().Sprites.Chosen = Items(true);
 }
 
 QList<QPair<int, int>> TThumbnailPanel::Items(bool selectedOnly) const {

@@ -2,19 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "animations/Air.h"
+#include "animations/AnimationDocument.h"
 #include "animations/BoxEditor.h"
 #include "animations/ui/AnimationPage.h"
 #include "app/ui/DesignArea.h"
@@ -29,7 +34,7 @@ namespace {
 
 struct AnimationPageTest : mvtest::MainWindowTest {
   void SetUp() override { StartWindow(); }
-  TAnimationPage* Page() const { return form->AnimationPage(); }
+  TAnimationPage* Page() const { return MainWindowTest::Page<TAnimationPage>(); }
   TDesignArea* View() const { return form->DesignView(); }
   // The corpus character's sprites and animations, copied so that saving is harmless.
   bool OpenKfm() {
@@ -265,6 +270,269 @@ TEST_F(AnimationPageTest, FlippedFramesAreMirroredAroundTheAnimationCross) {
   Find<QScrollBar>("SelAction")->setValue(1);
   EXPECT_EQ(air.Actions[1].Name, "second");
   EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), "second");
+}
+
+}  // namespace
+
+// The page listens: whoever moves or edits the animation, the sprites or the view's zoom,
+// the page shows it without being called.
+namespace {
+
+// A 4 x 2 picture that colour index `fill` (3: blue) fills, with a marker (index 5, red) in
+// its top-left pixel.
+QByteArray SmallPicture(int fill = 3) {
+  QImage picture(4, 2, QImage::Format_Indexed8);
+  QVector<QRgb> table(256, qRgb(0, 0, 0));
+  table[3] = qRgb(0, 0, 255);
+  table[5] = qRgb(255, 0, 0);
+  picture.setColorTable(table);
+  picture.fill(fill);
+  picture.setPixel(0, 0, 5);
+  return EncodePCX(picture);
+}
+
+TSFFSprite Sprite(int group, int image, QPoint axis) {
+  TSFFSprite s;
+  s.Payload = SmallPicture();
+  s.SetGroup(group);
+  s.SetImage(image);
+  s.SetXAxis(axis.x());
+  s.SetYAxis(axis.y());
+  return s;
+}
+
+TAIRFrame Frame(int group, int image, int time, int x = 0) {
+  TAIRFrame f;
+  f.Group = group;
+  f.Image = image;
+  f.Time = time;
+  f.X = static_cast<qint16>(x);
+  return f;
+}
+
+struct ListeningPageTest : AnimationPageTest {
+  TSpriteDocument& Sprites() const { return form->Ws().Sprites; }
+  TAnimationDocument& Anim() const { return form->Ws().Animation; }
+  // Sprite 0,0 (shown with the current palette, colour 3 blue) with its axis at (1, 2), and
+  // an action whose frames show it at offset (10, 0).
+  void ShowOneSprite(std::vector<TAIRFrame> frames = {Frame(0, 0, 5, 10), Frame(0, 0, 5, 10)}) {
+    Sprites().Sff.Sprites = {Sprite(0, 0, {1, 2})};
+    QByteArray blue(768, '\0');
+    blue[3 * 3 + 2] = char(255);
+    Sprites().CurrentPalette = blue;
+    Anim().Air.Actions.resize(1);
+    Anim().Air.Actions[0].Frames = std::move(frames);
+    form->ShowPage(TPageButton::Air);
+    ASSERT_FALSE(View()->Picture().isNull());
+  }
+  QPoint Mark() const { return View()->Origin() + QPoint(10, 0) * View()->Zoom(); }
+};
+
+TEST_F(ListeningPageTest, ASpriteEditHeardFromTheSpriteDocumentRedrawsTheShownFrame) {
+  ShowOneSprite();
+  ASSERT_EQ(View()->ImageRect().topLeft(), Mark() - QPoint(1, 2));
+  QByteArray green = mvtest::RampPalette();
+  green[3 * 3] = 0;
+  green[3 * 3 + 1] = char(255);
+  green[3 * 3 + 2] = 0;
+  const struct {
+    const char* name;
+    std::function<void(TSpriteDocument&)> change;
+    QPoint axis;  // where the picture sits: the mark minus this
+    QRgb colour;  // of the picture's pixel (1, 1); 0 for no picture
+  } cases[] = {
+      {"the sprite's axis",
+       [](TSpriteDocument& s) { s.CommitFields(0, 0, 3, 1); },
+       {3, 1},
+       qRgb(0, 0, 255)},
+      {"the current palette",
+       [&green](TSpriteDocument& s) { s.SetCurrentPalette(green); },
+       {3, 1},
+       qRgb(0, 255, 0)},
+      {"another archive", [](TSpriteDocument& s) { s.New(); }, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(Sprites());
+    if (!c.colour) {
+      EXPECT_TRUE(View()->Picture().isNull());
+      continue;
+    }
+    EXPECT_EQ(View()->ImageRect().topLeft(), Mark() - c.axis);
+    EXPECT_EQ(View()->Picture().pixel(1, 1), c.colour);
+  }
+}
+
+TEST_F(ListeningPageTest, TheAxisCrossLetGoIsAnEditOfTheSprite) {
+  ShowOneSprite();
+  std::vector<TDocChange> heard;
+  QObject::connect(&Sprites(), &TDocument::Changed, View(),
+                   [&heard](const TDocChange& change) { heard.push_back(change); });
+  // Drag the axis cross 2 pixels right: the sprite stays on screen, so its axis, counted
+  // from its left edge, is 2 more.
+  const QPoint cross = View()->CrossPosition() + QPoint(3, 3);
+  mvtest::Drag(View(), cross, cross + QPoint(2, 0));
+  EXPECT_EQ(heard, (std::vector<TDocChange>{{TChangeKind::Item, 0}})) << "once, when let go";
+  EXPECT_EQ(Sprites().Sff.Sprites[0].XAxis(), 1 + 2);
+  EXPECT_EQ(View()->ImageRect().topLeft(), Mark() - QPoint(3, 2));
+}
+
+TEST_F(ListeningPageTest, ThePageShowsWhereverTheDocumentMovesAndWhateverItsEditsChange) {
+  TAIR& air = Anim().Air;
+  air.Actions.resize(2);
+  air.Actions[0].Frames = {Frame(0, 0, 5), Frame(0, 0, 5), Frame(0, 0, -1)};
+  air.Actions[1].Frames = {Frame(0, 0, 7), Frame(0, 0, 7)};
+  air.Actions[1].Name = "second";
+  form->ShowPage(TPageButton::Air);
+  TAIRFrame typed = Frame(4, 2, 9);
+  const struct {
+    const char* name;
+    std::function<void(TAnimationDocument&)> change;
+    const char* actionLabel;
+    const char* frameLabel;
+    const char* name_;
+    const char* time;
+  } steps[] = {
+      {"frame 3", [](auto& d) { d.SelectFrame(2); }, "1 / 2", "3 / 3 - 9 ticks", "", "-1"},
+      {"action 2", [](auto& d) { d.SelectAction(1); }, "2 / 2", "1 / 2 - 7 ticks", "second", "7"},
+      {"an added frame", [](auto& d) { d.AddFrame(); }, "2 / 2", "2 / 3 - 7 ticks", "second", "0"},
+      {"typed values", [&typed](auto& d) { d.SetFrameFields(1, 1, typed); }, "2 / 2",
+       "2 / 3 - 16 ticks", "second", "9"},
+      {"a new name", [](auto& d) { d.SetActionHeader(1, "renamed", 4); }, "2 / 2",
+       "2 / 3 - 16 ticks", "renamed", "9"},
+      {"sorted", [](auto& d) { d.SortActions(); }, "1 / 2", "1 / 3 - 5 ticks", "", "5"},
+      {"a new script", [](auto& d) { d.New(); }, "1 / 1", "1 / 1 - 0 ticks", "", "0"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change(Anim());
+    EXPECT_EQ(Find<QScrollBar>("SelAction")->value(), Anim().Action());
+    EXPECT_EQ(Find<QScrollBar>("SelFrame")->value(), Anim().Frame());
+    EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(), s.actionLabel);
+    EXPECT_EQ(Find<QLabel>("FramePosLabel")->text(), s.frameLabel);
+    EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), s.name_);
+    EXPECT_EQ(Find<QLineEdit>("Tempo")->text(), s.time);
+  }
+}
+
+TEST_F(ListeningPageTest, WhatIsTypedAndNotYetStoredSurvivesARedrawForAnotherReason) {
+  ShowOneSprite();
+  // A second action just like the first: its frames hold the same values.
+  Anim().Air.Actions.push_back(Anim().Air.Actions[0]);
+  auto* time = Find<QLineEdit>("Tempo");
+  auto* name = Find<QLineEdit>("AnimName");
+  time->setText("77");
+  name->setText("typed");
+  Anim().SetFrameFields(0, 0, Frame(0, 0, 5, 12));  // another offset, from elsewhere
+  EXPECT_EQ(Find<QLineEdit>("AXAxis")->text(), "12");
+  EXPECT_EQ(time->text(), "77");
+  Find<QToolButton>("UsePrevClsn")->click();  // nothing to copy on frame 0
+  EXPECT_EQ(time->text(), "77");
+  Anim().SelectFrame(1);
+  Anim().SelectFrame(0);
+  EXPECT_EQ(time->text(), "5") << "another frame was shown in between";
+  EXPECT_EQ(name->text(), "typed") << "the action is the same";
+  time->setText("88");
+  Anim().SelectAction(1);
+  EXPECT_EQ(time->text(), "5") << "the same values, but another action's frame";
+  EXPECT_EQ(name->text(), "");
+  Anim().SetActionHeader(1, "stored", 0);
+  EXPECT_EQ(name->text(), "stored");
+}
+
+TEST_F(ListeningPageTest, AFailedCommitStoresWhatReadAndKeepsWhatWasTyped) {
+  ShowOneSprite();
+  const std::pair<const char*, const char*> typed[] = {
+      {"AGrupo", "12"}, {"AImagem", "3"}, {"AXAxis", "4-4"}, {"AYAxis", "55"}, {"Tempo", "66"}};
+  for (const auto& [box, text] : typed) Find<QLineEdit>(box)->setText(text);
+  QString error;
+  mvtest::WhenModal([&error](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    error = box->text();
+    box->accept();
+  });
+  EXPECT_FALSE(Page()->CommitFields());
+  EXPECT_EQ(error, "'4-4' is not a valid integer value.");
+  const TAIRFrame& frame = Anim().Air.Actions[0].Frames[0];
+  EXPECT_EQ(frame.Group, 12);
+  EXPECT_EQ(frame.Image, 3);
+  EXPECT_EQ(frame.X, 10) << "the bad number and what follows it are not stored";
+  EXPECT_EQ(frame.Time, 5);
+  for (const auto& [box, text] : typed) EXPECT_EQ(Find<QLineEdit>(box)->text(), text) << box;
+}
+
+TEST_F(ListeningPageTest, TheZoomIsTheViewsAndTheFrameAndItsBoxesFollowIt) {
+  TAIRClsn box;
+  box.X1 = -2;
+  box.Y1 = -4;
+  box.X2 = 6;
+  box.Y2 = 1;
+  TAIRFrame boxed = Frame(0, 0, 5, 10);
+  boxed.Clsn1 = TAIRClsnList{box};
+  ShowOneSprite({boxed});
+  const struct {
+    const char* name;
+    std::function<void()> zoom;
+    int expected;
+  } cases[] = {
+      {"the page's button", [this] { Find<QToolButton>("AirZoomAdd")->click(); }, 2},
+      {"the view itself", [this] { View()->SetZoom(4); }, 4},
+      {"the page's other button", [this] { Find<QToolButton>("AirZoomSub")->click(); }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.zoom();
+    const int z = c.expected;
+    ASSERT_EQ(View()->Zoom(), z);
+    EXPECT_EQ(View()->ImageRect().topLeft(), Mark() - QPoint(1, 2) * z);
+    ASSERT_EQ(Page()->Boxes().Shapes().size(), 1u);
+    EXPECT_EQ(Page()->Boxes().Shapes()[0].rect,
+              QRect(View()->Origin() + QPoint(-2, -4) * z, QSize(8, 5) * z));
+  }
+}
+
+TEST_F(ListeningPageTest, TheThumbnailSelectionIsTheSpriteDocumentsChoice) {
+  Sprites().Sff.Sprites = {Sprite(5, 0, {}), Sprite(5, 1, {}), Sprite(5, 2, {}), Sprite(6, 0, {})};
+  form->ShowPage(TPageButton::Air);
+  auto* groups = Find<QComboBox>("AIRItems");
+  auto* list = Find<QListWidget>("AIRList");
+  ASSERT_EQ(groups->count(), 2);
+  ASSERT_EQ(list->count(), 3);
+  list->item(0)->setSelected(true);
+  list->item(2)->setSelected(true);
+  using Chosen = QList<QPair<int, int>>;
+  EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 0}, {5, 2}}));
+  list->item(0)->setSelected(false);
+  EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 2}}));
+
+  // A sprite's picture edited elsewhere: its thumbnail is drawn again, the choice stays.
+  const QImage before = list->item(2)->icon().pixmap(68, 68).toImage();
+  Sprites().Sff.Sprites[2].Payload = SmallPicture(5);
+  Sprites().Announce(TChangeKind::Item, 2);
+  EXPECT_NE(list->item(2)->icon().pixmap(68, 68).toImage(), before);
+  EXPECT_TRUE(list->item(2)->isSelected());
+  EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 2}}));
+  groups->setCurrentIndex(1);
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_TRUE(Sprites().Chosen.isEmpty());
+
+  // A sprite added while the panel is shown: the groups are read again.
+  list->item(0)->setSelected(true);
+  Sprites().Sff.Sprites.push_back(Sprite(7, 0, {}));
+  Sprites().Announce(TChangeKind::List);
+  EXPECT_EQ(groups->count(), 3);
+  EXPECT_TRUE(Sprites().Chosen.isEmpty());
+
+  // Another archive while another page is shown: nothing is left to choose.
+  list->item(0)->setSelected(true);
+  form->ShowPage(TPageButton::Spr);
+  EXPECT_EQ(Sprites().Chosen, (Chosen{{5, 0}}));
+  Sprites().New();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_TRUE(Sprites().Chosen.isEmpty());
+  form->ShowPage(TPageButton::Air);
+  EXPECT_EQ(groups->count(), 1) << "filled again from the new archive";
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
       {"snd", +[](Workspace& w) -> TDocument& { return w.Sounds; },
        [this] { form->SoundPage()->SaveClick(); }},
       {"air", +[](Workspace& w) -> TDocument& { return w.Animation; },
-       [this] { form->AnimationPage()->SaveClick(); }},
+       [this] { Page<TAnimationPage>()->SaveClick(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ext);

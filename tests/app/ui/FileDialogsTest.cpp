@@ -59,8 +59,8 @@ struct TSaveAs {
 const TSaveAs kPages[] = {
     {"sprites", [](TMainForm* f) { return f->SpritePage()->SaveAsClick(); }, nullptr, "sff", true},
     {"sounds", [](TMainForm* f) { return f->SoundPage()->SaveAsClick(); }, nullptr, "snd", false},
-    {"animation", [](TMainForm* f) { return f->AnimationPage()->SaveAsClick(); }, nullptr, "air",
-     false},
+    {"animation", [](TMainForm* f) { return f->findChild<TAnimationPage*>()->SaveAsClick(); },
+     nullptr, "air", false},
     {"definition", [](TMainForm* f) { return f->DefPage()->SaveAsClick(); }, nullptr, "def", false},
     {"commands", [](TMainForm* f) { return f->CmdPage()->SaveAsClick(); }, nullptr, "cmd", false},
     {"states",
