@@ -8,7 +8,6 @@
 
 #include "animations/Air.h"
 #include "animations/ui/AnimationPage.h"
-#include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
 #include "app/IniStream.h"
 #include "app/TestRun.h"

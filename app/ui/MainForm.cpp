@@ -114,10 +114,7 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   IdleTimer_->setInterval(100);
   connect(IdleTimer_, &QTimer::timeout, this, &TMainForm::IdleRefresh);
   connect(Ws_.get(), &Workspace::Changed, this, &TMainForm::RefreshPageTabs);
-  connect(Design_, &TDesignArea::ZoomChanged, this, [this](int zoom) {
-    Ws_->Zoom = zoom;
-    if (DesignMode_ == TDesignMode::Animation) AirPage_->Reshow();
-  });
+  connect(Design_, &TDesignArea::ZoomChanged, this, [this](int zoom) { Ws_->Zoom = zoom; });
   connect(Design_, &TDesignArea::PointerMoved, this, [this](int x, int y) {
     if (DesignMode_ != TDesignMode::None)
       SetStatus(0, QStringLiteral("XAxis: %1, YAxis: %2").arg(x).arg(y));

@@ -98,15 +98,6 @@ class TMainForm : public QMainWindow, public TShell {
   TLangForm* LangForm() const { return LangForm_; }
   TYesNoForm* YesNoForm() const { return YesNo_; }
 
-  TSpritePage* SpritePage() const { return SpritePage_; }
-  TAnimationPage* AnimationPage() const { return AirPage_; }
-  TSoundPage* SoundPage() const { return SndPage_; }
-  TOrganizerPage* OrganizerPage() const { return OrgPage_; }
-  TScriptPage* ScriptPage() const { return TxtPage_; }
-  TDefPage* DefPage() const { return DefPage_; }
-  TCmdPage* CmdPage() const { return CmdPage_; }
-  TNotepadPage* NotepadPage() const { return NotPage_; }
-  TPalettePanel* PalettePanel() const { return PalPanel_; }
   // Puts the configured cross picture into the design view.
   void ApplyCrossPicture();
   // Repaints everything that uses the editor and design-view colours.

@@ -41,7 +41,7 @@ struct AnimationPageTest : mvtest::MainWindowTest {
     if (mvtest::CorpusDir().isEmpty()) return false;
     for (const char* name : {"kfm.sff", "kfm.air"})
       QFile::copy(mvtest::CorpusDir() + "/kfm/" + name, dir.filePath(name));
-    form->SpritePage()->OpenFile(dir.filePath("kfm.sff"), false);
+    MainWindowTest::Page<TSpritePage>()->OpenFile(dir.filePath("kfm.sff"), false);
     form->OpenByName(dir.filePath("kfm.air"), TOpenSource::Recent);
     return true;
   }
@@ -52,7 +52,7 @@ TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
   ASSERT_EQ(form->CurrentPage(), TPageButton::Air);
   EXPECT_EQ(Find<QLabel>("AnimPosLabel")->text(),
             QStringLiteral("1 / %1").arg(form->Ws().Animation.Air.Count()));
-  form->SpritePage()->Zoom(+1);
+  MainWindowTest::Page<TSpritePage>()->Zoom(+1);
   ASSERT_EQ(View()->Zoom(), 2);
 
   // The first frame in the file with an offset, so that the offset is seen to count.
@@ -82,7 +82,7 @@ TEST_F(AnimationPageTest, FramesOfTheCorpusCharacterSitOnTheAnimationCross) {
 
 TEST_F(AnimationPageTest, ABoxAddedAndDraggedIsSavedWhereItWasPut) {
   if (!OpenKfm()) GTEST_SKIP() << "corpus folder absent";
-  form->SpritePage()->Zoom(+1);  // zoom 2
+  MainWindowTest::Page<TSpritePage>()->Zoom(+1);  // zoom 2
   Find<QToolButton>("AddCLSN1")->click();
   const TAIRFrame* frame = Page()->CurrentFrame();
   ASSERT_TRUE(frame->Clsn1.has_value());
@@ -240,7 +240,7 @@ TEST_F(AnimationPageTest, FlippedFramesAreMirroredAroundTheAnimationCross) {
     air.Actions[0].Frames.push_back(frame);
   }
   form->ShowPage(TPageButton::Air);
-  form->SpritePage()->Zoom(+1);  // zoom 2
+  MainWindowTest::Page<TSpritePage>()->Zoom(+1);  // zoom 2
   const QPoint mark = View()->Origin() + QPoint(10, 0) * 2;
   ASSERT_FALSE(sprites.Sff.DisplayImage(0, sprites.CurrentPalette).isNull());
   ASSERT_EQ(sprites.Sff.Find(7, 0), 0);

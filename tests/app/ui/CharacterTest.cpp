@@ -140,9 +140,9 @@ TEST_F(CharacterTest, OpensEveryFileOfTheCorpusCharacter) {
   air.LoadFromFile(folder + "/kfm.air");
   EXPECT_EQ(Ws().Animation.Air.Count(), air.Count());
   EXPECT_EQ(Ws().Sounds.Snd.Count(), 12);
-  EXPECT_EQ(form->CmdPage()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cmd"));
+  EXPECT_EQ(Page<TCmdPage>()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cmd"));
   ASSERT_EQ(Ws().Scripts.Pages.size(), 1u) << "st names the same file as cns";
-  EXPECT_EQ(form->ScriptPage()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cns"));
+  EXPECT_EQ(Page<TScriptPage>()->Editor()->Bytes(), mvtest::ReadAll(folder + "/kfm.cns"));
   const QStringList palettes{"kfm6.act", "kfm4.act", "kfm2.act", "kfm5.act", "kfm3.act", "kfm.act"};
   ASSERT_EQ(Ws().Palettes.Pages.size(), 6u);
   for (int i = 0; i < 6; ++i)
@@ -176,7 +176,7 @@ TEST_F(CharacterTest, StagesAndStoryboardsOpenTheirTextAndSprites) {
     QFile::copy(sprites, dir.filePath(QFileInfo(sprites).fileName()));
     ASSERT_TRUE(form->OpenCharacter(path, false));
     EXPECT_EQ(form->CurrentPage(), TPageButton::Not) << def;
-    EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), mvtest::ReadAll(path)) << def;
+    EXPECT_EQ(Page<TNotepadPage>()->Editor()->Bytes(), mvtest::ReadAll(path)) << def;
     EXPECT_GT(Ws().Sprites.Sff.Count(), 1) << def;
     EXPECT_TRUE(Ws().Definition.FileName().isEmpty());
   }
@@ -291,8 +291,8 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
     EXPECT_EQ(Ws().Animation.FileName(), folder + "/c.air") << "what did load stays bound";
     // Save all, and the page's own Save: the file is never written over.
     form->SaveAll();
-    form->SpritePage()->SaveClick();
-    form->SoundPage()->SaveClick();
+    Page<TSpritePage>()->SaveClick();
+    Page<TSoundPage>()->SaveClick();
     EXPECT_EQ(mvtest::ReadAll(path), c.bytes);
   }
 }
@@ -327,9 +327,9 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
     std::function<void()> save;
   } cases[] = {
       {"sff", +[](Workspace& w) -> TDocument& { return w.Sprites; },
-       [this] { form->SpritePage()->SaveClick(); }},
+       [this] { Page<TSpritePage>()->SaveClick(); }},
       {"snd", +[](Workspace& w) -> TDocument& { return w.Sounds; },
-       [this] { form->SoundPage()->SaveClick(); }},
+       [this] { Page<TSoundPage>()->SaveClick(); }},
       {"air", +[](Workspace& w) -> TDocument& { return w.Animation; },
        [this] { Page<TAnimationPage>()->SaveClick(); }},
   };
@@ -412,12 +412,12 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
     const QString path = folder + "/stage.def";
     mvtest::WriteAll(path, stage);
     answers.choose = {path};
-    form->DefPage()->OpenClick();
+    Page<TDefPage>()->OpenClick();
     EXPECT_EQ(form->CurrentPage(), TPageButton::Not);
-    EXPECT_EQ(form->NotepadPage()->Editor()->Bytes(), stage);
+    EXPECT_EQ(Page<TNotepadPage>()->Editor()->Bytes(), stage);
     EXPECT_EQ(Ws().Definition.FileName(), folder + "/c.def") << "the page keeps its own file";
     EXPECT_EQ(field("CharName"), "C");
-    form->DefPage()->SaveClick();
+    Page<TDefPage>()->SaveClick();
     EXPECT_EQ(mvtest::ReadAll(path), stage) << "no character sections in a stage";
   }
   EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), character) << "saved without change";
@@ -427,7 +427,7 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
   const QByteArray sparseText = "[Info]\r\nname = \"Sparse\"\r\n[Files]\r\nsprite = s.sff\r\n";
   mvtest::WriteAll(sparse, sparseText);
   answers.choose = {sparse};
-  form->DefPage()->OpenClick();
+  Page<TDefPage>()->OpenClick();
   EXPECT_EQ(Ws().Definition.FileName(), sparse);
   EXPECT_EQ(form->CurrentPage(), TPageButton::Def);
   EXPECT_EQ(field("CharName"), "Sparse");
@@ -438,7 +438,7 @@ TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad
   EXPECT_EQ(Find<QComboBox>("MugVer")->currentText(), "");
   EXPECT_EQ(Find<QPlainTextEdit>("PalList")->toPlainText(), "");
   EXPECT_EQ(Find<QPlainTextEdit>("STList")->toPlainText(), "");
-  form->DefPage()->SaveClick();
+  Page<TDefPage>()->SaveClick();
   EXPECT_EQ(mvtest::ReadAll(sparse), sparseText);
 }
 
@@ -461,7 +461,7 @@ TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {
   auto* name = Find<QLineEdit>("CharName");
   EXPECT_TRUE(name->text().startsWith(QString::fromUtf8("N\xE2\x82\xAC\xC2\x81\xE2\x80\x9A")))
       << "shown as Windows-1252";
-  ASSERT_TRUE(form->DefPage()->SaveClick());
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
   EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), definition) << "every byte comes back";
 
   // Typed: the euro sign and a typographic quote have bytes, a Greek letter has none.
@@ -489,7 +489,7 @@ TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {
   QApplication::clipboard()->setText(QString::fromUtf8("\n\xE2\x80\x9Cy\xE2\x80\x9D.act"));
   palettes->paste();
   type(palettes, QString::fromUtf8("\xCE\xA9"));
-  ASSERT_TRUE(form->DefPage()->SaveClick());
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
   TINIStream saved;
   ASSERT_TRUE(saved.Load(folder + "/c.def"));
   EXPECT_EQ(saved.ReadString("Info", "author", {}), "Caf\xE9 \x80\x94");

@@ -57,24 +57,28 @@ struct TSaveAs {
 };
 
 const TSaveAs kPages[] = {
-    {"sprites", [](TMainForm* f) { return f->SpritePage()->SaveAsClick(); }, nullptr, "sff", true},
-    {"sounds", [](TMainForm* f) { return f->SoundPage()->SaveAsClick(); }, nullptr, "snd", false},
+    {"sprites", [](TMainForm* f) { return f->findChild<TSpritePage*>()->SaveAsClick(); }, nullptr,
+     "sff", true},
+    {"sounds", [](TMainForm* f) { return f->findChild<TSoundPage*>()->SaveAsClick(); }, nullptr,
+     "snd", false},
     {"animation", [](TMainForm* f) { return f->findChild<TAnimationPage*>()->SaveAsClick(); },
      nullptr, "air", false},
-    {"definition", [](TMainForm* f) { return f->DefPage()->SaveAsClick(); }, nullptr, "def", false},
-    {"commands", [](TMainForm* f) { return f->CmdPage()->SaveAsClick(); }, nullptr, "cmd", false},
+    {"definition", [](TMainForm* f) { return f->findChild<TDefPage*>()->SaveAsClick(); }, nullptr,
+     "def", false},
+    {"commands", [](TMainForm* f) { return f->findChild<TCmdPage*>()->SaveAsClick(); }, nullptr,
+     "cmd", false},
     {"states",
      [](TMainForm* f) {
-       f->ScriptPage()->NewClick();
-       return f->ScriptPage()->SaveAsClick();
+       f->findChild<TScriptPage*>()->NewClick();
+       return f->findChild<TScriptPage*>()->SaveAsClick();
      },
      "Mugen States (*.st)", "st", false},
-    {"notepad", [](TMainForm* f) { return f->NotepadPage()->SaveAsClick(); }, nullptr, "txt",
-     false},
+    {"notepad", [](TMainForm* f) { return f->findChild<TNotepadPage*>()->SaveAsClick(); }, nullptr,
+     "txt", false},
     {"palette",
      [](TMainForm* f) {
-       f->PalettePanel()->NewClick();
-       return f->PalettePanel()->SaveAsClick();
+       f->findChild<TPalettePanel*>()->NewClick();
+       return f->findChild<TPalettePanel*>()->SaveAsClick();
      },
      nullptr, "act", false},
 };

@@ -102,7 +102,7 @@ TEST_F(SaveUnchangedTest, AChangedDefinitionFieldChangesOnlyItsLine) {
   DialogWatch dialogs;
   ASSERT_TRUE(form->OpenCharacter(path, false));
   Find<QLineEdit>("AuthorName")->setText("Someone else");
-  ASSERT_TRUE(form->DefPage()->SaveClick());
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
   QByteArray expected = original;
   expected.replace(authorLine, "author = \"Someone else\"   ;");
   EXPECT_EQ(mvtest::ReadAll(path), expected);

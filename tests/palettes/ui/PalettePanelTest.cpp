@@ -45,9 +45,9 @@ TEST(PalettePanel, TabsRecolourTheSpritesAndWriteIntoThem) {
   doc.Sff.Sprites[0].SetGroup(3);  // not 0,0, so it shows its own palette
   doc.Sff.Sprites[0].SetSamePaletteFlag(true);
   doc.Sff.Sprites[0].Payload.chop(768);
-  form.SpritePage()->ShowSprite();
+  form.findChild<TSpritePage*>()->ShowSprite();
 
-  TPalettePanel* panel = form.PalettePanel();
+  TPalettePanel* panel = form.findChild<TPalettePanel*>();
   ASSERT_TRUE(panel->OpenFile(dir.filePath("one.act")));
   ASSERT_TRUE(panel->OpenFile(dir.filePath("two.act")));
   QTabBar* tabs = panel->Tabs();
@@ -88,8 +88,8 @@ TEST(PalettePanel, PickerAndGradientThroughTheColourDialog) {
   image.setPixel(1, 0, 40);
   form.Ws().Sprites.Sff.Sprites[0].Payload = EncodePCX(image);
   form.Ws().Sprites.Sff.Sprites[0].SetGroup(1);
-  form.SpritePage()->ShowSprite();
-  TPalettePanel* panel = form.PalettePanel();
+  form.findChild<TSpritePage*>()->ShowSprite();
+  TPalettePanel* panel = form.findChild<TPalettePanel*>();
   TACTPalette* grid = panel->Grid();
 
   for (auto [x, cell] : {std::pair{1, 255 - 40}, {0, 255}}) {
@@ -131,7 +131,7 @@ TEST(PalettePanel, ColourEffectsFromTheMenuAreUndone) {
   mvtest::AddEnglish(dir.path());
   TMainForm form(dir.path(), {});
   form.Start();
-  TACTPalette* grid = form.PalettePanel()->Grid();
+  TACTPalette* grid = form.findChild<TPalettePanel*>()->Grid();
   QByteArray colors(768, '\0');
   for (int i = 0; i < 768; i += 3) colors[i] = static_cast<char>(200);  // red everywhere
   grid->SetColors(colors);

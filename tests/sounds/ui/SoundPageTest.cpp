@@ -31,7 +31,7 @@ using mvtest::Wave;
 
 struct SoundPageTest : mvtest::MainWindowTest {
   void SetUp() override { StartWindow(); }
-  TSoundPage* Page() const { return form->SoundPage(); }
+  TSoundPage* Page() const { return MainWindowTest::Page<TSoundPage>(); }
   TSND& Snd() const { return form->Ws().Sounds.Snd; }
   QString Label() const { return Find<QLabel>("SndPosLabel")->text(); }
   // The label as a reader of our own would fill it, from the format in the language file.
@@ -135,7 +135,7 @@ TEST_F(SoundPageTest, ListCommandsAndTheOrganiser) {
 
   // The organiser lists the sounds and reorders them.
   form->ShowPage(TPageButton::Org);
-  TOrganizerPage* org = form->OrganizerPage();
+  TOrganizerPage* org = MainWindowTest::Page<TOrganizerPage>();
   org->Show(TOrganizerPage::kSounds);
   EXPECT_EQ(Find<QTableView>("OrgSnd")->model()->rowCount(), 4);
   org->SelectRows({3});

@@ -89,7 +89,7 @@ TEST_F(SpritePageTest, TheSpriteLandsWhereItsAxisSaysAtEveryZoom) {
   doc.Sff.Sprites[0].SetXAxis(10);
   doc.Sff.Sprites[0].SetYAxis(20);
   doc.Sff.Sprites[0].SetGroup(1);  // 0,0 would be shown with the current palette
-  TSpritePage* page = form->SpritePage();
+  TSpritePage* page = Page<TSpritePage>();
   page->ShowSprite();
   page->Zoom(+1);
   page->Zoom(+1);
@@ -111,7 +111,7 @@ TEST_F(SpritePageTest, DraggingMovesTheAxisOnlyWithMoveImage) {
   Doc().Sff.Sprites[0].Payload = Marker();
   Doc().Sff.Sprites[0].SetXAxis(-20);  // the picture lies clear of the cross
   Doc().Sff.Sprites[0].SetYAxis(-20);
-  TSpritePage* page = form->SpritePage();
+  TSpritePage* page = Page<TSpritePage>();
   page->ShowSprite();
   page->Zoom(+1);
   TDesignArea* view = form->DesignView();
@@ -149,11 +149,11 @@ TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
   linked.SetLinkIndex(0);
   doc.Sff.Sprites.push_back(linked);
   doc.SetPosition(1);  // painting a link paints the picture it shows
-  TSpritePage* page = form->SpritePage();
+  TSpritePage* page = Page<TSpritePage>();
   page->ShowSprite();
   page->Zoom(+1);
   TDesignArea* view = form->DesignView();
-  form->PalettePanel()->Grid()->SelectIndex(255 - 9);  // image colour 9
+  Page<TPalettePanel>()->Grid()->SelectIndex(255 - 9);  // image colour 9
 
   Find<QToolButton>("pCor")->click();
   const QRect image = view->ImageRect();
@@ -166,7 +166,7 @@ TEST_F(SpritePageTest, PencilAndFillPaintTheSelectedColourIntoTheSprite) {
 
   Find<QToolButton>("pCor")->click();
   Find<QToolButton>("LataTinta")->click();
-  form->PalettePanel()->Grid()->SelectIndex(255 - 7);
+  Page<TPalettePanel>()->Grid()->SelectIndex(255 - 7);
   mvtest::Drag(view, image.topLeft() + QPoint(1, 5), image.topLeft() + QPoint(1, 5));  // pixel 0, 2
   stored = DecodePCX(doc.Sff.Sprites[0].Payload);
   EXPECT_EQ(stored.pixelIndex(3, 2), 7) << "the colour-0 area is filled";
@@ -180,7 +180,7 @@ TEST_F(SpritePageTest, AlignPutsTheAxisAtEdgesOrGuides) {
   Doc().Sff.Sprites[0].Payload = Marker();  // 4 x 3
   Doc().Sff.Sprites[0].SetXAxis(9);
   Doc().Sff.Sprites[0].SetYAxis(9);
-  TSpritePage* page = form->SpritePage();
+  TSpritePage* page = Page<TSpritePage>();
   page->ShowSprite();
   page->Zoom(+2);
   struct Case {
@@ -215,7 +215,7 @@ TEST_F(SpritePageTest, GroupDialogDeletesARangeAndRenumbersTheCurrentGroup) {
     doc.Sff.Sprites.push_back(s);
   }
   doc.SetPosition(3);
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   mvtest::WhenModal([](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Delete Group");
     EXPECT_EQ(w->findChild<QSpinBox*>("sSpinEdit1")->value(), 2) << "preset: current group";
@@ -244,7 +244,7 @@ TEST_F(SpritePageTest, GroupDialogDeletesARangeAndRenumbersTheCurrentGroup) {
   EXPECT_EQ(numbers(), (QStringList{"1,0", "2,0", "1,3"}));
 
   doc.SetPosition(0);
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   mvtest::WhenModal([](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Renumber Group");
     w->findChild<QSpinBox*>("sSpinEdit1")->setValue(7);
@@ -308,7 +308,7 @@ TEST_F(SpritePageTest, WholeArchiveCommandsAskFirstAndNoKeepsEverything) {
         doc.Sff.Sprites.push_back(s);
       }
       doc.SetPosition(0);
-      form->SpritePage()->ShowSprite();
+      Page<TSpritePage>()->ShowSprite();
       const auto before = sprites();
       QString asked;
       auto answer = [&asked, yes](QWidget* w) {
@@ -342,7 +342,7 @@ TEST_F(SpritePageTest, AddImagesCountsWhatItAddedAndWarnsAboutGroupZero) {
     ASSERT_TRUE(picture.save(folder + "/" + name));
   }
   form->Ws().ImportFolder = folder;
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   QStringList messages;
   auto answer = [&messages](QWidget* w) {
     messages << w->findChild<QLabel*>("Texto")->text();
@@ -382,7 +382,7 @@ TEST_F(SpritePageTest, ReferenceSpriteIsDrawnBehindByItsOwnAxis) {
   second.SetYAxis(5);
   doc.Sff.Sprites.push_back(second);
   form->Ws().Config.FakeEff = 2;  // darker
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   TDesignArea* view = form->DesignView();
   EXPECT_TRUE(view->ReferenceRect().isNull());
 
@@ -399,7 +399,7 @@ TEST_F(SpritePageTest, ReferenceSpriteIsDrawnBehindByItsOwnAxis) {
 TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
   TSpriteDocument& doc = Doc();
   doc.Sff.Sprites[0].Payload = Marker();
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   Type(Find<QLineEdit>("Grupo"), "12");
   Type(Find<QLineEdit>("XAxis"), "-4");
   Type(Find<QLineEdit>("Comentario"), "hero");
@@ -416,7 +416,7 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
         files);
     static_cast<QDialog*>(files)->accept();
   });
-  ASSERT_TRUE(form->SpritePage()->SaveAsClick());
+  ASSERT_TRUE(Page<TSpritePage>()->SaveAsClick());
   EXPECT_EQ(form->Ws().Sprites.FileName(), path);
 
   TSFF saved;
@@ -427,9 +427,9 @@ TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
   EXPECT_EQ(saved.Sprites[0].Comment(), "hero");
   EXPECT_EQ(saved.Sprites[0].Payload, Marker());
 
-  form->SpritePage()->NewClick();
+  Page<TSpritePage>()->NewClick();
   EXPECT_TRUE(form->Ws().Sprites.FileName().isEmpty());
-  ASSERT_TRUE(form->SpritePage()->OpenFile(path, false));
+  ASSERT_TRUE(Page<TSpritePage>()->OpenFile(path, false));
   EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "12");
   EXPECT_EQ(Find<QLineEdit>("Comentario")->text(), "hero");
 }
@@ -438,7 +438,7 @@ TEST_F(SpritePageTest, DuplicateFindAndDeleteThroughTheButtons) {
   TSpriteDocument& doc = Doc();
   doc.Sff.Sprites[0].Payload = Marker();
   doc.Sff.Sprites[0].SetGroup(4);
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   auto click = [this](const char* name) { Find<QToolButton>(name)->click(); };
   EXPECT_FALSE(Find<QToolButton>("DelSpr")->isEnabled()) << "the last sprite cannot go";
 
@@ -476,7 +476,7 @@ TEST_F(SpritePageTest, OrganizerReordersTheSelectedRowsAndFollowsTheCurrentSprit
     s.Payload = Marker();
     doc.Sff.Sprites.push_back(s);
   }
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
   form->ShowPage(TPageButton::Org);
   auto* list = Find<QTableView>("OrgSpr");
   ASSERT_EQ(list->model()->rowCount(), 4);
@@ -502,20 +502,20 @@ TEST_F(SpritePageTest, ReplacingAndConvertingPictures) {
   doc.Sff.Sprites[0].Payload = Marker();
   doc.Sff.Sprites[0].SetSamePaletteFlag(true);
   doc.Sff.Sprites[0].Payload.chop(768);
-  form->SpritePage()->ShowSprite();
+  Page<TSpritePage>()->ShowSprite();
 
   QImage rgb(3, 2, QImage::Format_RGB888);
   rgb.fill(QColor(10, 200, 30));
   rgb.setPixel(2, 1, qRgb(250, 0, 0));
   ASSERT_TRUE(rgb.save(dir.filePath("new.bmp")));
-  ASSERT_TRUE(form->SpritePage()->ReplacePicture(dir.filePath("new.bmp")));
+  ASSERT_TRUE(Page<TSpritePage>()->ReplacePicture(dir.filePath("new.bmp")));
   const TSFFSprite& s = doc.Sff.Sprites[0];
   EXPECT_FALSE(s.SamePalette()) << "a replaced picture carries its own palette";
   EXPECT_EQ(s.Comment(), "new.bmp");
   EXPECT_EQ(Find<QLabel>("TamBmp")->text(), "Size: 3 x 2 px.");
   EXPECT_EQ(doc.CurrentImage().format(), QImage::Format_RGB888);
 
-  form->SpritePage()->ConvertTo8BitClick();
+  Page<TSpritePage>()->ConvertTo8BitClick();
   const QImage converted = doc.CurrentImage();
   ASSERT_EQ(converted.format(), QImage::Format_Indexed8);
   EXPECT_EQ(converted.pixel(2, 1), qRgb(250, 0, 0)) << "colours survive the conversion";
@@ -535,7 +535,7 @@ TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
                : QString();
     w->close();
   });
-  EXPECT_FALSE(form->SpritePage()->OpenFile(path, false));
+  EXPECT_FALSE(Page<TSpritePage>()->OpenFile(path, false));
   EXPECT_TRUE(told.contains("Sprite 2")) << told.toStdString();
   EXPECT_EQ(Doc().Count(), 2);
   EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "1 / 2");

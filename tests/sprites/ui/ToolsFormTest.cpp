@@ -67,7 +67,7 @@ struct ToolsFormTest : ::testing::Test {
   void Open(std::vector<TSFFSprite> sprites, int position) {
     Doc().Sff.Sprites = std::move(sprites);
     Doc().SetPosition(position);
-    form->SpritePage()->ShowSprite();
+    form->findChild<TSpritePage*>()->ShowSprite();
     ShowToolsWindow(form.get());
     tools = form->findChild<TToolsForm*>("ImgEdit");
     ASSERT_NE(tools, nullptr);
@@ -200,7 +200,7 @@ TEST_F(ToolsFormTest, AlignMovesTheCurrentEveryOrTheCheckedSprites) {
       const QPoint expected = !c.moved[i] ? axes[i] : c.add ? axes[i] + offset : offset;
       EXPECT_EQ(QPoint(s.XAxis(), s.YAxis()), expected) << "sprite " << i;
     }
-    EXPECT_EQ(form->SpritePage()->findChild<QLineEdit*>("XAxis")->text().toInt(),
+    EXPECT_EQ(form->findChild<TSpritePage*>()->findChild<QLineEdit*>("XAxis")->text().toInt(),
               Doc().Current().XAxis())
         << "the axis boxes show the new axis";
     tools->reject();
