@@ -35,6 +35,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
@@ -562,40 +563,22 @@ bool TAnimationPage::OpenFile(const QString& path) {
   return ok;
 }
 
+TSaveSteps TAnimationPage::SaveSteps() {
+  TSaveSteps steps;
+  steps.Filter = Shell_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)");
+  steps.Commit = [this] { return CommitFields(); };
+  steps.Write = [this](const QString& path) { Air().SaveToFile(path); };
+  return steps;
+}
+
 void TAnimationPage::SaveClick() {
-  const QString& name = Doc().FileName();
-  if (name.isEmpty() || !QFileInfo(name).isFile()) {
-    SaveAsClick();
-    return;
-  }
-  if (!CommitFields()) return;
-  try {
-    Air().SaveToFile(name);
-  } catch (const std::exception& e) {
-    Shell_->ShowError(QString::fromUtf8(e.what()));
-  }
-  SelectAction(ActionIndex());
+  const bool named = !Doc().FileName().isEmpty() && QFileInfo(Doc().FileName()).isFile();
+  // Saving over the file shows the action again as stored (typed numbers read back).
+  if (SaveDocument(Shell_, this, Doc(), SaveSteps()) && named) SelectAction(ActionIndex());
 }
 
 bool TAnimationPage::SaveAsClick() {
-  const TMessages& msg = Shell_->Msg();
-  const QString path = AskSaveFileName(
-      this, Doc().FileName(), msg[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air)"), nullptr,
-      [this] {
-        return Shell_->Ask(QString::fromLatin1(kProductName),
-                           Shell_->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo);
-      });
-  if (path.isEmpty()) return false;
-  if (!CommitFields()) return false;
-  try {
-    Air().SaveToFile(path);
-  } catch (const std::exception& e) {
-    Shell_->ShowError(QString::fromUtf8(e.what()));
-    return false;
-  }
-  Doc().SetFileName(path);
-  Shell_->AddToHistory(path);
-  return true;
+  return SaveDocumentAs(Shell_, this, Doc(), SaveSteps());
 }
 
 void TAnimationPage::FindClick() {

@@ -123,6 +123,7 @@ class TAnimationPage : public TSidePage {
   void DrawFrame();
   void RefreshLabels();
   void StopPlayback();
+  struct TSaveSteps SaveSteps();
   void ShowPlayStep(const TPlayerStep& step);
   void Zoom(int delta);
 

@@ -28,6 +28,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
@@ -284,32 +285,19 @@ void TDefPage::RefuseCharacter(const QString& character) {
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
-bool TDefPage::SaveClick() {
-  const QString& name = Shell_->Ws().Definition.FileName();
-  if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveAsClick();
-  return SaveTo(name);
+TSaveSteps TDefPage::SaveSteps() {
+  TSaveSteps steps;
+  steps.Filter = Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)");
+  steps.Write = [this](const QString& path) { WriteDefinition(path, Definition()); };
+  return steps;
 }
 
-bool TDefPage::SaveTo(const QString& path) {
-  try {
-    WriteDefinition(path, Definition());
-  } catch (const std::exception& e) {
-    Shell_->ShowError(QString::fromUtf8(e.what()));
-    return false;
-  }
-  return true;
+bool TDefPage::SaveClick() {
+  return SaveDocument(Shell_, this, Shell_->Ws().Definition, SaveSteps());
 }
 
 bool TDefPage::SaveAsClick() {
-  Workspace& ws = Shell_->Ws();
-  const QString path =
-      AskSaveFileName(Shell_, this, ws.Definition.FileName(),
-                      Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def)"));
-  if (path.isEmpty()) return false;
-  if (!SaveTo(path)) return false;
-  ws.Definition.SetFileName(path);
-  Shell_->AddToHistory(path);
-  return true;
+  return SaveDocumentAs(Shell_, this, Shell_->Ws().Definition, SaveSteps());
 }
 
 bool TStorableListEdit::Accepts(const QString& text) {

@@ -53,13 +53,13 @@ class TDefPage : public TSidePage {
   bool OpenFile(const QString& path);
   bool SaveClick();
   bool SaveAsClick();
-  bool SaveTo(const QString& path);
 
  private:
   QLineEdit* Line(const char* name);
   // Tells the user that a typed or pasted character was refused.
   void RefuseCharacter(const QString& character);
   TDefinition FieldsShown() const;
+  struct TSaveSteps SaveSteps();
   void ShowFields();
   struct TLineField {
     QLineEdit* TDefPage::*edit;

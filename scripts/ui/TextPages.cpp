@@ -15,6 +15,7 @@
 #include "app/Workspace.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "scripts/StateListModel.h"
@@ -58,10 +59,7 @@ TMugenEditor* NewEditor(const char* name, const TMugenWords& words, QObject* own
 TTextPage::TTextPage(TShell* shell) : Shell_(shell), Workspace_(&shell->Ws()) {}
 
 QString TTextPage::AskSaveName(const QString& proposed, const QString& filters) {
-  return AskSaveFileName(this, proposed, filters, nullptr, [this] {
-    return Shell_->Ask(QString::fromLatin1(kProductName), Shell_->Msg()[QStringLiteral("zOverMsg")],
-                       TYesNoForm::kYesNo);
-  });
+  return AskSaveFileName(Shell_, this, proposed, filters);
 }
 
 bool TTextPage::WriteOrTell(const QString& path, const QByteArray& bytes) {
@@ -169,22 +167,23 @@ bool TSingleTextPage::OpenFile(const QString& path) {
   return true;
 }
 
-bool TSingleTextPage::SaveClick() {
-  if (Document().FileName().isEmpty() || !QFileInfo(Document().FileName()).isFile())
-    return SaveAsClick();
-  return SaveTo(Document().FileName());
+TSaveSteps TSingleTextPage::SaveSteps() {
+  TSaveSteps steps;
+  steps.Filter = SaveFilter();
+  steps.Write = [this](const QString& path) { WriteTextFile(path, Editor_->Bytes()); };
+  steps.Written = [this](const QString&) {
+    Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  };
+  steps.AddToHistory = false;
+  return steps;
 }
 
-bool TSingleTextPage::SaveTo(const QString& path) {
-  if (!WriteOrTell(path, Editor_->Bytes())) return false;
-  Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-  return true;
+bool TSingleTextPage::SaveClick() {
+  return SaveDocument(Shell_, this, Document(), SaveSteps());
 }
 
 bool TSingleTextPage::SaveAsClick() {
-  const QString path = AskSaveName(Document().FileName(), SaveFilter());
-  if (path.isEmpty() || !SaveTo(path)) return false;
-  Document().SetFileName(path);
+  if (!SaveDocumentAs(Shell_, this, Document(), SaveSteps())) return false;
   Loaded(false);
   return true;
 }

@@ -75,7 +75,7 @@ class TSingleTextPage : public TTextPage {
   bool LoadFile(const QString& path);
   bool SaveClick() override;
   bool SaveAsClick() override;
-  bool SaveTo(const QString& path);
+  struct TSaveSteps SaveSteps();
 
  protected:
   TSingleTextPage(TShell* shell, TTextDocument Workspace::*document, const char* editorName,

@@ -31,6 +31,7 @@
 #include "app/ui/FindDialog.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sounds/Snd.h"
@@ -349,36 +350,20 @@ bool TSoundPage::OpenFile(const QString& path) {
   return ok;
 }
 
-void TSoundPage::SaveClick() {
-  const QString& name = Shell_->Ws().Sounds.FileName();
-  if (name.isEmpty() || !QFileInfo(name).isFile()) {
-    SaveAsClick();
-    return;
-  }
-  SaveTo(name);
+TSaveSteps TSoundPage::SaveSteps() {
+  TSaveSteps steps;
+  steps.Filter = Shell_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)");
+  steps.Commit = [this] { return CommitNumbers(); };
+  steps.Write = [this](const QString& path) { Snd().SaveToFile(path); };
+  return steps;
 }
 
-bool TSoundPage::SaveTo(const QString& path) {
-  if (!CommitNumbers()) return false;
-  try {
-    Snd().SaveToFile(path);
-  } catch (const std::exception& e) {
-    ShowError(e);
-    return false;
-  }
-  return true;
+void TSoundPage::SaveClick() {
+  SaveDocument(Shell_, this, Shell_->Ws().Sounds, SaveSteps());
 }
 
 bool TSoundPage::SaveAsClick() {
-  Workspace& ws = Shell_->Ws();
-  const TMessages& msg = Shell_->Msg();
-  const QString path = AskSaveFileName(Shell_, this, ws.Sounds.FileName(),
-                                       msg[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd)"));
-  if (path.isEmpty()) return false;
-  if (!SaveTo(path)) return false;
-  ws.Sounds.SetFileName(path);
-  Shell_->AddToHistory(path);
-  return true;
+  return SaveDocumentAs(Shell_, this, Shell_->Ws().Sounds, SaveSteps());
 }
 
 // ---------------------------------------------------------------- sound commands

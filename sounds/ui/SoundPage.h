@@ -36,7 +36,6 @@ class TSoundPage : public TSidePage {
   bool OpenFile(const QString& path);
   void SaveClick();
   bool SaveAsClick();
-  bool SaveTo(const QString& path);
 
   int Position() const;
   // Shows the sound at `index` (nothing shown when there is none).
@@ -80,6 +79,7 @@ class TSoundPage : public TSidePage {
   void ShowError(const std::exception& e);
   // Announces a list edit, with `select` (clamped) the sound to show.
   void ListChanged(int select);
+  struct TSaveSteps SaveSteps();
   void DocumentChanged(const TDocChange& change);
   // Shows the document's current sound (nothing when there is none).
   void ShowSound();

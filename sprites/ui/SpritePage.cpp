@@ -33,6 +33,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/act2.h"
@@ -485,39 +486,31 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   return ok;
 }
 
-void TSpritePage::SaveClick() {
-  const QString& name = Shell_->Ws().Sprites.FileName();
-  if (!name.isEmpty() && QFileInfo(name).isFile()) {
+TSaveSteps TSpritePage::SaveSteps(quint8* mode) {
+  TSaveSteps steps;
+  steps.Filter = Shell_->Msg()[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)");
+  // A new file asks whether the sprites share one palette; the file itself keeps its mode.
+  steps.AfterName = [this, mode](const QString&) {
+    const std::optional<quint8> chosen =
+        AskPaletteMode(this, Shell_->Ws().LanguageFile, Doc().Sff.PaletteMode());
     CommitPendingEdits();
-    try {
-      Doc().SaveAs(name, Doc().Sff.PaletteMode());
-    } catch (const std::exception& e) {
-      Shell_->ShowError(QString::fromUtf8(e.what()));
-    }
-    return;
-  }
-  SaveAsClick();
+    if (chosen) *mode = *chosen;
+    return chosen.has_value();
+  };
+  steps.Commit = [this] { return CommitPendingEdits(); };
+  steps.Write = [this, mode](const QString& path) { Doc().SaveAs(path, *mode); };
+  steps.Written = [this](const QString&) { ShowPaletteMode(); };
+  return steps;
+}
+
+void TSpritePage::SaveClick() {
+  quint8 mode = Doc().Sff.PaletteMode();
+  SaveDocument(Shell_, this, Doc(), SaveSteps(&mode));
 }
 
 bool TSpritePage::SaveAsClick() {
-  Workspace& ws = Shell_->Ws();
-  const TMessages& msg = Shell_->Msg();
-  const QString path = AskSaveFileName(Shell_, this, ws.Sprites.FileName(),
-                                       msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)"));
-  if (path.isEmpty()) return false;
-  const std::optional<quint8> mode = AskPaletteMode(this, ws.LanguageFile, Doc().Sff.PaletteMode());
-  CommitPendingEdits();
-  if (!mode) return false;
-  try {
-    Doc().SaveAs(path, *mode);
-  } catch (const std::exception& e) {
-    Shell_->ShowError(QString::fromUtf8(e.what()));
-    return false;
-  }
-  ws.Sprites.SetFileName(path);
-  Shell_->AddToHistory(path);
-  ShowPaletteMode();
-  return true;
+  quint8 mode = Doc().Sff.PaletteMode();
+  return SaveDocumentAs(Shell_, this, Doc(), SaveSteps(&mode));
 }
 
 void TSpritePage::OptimizeClick() {

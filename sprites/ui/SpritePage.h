@@ -80,6 +80,8 @@ class TSpritePage : public TSidePage {
  private:
   TSpriteDocument& Doc();
   void DocumentChanged(const TDocChange& change);
+  // How the archive is saved; `mode` receives the palette mode to write with.
+  struct TSaveSteps SaveSteps(quint8* mode);
   void CommitFields();
   void RefreshRange();
   void ShowPaletteMode();

@@ -8,12 +8,8 @@
 
 #include "animations/AnimationDocument.h"
 #include "animations/BoxEditor.h"
+#include "support/DocumentSupport.h"
 #include "support/TestSupport.h"
-
-static void PrintTo(const TDocChange& change, std::ostream* out) {
-  static const char* const kinds[] = {"Reset", "List", "Current", "Item", "FileName"};
-  *out << kinds[static_cast<int>(change.Kind)] << "(" << change.Index << ")";
-}
 
 namespace {
 
