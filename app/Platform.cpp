@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "app/Product.h"
+
 QString ProgramDir() {
   return QCoreApplication::applicationDirPath();
 }
@@ -52,11 +54,11 @@ qint64 WorkingSetBytes() {
 }
 
 void WriteInstallPath(const QString& folder) {
-  QSettings settings(QStringLiteral("Kaldrin"), QStringLiteral("Morvane"));
+  QSettings settings(QString::fromLatin1(kOrganizationName), QString::fromLatin1(kProductName));
   settings.setValue(QStringLiteral("Path"), folder);
 }
 
 QString ReadInstallPath() {
-  QSettings settings(QStringLiteral("Kaldrin"), QStringLiteral("Morvane"));
+  QSettings settings(QString::fromLatin1(kOrganizationName), QString::fromLatin1(kProductName));
   return settings.value(QStringLiteral("Path")).toString();
 }

@@ -9,6 +9,7 @@
 #include "app/IniFile.h"
 #include "app/Lang.h"
 #include "app/Platform.h"
+#include "app/Product.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolLaunch.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   arguments.removeFirst();
 
   const QString pluginError = PluginErrorText(programDir);
-  QApplication::setApplicationName(QStringLiteral("Morvane"));
+  QApplication::setApplicationName(QString::fromLatin1(kProductName));
   QApplication::setWindowIcon(AppIcon());
 
   if (const auto code = RunToolFromCommandLine(arguments, programDir, pluginError)) return *code;

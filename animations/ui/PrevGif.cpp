@@ -15,6 +15,7 @@
 #include "app/FileWrite.h"
 #include "app/Lang.h"
 #include "app/Product.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/YesNoForm.h"
@@ -68,7 +69,7 @@ void TPrevGIF::tVelChange() {
   try {
     bytes = EncodeAnimatedGif(WithGifSpeed(Animation_, tVel_->value()));
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    ShowErrorBox(this, QString::fromUtf8(e.what()));
     return;
   }
   // The movie reads from the buffer while it plays, so the old pair goes only once the
@@ -97,7 +98,7 @@ void TPrevGIF::SaveButClick() {
       });
   if (!path.isEmpty()) {
     if (const QString error = WriteWholeFile(path, Bytes_); !error.isEmpty())
-      QMessageBox::critical(this, kTitle, error);
+      ShowErrorBox(this, error);
   }
   // The preview has done its work whether or not a file was chosen.
   accept();
@@ -110,7 +111,7 @@ bool ShowGifPreview(QWidget* parent, const QString& languageFile, const TAIRActi
   try {
     animation = BuildGifAnimation(action, sff, currentPalette);
   } catch (const std::exception& e) {
-    QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
+    ShowErrorBox(parent, QString::fromUtf8(e.what()));
     return false;
   }
   if (animation.IsEmpty()) return false;

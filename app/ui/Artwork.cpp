@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/Product.h"
+
 namespace {
 void DrawMonogram(QPainter& p, const QRectF& r) {
   QLinearGradient g(r.topLeft(), r.bottomRight());
@@ -50,7 +52,8 @@ QPixmap SplashPixmap() {
   title.setBold(true);
   p.setFont(title);
   p.setPen(Qt::white);
-  p.drawText(QRect(144, 60, 260, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Morvane"));
+  p.drawText(QRect(144, 60, 260, 56), Qt::AlignLeft | Qt::AlignVCenter,
+             QString::fromLatin1(kProductName));
   QFont sub = p.font();
   sub.setPixelSize(15);
   sub.setBold(false);

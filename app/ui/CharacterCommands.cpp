@@ -13,6 +13,7 @@
 #include "app/TestRun.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/PalettePanel.h"
@@ -31,7 +32,7 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   Design_->SetZoom(1);
   TINIStream ini;
   if (!ini.Load(path)) {
-    QMessageBox::critical(this, kTitle, ini.LoadError());
+    ShowErrorBox(this, ini.LoadError());
     return false;
   }
   const QString folder = QFileInfo(path).absolutePath();

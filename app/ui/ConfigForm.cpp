@@ -22,6 +22,7 @@
 
 #include "app/IniFile.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 
@@ -239,7 +240,7 @@ void TConfigForm::OKClick() {
   try {
     WriteOptions(ws.Ini(), c);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, QStringLiteral("Morvane"), QString::fromUtf8(e.what()));
+    ShowErrorBox(this, QString::fromUtf8(e.what()));
   }
   Main_->ApplyCrossPicture();
   accept();

@@ -14,6 +14,8 @@
 #include "app/Config.h"
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/Product.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -108,11 +110,11 @@ void TLangForm::ApplyClick() {
     try {
       WriteLanguage(ws.Ini(), ws.Config.Language);
     } catch (const std::exception& e) {
-      QMessageBox::critical(this, QStringLiteral("Morvane"), QString::fromUtf8(e.what()));
+      ShowErrorBox(this, QString::fromUtf8(e.what()));
     }
     Main_->ApplyLanguage(Selected_);
     const QString notice = Main_->Msg()[QStringLiteral("zLangAviso")];
-    if (!notice.isEmpty()) Main_->Ask(QStringLiteral("Morvane"), notice, TYesNoForm::kOK);
+    if (!notice.isEmpty()) Main_->Ask(QString::fromLatin1(kProductName), notice, TYesNoForm::kOK);
   }
   accept();
 }

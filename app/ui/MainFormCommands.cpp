@@ -141,7 +141,7 @@ void TMainForm::SaveAll() {
       if (const QString error = WriteWholeFile(target, page.Text); error.isEmpty())
         page.FileName = target;
       else
-        QMessageBox::critical(this, kTitle, error);
+        ShowErrorBox(this, error);
     }
     advance();
   }
@@ -199,7 +199,7 @@ bool TMainForm::CommitPendingEdits() {
 bool TMainForm::StartExternal(const QString& path) {
   if (path.isEmpty()) return false;
   if (StartProgram(path, QString())) return true;
-  QMessageBox::critical(this, kTitle, QStringLiteral("Cannot start \"%1\".").arg(path));
+  ShowErrorBox(this, QStringLiteral("Cannot start \"%1\".").arg(path));
   return false;
 }
 
@@ -269,7 +269,7 @@ void TMainForm::ShutDown() {
     WriteOnClose(Ws_->Ini(), Ws_->Config);
   } catch (const std::exception& e) {
     // Report it, but never keep the user from leaving.
-    QMessageBox::critical(this, kTitle, QString::fromUtf8(e.what()));
+    ShowErrorBox(this, QString::fromUtf8(e.what()));
   }
   ClearFolder(Ws_->TempDir());
   for (const QString& folder : Ws_->TestRunFolders()) ShellDelete(folder);

@@ -27,6 +27,7 @@
 #include "app/Product.h"
 #include "app/Workspace.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/FindDialog.h"
 #include "app/ui/LangBinding.h"

@@ -17,6 +17,7 @@
 #include "app/Lang.h"
 #include "app/Product.h"
 #include "app/Workspace.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/ProgressWindow.h"
@@ -34,7 +35,7 @@ namespace {
 const QString kTitle = QString::fromLatin1(kProductName);
 
 void ShowError(QWidget* parent, const std::exception& e) {
-  QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
+  ShowErrorBox(parent, QString::fromUtf8(e.what()));
 }
 
 // The export format: the program's own definition text, or the sprite-maker text.
