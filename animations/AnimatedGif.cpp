@@ -57,6 +57,10 @@ TGifAnimation BuildGifAnimation(const TAIRAction& action, const TSFF& sff,
                                 const QByteArray& currentPalette) {
   TGifAnimation animation;
   if (action.Frames.size() < 2) return animation;
+  // The engine counts 60 ticks a second, a GIF hundredths: each frame ends at the hundredth
+  // nearest to where its ticks end, so the rounding never adds up over an action.
+  qint64 ticks = 0;
+  qint64 shownUntil = 0;
   for (const TAIRFrame& frame : action.Frames) {
     const TShownFrame shown = ShownFrame(frame, sff, currentPalette);
     TGifFrame gif;
@@ -76,7 +80,14 @@ TGifAnimation BuildGifAnimation(const TAIRAction& action, const TSFF& sff,
     }
     gif.Left = static_cast<quint16>(corner.x() + kPositionBias);
     gif.Top = static_cast<quint16>(corner.y() + kPositionBias);
-    gif.Delay = static_cast<quint16>(frame.Time);
+    if (frame.Time < 0) {
+      gif.Delay = static_cast<quint16>(frame.Time);  // shown for ever (-1 reads 65535)
+    } else {
+      ticks += frame.Time;
+      const qint64 until = (ticks * 100 + 30) / 60;
+      gif.Delay = static_cast<quint16>(std::min<qint64>(until - shownUntil, 0xFFFF));
+      shownUntil = until;
+    }
     animation.Frames.push_back(gif);
   }
   PlaceGifFrames(animation);

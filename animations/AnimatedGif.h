@@ -5,9 +5,11 @@
 // What goes into the file:
 //   logical screen   the frames' bounding box plus 1 pixel left and top, 2 right and bottom
 //   frame 0          NETSCAPE2.0 block (loop for ever), comment "Made in Morvane" CR LF
-//   every frame      graphic control: delay = Time in hundredths of a second (Time as a
-//                    16-bit value, so -1 is 65535), colour 0 transparent, disposal 3
-//                    (restore to previous); its own 256-colour table; its position
+//   every frame      graphic control: delay = Time (engine ticks, 1/60 s) in hundredths of
+//                    a second, each frame ending at the hundredth nearest to where its
+//                    ticks end (a negative Time as a 16-bit value, so -1 is 65535), colour 0
+//                    transparent, disposal 3 (restore to previous); its own 256-colour
+//                    table; its position
 //
 // No widgets: the command line and the page share this.
 #include <QByteArray>

@@ -162,7 +162,9 @@ TEST(AnimatedGif, FramesArePlacedByWhereThePageDrawsThem) {
   }
 }
 
-TEST(AnimatedGif, DelaysAreTheFrameTimesTimesElevenLessTheSpeed) {
+// Engine ticks are 1/60 s, GIF delays 1/100 s: 4 ticks end at 6.67 (7), 8 at 13.33 (13), 16 at
+// 26.67 (27) hundredths, so the delays are 7, 6 and 14 and the action lasts exactly as long.
+TEST(AnimatedGif, DelaysAreTheFrameTicksInHundredthsTimesElevenLessTheSpeed) {
   TSFF sff;
   sff.Sprites = {Sprite(1, 4, 4, {0, 0})};
   TAIRAction action;
@@ -171,9 +173,9 @@ TEST(AnimatedGif, DelaysAreTheFrameTimesTimesElevenLessTheSpeed) {
     int speed;
     std::vector<int> delays;
   } cases[] = {
-      {10, {4, 4, 8, 65535, 0}},
-      {8, {12, 12, 24, 65535, 0}},  // a product past the 16 bits stays at the longest delay
-      {1, {40, 40, 80, 65535, 0}},
+      {10, {7, 6, 14, 65535, 0}},
+      {8, {21, 18, 42, 65535, 0}},  // a product past the 16 bits stays at the longest delay
+      {1, {70, 60, 140, 65535, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
@@ -196,13 +198,14 @@ TEST(AnimatedGif, FileCarriesLoopCommentTransparencyAndEachFramesPicture) {
   EXPECT_EQ(read.version, "GIF89a");
   EXPECT_FALSE(read.globalTable) << "every frame has its own colours";
   ASSERT_EQ(read.frames.size(), 3u);
-  EXPECT_EQ(read.frames[0].extensions,
-            (std::vector<QByteArray>{"\xFF"
-                                     "NETSCAPE2.0|" +
-                                         QByteArray("\x01\x00\x00", 3),
-                                     "\xFE"
-                                     "Made in Morvane\r\n",
-                                     "\xF9" + QByteArray("\x0D\x05\x00\x00", 4)}));
+  EXPECT_EQ(
+      read.frames[0].extensions,
+      (std::vector<QByteArray>{"\xFF"
+                               "NETSCAPE2.0|" +
+                                   QByteArray("\x01\x00\x00", 3),
+                               "\xFE"
+                               "Made in Morvane\r\n",
+                               "\xF9" + QByteArray("\x0D\x08\x00\x00", 4)}));  // 5 ticks: 8/100 s
   for (const TReadFrame& f : read.frames) {
     EXPECT_EQ(f.control.TransparentColor, 0);
     EXPECT_EQ(f.control.DisposalMode, DISPOSE_PREVIOUS);
@@ -242,11 +245,17 @@ TEST(AnimatedGif, CorpusStandingActionHasAFramePerAnimationFrame) {
   ASSERT_EQ(standing.Number, 0);
   const TReadGif read = ReadGif(BuildAnimatedGif(standing, sff, sff.OpeningPalette()));
   ASSERT_EQ(read.frames.size(), standing.Frames.size());
+  int ticks = 0, hundredths = 0;
   for (size_t i = 0; i < read.frames.size(); ++i) {
-    EXPECT_EQ(read.frames[i].control.DelayTime, static_cast<quint16>(standing.Frames[i].Time));
+    const int time = standing.Frames[i].Time;
+    ASSERT_GE(time, 0);
+    ticks += time;
+    hundredths += read.frames[i].control.DelayTime;
+    EXPECT_NEAR(read.frames[i].control.DelayTime, time * 100.0 / 60.0, 1.0) << i;
     EXPECT_LE(read.frames[i].left + read.frames[i].width, read.width - 2);
     EXPECT_LE(read.frames[i].top + read.frames[i].height, read.height - 2);
   }
+  EXPECT_EQ(hundredths, (ticks * 100 + 30) / 60) << "the action plays as long as in the engine";
 }
 
 }  // namespace

@@ -429,7 +429,8 @@ TEST(Mvtool, AirGifWritesTheActionWithTheGivenPaletteAndSpeed) {
       if (i == 0) first = frame;
       delays.push_back(reader.nextImageDelay());
     }
-    EXPECT_EQ(delays, (std::vector<int>{60, 140})) << "times 3 and 7, twice as long, in ms";
+    // Ticks 3 and 7 end at 5 and 17 hundredths, twice as long at speed 9, in milliseconds.
+    EXPECT_EQ(delays, (std::vector<int>{100, 240}));
     EXPECT_EQ(first.pixel(1, 1), qRgb(250, 0, 0));
   }
 
