@@ -95,3 +95,8 @@ template <class Container, class NumberFn>
 void SortActionsForOrganizer(Container& items, NumberFn number) {
   ApplyOrder(items, ActionOrganizerOrder(items, number));
 }
+
+// File names as a person counts them: runs of digits compare by their value ("frame2"
+// before "frame10"), the rest ignoring letter case; names that differ only there keep a
+// fixed order by their exact text.
+bool NaturalLess(const QString& a, const QString& b);

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "app/Lang.h"
+#include "app/SortHelpers.h"
 #include "app/ui/LangBinding.h"
 #include "sprites/gfx_pcx.h"
 
@@ -292,8 +293,11 @@ void TAddImagesForm::FillFileList() {
   const int type = std::max(0, FileType_->currentIndex());
   FileList_->clear();
   Preview_->clear();
-  const QFileInfoList entries =
-      QDir(Folder_).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+  // Numbered frames in the order they were drawn: "frame2" before "frame10".
+  QFileInfoList entries = QDir(Folder_).entryInfoList(QDir::Files | QDir::Readable);
+  std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    return NaturalLess(a.fileName(), b.fileName());
+  });
   for (const QFileInfo& entry : entries) {
     if (!HasExtension(entry.fileName(), kFileTypes[type].extensions)) continue;
     auto* item = new QListWidgetItem(entry.fileName(), FileList_);

@@ -102,3 +102,30 @@ TEST(SortHelpersTest, WorksOnOwningPointersAndQtLists) {
 }
 
 }  // namespace
+
+TEST(SortHelpersTest, FileNamesSortAsAPersonCountsThem) {
+  const struct {
+    const char* a;
+    const char* b;
+  } ordered[] = {
+      {"frame2.pcx", "frame10.pcx"},
+      {"Frame2.pcx", "frame10.pcx"},
+      {"a9b", "a10a"},
+      {"x007.pcx", "x8.pcx"},
+      {"abc", "abcd"},
+      {"1.pcx", "a.pcx"},
+      {"frame.pcx", "frame1.pcx"},
+      {"B.PCX", "c.pcx"},
+      {"x07", "x7"},
+      {"walk99999999999999999", "walk100000000000000000"},
+  };
+  for (const auto& o : ordered) {
+    const QString a = QString::fromLatin1(o.a), b = QString::fromLatin1(o.b);
+    EXPECT_TRUE(NaturalLess(a, b)) << o.a << " < " << o.b;
+    EXPECT_FALSE(NaturalLess(b, a)) << o.b << " !< " << o.a;
+  }
+  EXPECT_FALSE(NaturalLess("same", "same"));
+  QStringList names{"f10", "f2", "F1", "f02b", "f2a"};
+  std::sort(names.begin(), names.end(), NaturalLess);
+  EXPECT_EQ(names, (QStringList{"F1", "f2", "f2a", "f02b", "f10"}));
+}

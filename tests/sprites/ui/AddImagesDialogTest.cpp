@@ -325,3 +325,15 @@ TEST_F(AddImagesDialogTest, ChoiceAddsNumberedSpritesAfterTheCurrentOne) {
 }
 
 }  // namespace
+
+TEST(AddImagesDialogOrder, NumberedFramesAreListedInTheOrderTheyWereDrawn) {
+  QTemporaryDir frames;
+  for (const char* name : {"frame10.pcx", "frame2.pcx", "Frame1.pcx", "frame11.pcx"})
+    mvtest::WriteAll(frames.filePath(name), "x");
+  TAddImagesForm form(nullptr, QString(), frames.path(), {}, false);
+  QStringList names;
+  auto* list = form.findChild<QListWidget*>(QStringLiteral("FileList"));
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < list->count(); ++row) names << list->item(row)->text();
+  EXPECT_EQ(names, (QStringList{"Frame1.pcx", "frame2.pcx", "frame10.pcx", "frame11.pcx"}));
+}
