@@ -206,5 +206,5 @@ QString SoundInfoText(const QString& format, const QByteArray& wav) {
   return format.arg(info.channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo"))
       .arg(info.sampleRate)
       .arg(info.bitsPerSample)
-      .arg(static_cast<qint64>(info.seconds));
+      .arg(QString::number(info.seconds, 'f', 2));  // hundredths: short sounds are not "0"
 }

@@ -103,10 +103,11 @@ TEST(SoundOps, InformationLabel) {
     QString expected;
   } cases[] = {
       {"no data", {}, QString()},
-      {"mono 8-bit, 3 s", Wave(1, 11025, 8, 11025 * 3), "Mono|11025|8|3"},
-      {"stereo 16-bit after a padded chunk, 2 s", padded, "Stereo|44100|16|2"},
-      {"2.9 s counts as 2", Wave(1, 8000, 16, 8000 * 2 * 29 / 10), "Mono|8000|16|2"},
-      {"odd RIFF size", overlong, "Mono|11025|8|3"},
+      {"mono 8-bit, 3 s", Wave(1, 11025, 8, 11025 * 3), "Mono|11025|8|3.00"},
+      {"stereo 16-bit after a padded chunk, 2 s", padded, "Stereo|44100|16|2.00"},
+      {"2.9 s in hundredths", Wave(1, 8000, 16, 8000 * 2 * 29 / 10), "Mono|8000|16|2.90"},
+      {"a short sound is not 0 s", Wave(1, 8000, 8, 8000 / 4), "Mono|8000|8|0.25"},
+      {"odd RIFF size", overlong, "Mono|11025|8|3.00"},
       {"junk", QByteArray("not a wave file at all"), "---"},
       {"cut in the header", Wave(1, 8000, 8, 10).left(20), "---"},
   };

@@ -43,7 +43,7 @@ struct SoundPageTest : mvtest::MainWindowTest {
         .arg(info.channels == 1 ? "Mono" : "Stereo")
         .arg(info.sampleRate)
         .arg(info.bitsPerSample)
-        .arg(static_cast<int>(info.seconds));
+        .arg(QString::number(info.seconds, 'f', 2));
   }
   // Three sounds: mono 8-bit, stereo 16-bit, and one without data.
   QString WriteFixture() {
