@@ -119,6 +119,34 @@ QLineEdit* NumberBox(const char* name, int digits, int maxWidth) {
   return box;
 }
 
+namespace {
+
+class TRangeValidator : public QValidator {
+ public:
+  TRangeValidator(int min, int max, QObject* parent) : QValidator(parent), Min_(min), Max_(max) {}
+  State validate(QString& input, int&) const override {
+    if (input.isEmpty() || (input == QLatin1String("-") && Min_ < 0)) return Acceptable;
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+    if (!digits.match(input).hasMatch()) return Invalid;
+    bool ok = false;
+    const qint64 value = input.toLongLong(&ok);
+    return ok && value >= Min_ && value <= Max_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int Min_, Max_;
+};
+
+}  // namespace
+
+QLineEdit* RangedNumberBox(const char* name, int min, int max, int maxWidth) {
+  auto* box = new QLineEdit;
+  box->setObjectName(QString::fromLatin1(name));
+  box->setValidator(new TRangeValidator(min, max, box));
+  if (maxWidth > 0) box->setMaximumWidth(maxWidth);
+  return box;
+}
+
 QAction* MenuItem(QMenu* menu, const char* name, const char* key, const QString& caption) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(name));

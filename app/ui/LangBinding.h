@@ -61,6 +61,9 @@ class QLabel* KeyLabel(const char* key, const char* caption, const char* suffix 
 // A named one-line box for a whole number: digits and a leading minus sign only, at most
 // `digits` of them; `maxWidth` 0 leaves the width to the layout.
 class QLineEdit* NumberBox(const char* name, int digits, int maxWidth = 90);
+// A box for a whole number from `min` to `max`: a keystroke that would leave that range is
+// refused (an empty box, or a lone "-" where negatives are allowed, still reads as 0).
+class QLineEdit* RangedNumberBox(const char* name, int min, int max, int maxWidth = 90);
 
 // A named spin box with its range and value (a value outside the range is brought in).
 class QSpinBox* SpinBox(const QString& name, int minimum, int maximum, int value = 0);

@@ -95,10 +95,11 @@ TSpritePage::TSpritePage(TShell* shell) : Shell_(shell) {
   connect(shell->DesignView(), &TDesignArea::ZoomChanged, this,
           [this](int zoom) { ZoomLabel_->setText(QStringLiteral("%1x").arg(zoom)); });
 
-  Grupo_ = NumberBox("Grupo", 6);
-  Imagem_ = NumberBox("Imagem", 6);
-  XAxis_ = NumberBox("XAxis", 6);
-  YAxis_ = NumberBox("YAxis", 6);
+  // The archive keeps group and image as unsigned, the axis as signed 16-bit numbers.
+  Grupo_ = RangedNumberBox("Grupo", 0, 65535);
+  Imagem_ = RangedNumberBox("Imagem", 0, 65535);
+  XAxis_ = RangedNumberBox("XAxis", -32768, 32767);
+  YAxis_ = RangedNumberBox("YAxis", -32768, 32767);
   Comentario_ = new QLineEdit;
   Comentario_->setObjectName(QStringLiteral("Comentario"));
   Comentario_->setMaxLength(12);

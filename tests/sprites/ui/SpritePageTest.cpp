@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QValidator>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
+#include "support/FakeShell.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
@@ -542,3 +544,28 @@ TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
 }
 
 }  // namespace
+
+TEST(SpriteFieldRanges, EachNumberBoxTakesOnlyWhatItsFieldCanHold) {
+  mvtest::FakeShell shell;
+  TDesignArea view;
+  shell.Design = &view;
+  TSpritePage page(&shell);
+  const struct {
+    const char* box;
+    const char* typed;
+    bool accepted;
+  } cases[] = {
+      {"Grupo", "65535", true},  {"Grupo", "70000", false},  {"Grupo", "-1", false},
+      {"Grupo", "", true},       {"Imagem", "65536", false}, {"XAxis", "-32768", true},
+      {"XAxis", "32768", false}, {"XAxis", "-", true},       {"YAxis", "-40000", false},
+      {"YAxis", "12a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    auto* box = page.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr);
+    QString text = QString::fromLatin1(c.typed);
+    int at = static_cast<int>(text.size());
+    EXPECT_EQ(box->validator()->validate(text, at) == QValidator::Acceptable, c.accepted);
+  }
+}
