@@ -146,7 +146,8 @@ void TSingleTextPage::OpenClick() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(DefaultSuffix());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  OpenFile(dialog.selectedFiles().first());
+  // The text opened is what the user wants to see: its page comes to the front.
+  if (OpenFile(dialog.selectedFiles().first())) Shell_->ShowPage(Button());
 }
 
 bool TSingleTextPage::LoadFile(const QString& path) {

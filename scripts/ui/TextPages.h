@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+#include "app/ui/Shell.h"
 #include "app/ui/SidePage.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/States.h"
@@ -84,6 +85,8 @@ class TSingleTextPage : public TTextPage {
   virtual QString OpenFilter() const = 0;
   virtual QString SaveFilter() const { return OpenFilter(); }
   virtual QString DefaultSuffix() const = 0;
+  // The toolbar button of the page.
+  virtual TPageButton Button() const = 0;
   // After new, open and save as.
   virtual void Loaded(bool) {}
 
@@ -103,6 +106,7 @@ class TCmdPage : public TSingleTextPage {
  protected:
   QString OpenFilter() const override;
   QString DefaultSuffix() const override { return QStringLiteral("cmd"); }
+  TPageButton Button() const override { return TPageButton::Cmd; }
   void Loaded(bool opened) override;
 
  private:
@@ -119,6 +123,7 @@ class TNotepadPage : public TSingleTextPage {
  protected:
   QString OpenFilter() const override;
   QString DefaultSuffix() const override { return QStringLiteral("def"); }
+  TPageButton Button() const override { return TPageButton::Not; }
   bool ConfirmsReplace() const override { return false; }
 };
 

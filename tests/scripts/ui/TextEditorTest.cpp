@@ -209,3 +209,27 @@ TEST_F(TextPageShellTest, ExportedColoursAreTheSettingsOnEveryPage) {
 }
 
 }  // namespace
+
+TEST(TextPageOpen, OpeningATextShowsItsPage) {
+  mvtest::FakeShell shell;
+  const QString path = shell.Dir.filePath("notes.txt");
+  mvtest::WriteAll(path, "hello\r\n");
+  TNotepadPage notepad(&shell);
+  TCmdPage commands(&shell);
+  const struct {
+    TSingleTextPage* page;
+    TPageButton shown;
+  } cases[] = {{&notepad, TPageButton::Not}, {&commands, TPageButton::Cmd}};
+  for (const auto& c : cases) {
+    mvtest::WhenModal([&path](QWidget* w) {
+      auto* files = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(path);
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    c.page->OpenClick();
+    ASSERT_FALSE(shell.PagesShown.isEmpty());
+    EXPECT_EQ(shell.PagesShown.back(), c.shown);
+    EXPECT_EQ(c.page->Editor()->Bytes(), QByteArray("hello\r\n"));
+  }
+}
