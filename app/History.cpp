@@ -1,12 +1,17 @@
 #include "app/History.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "app/FileWrite.h"
 #include "app/TextCodec.h"
 
-void THistory::AddToHistory(const QString& path) {
+void THistory::AddToHistory(const QString& named) {
+  if (named.isEmpty()) return;
+  // A path given relative to the folder the program started in means nothing elsewhere.
+  const QString path = QDir::isAbsolutePath(named) ? named : QFileInfo(named).absoluteFilePath();
   const int found = Entries_.indexOf(path);
   if (found >= 0) {
     Entries_.move(found, 0);
@@ -21,7 +26,7 @@ void THistory::Remove(int index) {
 }
 
 void THistory::Load(const QString& fileName) {
-  Entries_ = ReadTextLines(fileName);
+  Entries_ = ReadTextLines(fileName).mid(0, kMaxEntries);
 }
 
 void THistory::Save(const QString& fileName) const {

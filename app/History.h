@@ -10,12 +10,13 @@ class THistory {
   const QStringList& Entries() const { return Entries_; }
 
   // An entry equal to `path` (case-sensitive) moves to the top; a new path goes on top,
-  // and when the list is already full the entry at position 20 makes room for it.
+  // and when the list is already full the entry at position 20 makes room for it. A
+  // relative path is stored as the absolute path it names from the working folder.
   void AddToHistory(const QString& path);
   void Remove(int index);
   void Clear() { Entries_.clear(); }
 
-  // A missing file gives an empty list.
+  // A missing file gives an empty list; lines past the 20th are dropped.
   void Load(const QString& fileName);
   // Throws std::runtime_error when the file cannot be written.
   void Save(const QString& fileName) const;

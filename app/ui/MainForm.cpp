@@ -164,7 +164,9 @@ void TMainForm::RegisterDocuments() {
               TPageButton::Air);
   Savers.Animation = [this] { AirPage_->SaveClick(); };
   Openers[TDocKind::Definition] = [this](const QString& path, TOpenSource source) {
-    OpenCharacter(path, source == TOpenSource::Template);
+    // A character reopened from the recent files moves to the top of them.
+    if (OpenCharacter(path, source == TOpenSource::Template) && source == TOpenSource::Recent)
+      AddToHistory(path);
   };
   Savers.Definition = [this] { DefPage_->SaveClick(); };
   Openers[TDocKind::Commands] = [this](const QString& path, TOpenSource source) {

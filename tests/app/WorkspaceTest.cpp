@@ -32,6 +32,22 @@ TEST(History, TwentyEntriesNewestFirstExactComparison) {
   EXPECT_EQ(h.Entries().count("/chars/c5.def"), 1) << "letter case makes another entry";
 }
 
+TEST(History, RelativePathsAreStoredAbsoluteAndTheFileKeepsTwenty) {
+  THistory h;
+  h.AddToHistory("chars/kfm/kfm.def");
+  EXPECT_EQ(h.Entries().front(), QDir::current().absoluteFilePath("chars/kfm/kfm.def"));
+  h.AddToHistory(QString());
+  EXPECT_EQ(h.Entries().size(), 1) << "nothing to list";
+
+  QTemporaryDir dir;
+  QByteArray lines;
+  for (int i = 1; i <= 25; ++i) lines += QStringLiteral("/c/%1.def\r\n").arg(i).toUtf8();
+  mvtest::WriteAll(dir.filePath("History.mvc"), lines);
+  h.Load(dir.filePath("History.mvc"));
+  ASSERT_EQ(h.Entries().size(), THistory::kMaxEntries);
+  EXPECT_EQ(h.Entries().back(), "/c/20.def");
+}
+
 TEST(History, FileRoundTripAndMissingFile) {
   QTemporaryDir dir;
   THistory h;

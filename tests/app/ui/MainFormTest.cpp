@@ -25,6 +25,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
 #include "scripts/ui/TextEditor.h"
+#include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -401,3 +402,18 @@ TEST(YesNoForm, KindsShowTheirButtonsAndAnswer) {
 }
 
 }  // namespace
+
+struct RecentCharacterTest : mvtest::MainWindowTest {};
+
+TEST_F(RecentCharacterTest, ACharacterReopenedFromTheRecentFilesMovesToTheirTop) {
+  StartWindow();
+  const QString older = dir.filePath("older.def"), newer = dir.filePath("newer.def");
+  for (const QString& path : {older, newer})
+    mvtest::WriteAll(path, "[Info]\r\nname = x\r\n[Files]\r\n");
+  form->AddToHistory(older);
+  form->AddToHistory(newer);
+  ASSERT_EQ(form->Ws().History.Entries().front(), newer);
+  form->OpenRecent(1);
+  EXPECT_EQ(form->Ws().Definition.FileName(), older);
+  EXPECT_EQ(form->Ws().History.Entries().front(), older);
+}
