@@ -54,11 +54,11 @@ qint64 WorkingSetBytes() {
 }
 
 void WriteInstallPath(const QString& folder) {
-  QSettings settings(QString::fromLatin1(kOrganizationName), QString::fromLatin1(kProductName));
+  QSettings settings(QString::fromLatin1(kOrganizationName), ProductName());
   settings.setValue(QStringLiteral("Path"), folder);
 }
 
 QString ReadInstallPath() {
-  QSettings settings(QString::fromLatin1(kOrganizationName), QString::fromLatin1(kProductName));
+  QSettings settings(QString::fromLatin1(kOrganizationName), ProductName());
   return settings.value(QStringLiteral("Path")).toString();
 }

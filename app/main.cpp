@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   arguments.removeFirst();
 
   const QString pluginError = PluginErrorText(programDir);
-  QApplication::setApplicationName(QString::fromLatin1(kProductName));
+  QApplication::setApplicationName(ProductName());
   QApplication::setWindowIcon(AppIcon());
 
   if (const auto code = RunToolFromCommandLine(arguments, programDir, pluginError)) return *code;

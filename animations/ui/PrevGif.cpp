@@ -20,11 +20,7 @@
 #include "app/ui/LangBinding.h"
 #include "app/ui/YesNoForm.h"
 
-namespace {
-
-const QString kTitle = QString::fromLatin1(kProductName);
-
-}  // namespace
+namespace {}  // namespace
 
 TPrevGIF::TPrevGIF(QWidget* parent, const QString& languageFile, TGifAnimation animation,
                    const QString& suggestedPath)
@@ -94,7 +90,8 @@ void TPrevGIF::SaveButClick() {
         TYesNoForm question(this);
         const TzLang lang(LanguageFile_);
         ApplyLanguageTo(&question, lang);
-        return question.Ask(kTitle, lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
+        return question.Ask(ProductName(), lang.Text(QStringLiteral("zOverMsg")),
+                            TYesNoForm::kYesNo);
       });
   if (!path.isEmpty()) {
     if (const QString error = WriteWholeFile(path, Bytes_); !error.isEmpty())

@@ -52,8 +52,7 @@ QPixmap SplashPixmap() {
   title.setBold(true);
   p.setFont(title);
   p.setPen(Qt::white);
-  p.drawText(QRect(144, 60, 260, 56), Qt::AlignLeft | Qt::AlignVCenter,
-             QString::fromLatin1(kProductName));
+  p.drawText(QRect(144, 60, 260, 56), Qt::AlignLeft | Qt::AlignVCenter, ProductName());
   QFont sub = p.font();
   sub.setPixelSize(15);
   sub.setBold(false);

@@ -22,10 +22,6 @@
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/SpritePage.h"
 
-namespace {
-const QString kTitle = QString::fromLatin1(kProductName);
-}  // namespace
-
 bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   CloseAll();
   Design_->CenterImage();
@@ -123,7 +119,7 @@ void TMainForm::TestRun(bool dosBuild) {
   const QString engine = dosBuild ? Ws_->Config.MugenExeDOS : Ws_->Config.MugenExe;
   const QString folder = TestFolderFor(engine);
   if (folder.isEmpty()) {
-    Ask(kTitle,
+    Ask(ProductName(),
         QStringLiteral("The engine's folder was not found. Choose the engine program in the "
                        "options first."),
         TYesNoForm::kOK);
@@ -131,7 +127,7 @@ void TMainForm::TestRun(bool dosBuild) {
   }
   if (Ws_->Definition.FileName().isEmpty()) {
     // The test copy is laid out like the definition's folder: there must be one.
-    Ask(kTitle,
+    Ask(ProductName(),
         QStringLiteral("Save the character's definition first: the test run copies the "
                        "character as its definition lays it out."),
         TYesNoForm::kOK);
@@ -140,7 +136,7 @@ void TMainForm::TestRun(bool dosBuild) {
   try {
     ClearTestFolder(folder);
   } catch (const ECopyError& e) {
-    Ask(kTitle, QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    Ask(ProductName(), QString::fromUtf8(e.what()), TYesNoForm::kOK);
     return;
   }
   if (!CopyCharacterTo(folder)) return;
@@ -148,11 +144,11 @@ void TMainForm::TestRun(bool dosBuild) {
       EngineLaunch(engine, TestRunArguments(Ws_->Config.RunParameters), dosBuild,
                    [](const QString& name) { return QStandardPaths::findExecutable(name); });
   if (!launch.Refusal.isEmpty()) {
-    Ask(kTitle, launch.Refusal, TYesNoForm::kOK);
+    Ask(ProductName(), launch.Refusal, TYesNoForm::kOK);
     return;
   }
   if (!QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingFolder))
-    Ask(kTitle, QStringLiteral("\"%1\" could not be started.").arg(launch.Program),
+    Ask(ProductName(), QStringLiteral("\"%1\" could not be started.").arg(launch.Program),
         TYesNoForm::kOK);
 }
 
@@ -171,7 +167,7 @@ bool TMainForm::CopyCharacterTo(const QString& folder) {
   try {
     ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
   } catch (const std::exception& e) {
-    Ask(kTitle, QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    Ask(ProductName(), QString::fromUtf8(e.what()), TYesNoForm::kOK);
     return false;
   }
   return true;

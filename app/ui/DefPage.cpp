@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString kTitle = QString::fromLatin1(kProductName);
-
 // The fields show the file's bytes one character each, so saving writes the same bytes.
 QString Text(const QByteArray& bytes) {
   return DefinitionFieldText(bytes);

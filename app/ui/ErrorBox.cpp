@@ -5,5 +5,5 @@
 #include "app/Product.h"
 
 void ShowErrorBox(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, QString::fromLatin1(kProductName), text);
+  QMessageBox::critical(parent, ProductName(), text);
 }

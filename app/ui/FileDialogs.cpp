@@ -52,7 +52,6 @@ QString AskSaveFileName(QWidget* parent, const QString& proposed, const QString&
 QString AskSaveFileName(TShell* shell, QWidget* parent, const QString& proposed,
                         const QString& filters, QString* selectedFilter) {
   return AskSaveFileName(parent, proposed, filters, selectedFilter, [shell] {
-    return shell->Ask(QString::fromLatin1(kProductName), shell->Msg()[QStringLiteral("zOverMsg")],
-                      TYesNoForm::kYesNo);
+    return shell->Ask(ProductName(), shell->Msg()[QStringLiteral("zOverMsg")], TYesNoForm::kYesNo);
   });
 }

@@ -114,7 +114,7 @@ void TLangForm::ApplyClick() {
     }
     Main_->ApplyLanguage(Selected_);
     const QString notice = Main_->Msg()[QStringLiteral("zLangAviso")];
-    if (!notice.isEmpty()) Main_->Ask(QString::fromLatin1(kProductName), notice, TYesNoForm::kOK);
+    if (!notice.isEmpty()) Main_->Ask(ProductName(), notice, TYesNoForm::kOK);
   }
   accept();
 }

@@ -75,8 +75,6 @@ const TPageInfo kPages[kPageButtonCount] = {
 const char* const kSideOrder[kPageButtonCount] = {"SFF", "SND", "AIR", "DEF",
                                                   "CMD", "ORG", "CNS", "Notepad"};
 
-const QString kTitle = QString::fromLatin1(kProductName);
-
 const TPageInfo& Info(TPageButton b) {
   return kPages[static_cast<int>(b)];
 }
@@ -96,7 +94,7 @@ QWidget* MakeWorkPage(const char* name, QWidget* content) {
 TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), Ws_(std::make_unique<Workspace>(programDir)), Arguments_(arguments) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(kTitle);
+  setWindowTitle(ProductName());
   setWindowIcon(AppIcon());
   Ws_->LanguageFile = LanguageFileFor(programDir, Ws_->Config.Language);
 
@@ -666,7 +664,7 @@ void TMainForm::RefreshCross() {
 void TMainForm::UpdateCaption(const QString& fileName) {
   const bool named = Current_ != TPageButton::Org && Current_ != TPageButton::Not;
   const QString page = named ? QString::fromLatin1(Info(Current_).sidePage) : QString();
-  setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kTitle, NameWithoutExt(fileName), page));
+  setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(ProductName(), NameWithoutExt(fileName), page));
 }
 
 void TMainForm::IdleRefresh() {

@@ -27,10 +27,6 @@
 #include "sounds/ui/SoundPage.h"
 #include "sprites/ui/SpritePage.h"
 
-namespace {
-const QString kTitle = QString::fromLatin1(kProductName);
-}  // namespace
-
 // ---------------------------------------------------------------- files
 
 void TMainForm::OpenByName(const QString& path, TOpenSource source) {
@@ -64,7 +60,7 @@ void TMainForm::OpenRecent(int index) {
   const QString path = Ws_->History.Entries().value(index);
   if (path.isEmpty()) return;
   if (!QFileInfo(path).isFile()) {
-    Ask(kTitle, Msg_[QStringLiteral("zNotFindFile")], TYesNoForm::kOK);
+    Ask(ProductName(), Msg_[QStringLiteral("zNotFindFile")], TYesNoForm::kOK);
     Ws_->History.Remove(index);
     RebuildHistoryMenu();
     return;
@@ -236,7 +232,8 @@ void TMainForm::ToTray() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!ClosingAccepted_ && !Ask(kTitle, Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)) {
+  if (!ClosingAccepted_ &&
+      !Ask(ProductName(), Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)) {
     event->ignore();
     return;
   }

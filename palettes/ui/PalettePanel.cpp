@@ -31,9 +31,7 @@
 #include "palettes/ui/PalFxForm.h"
 #include "sprites/SprImage.h"
 
-namespace {
-const QString kTitle = QString::fromLatin1(kProductName);
-}
+namespace {}
 
 TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
   setObjectName(QStringLiteral("PalPanel"));
@@ -282,7 +280,7 @@ void TPalettePanel::IntoImageClick() {
   if (!doc.Valid()) return;
   TSFFSprite& s = doc.Current();
   if (!s.HasPayload()) {
-    QMessageBox::information(this, kTitle, Shell_->Msg()[QStringLiteral("zPalSprLnk")]);
+    QMessageBox::information(this, ProductName(), Shell_->Msg()[QStringLiteral("zPalSprLnk")]);
     return;
   }
   const QByteArray palette = Grid_->SaveToPaletteStream();

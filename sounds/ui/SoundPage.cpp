@@ -41,8 +41,6 @@
 
 namespace {
 
-const QString kTitle = QString::fromLatin1(kProductName);
-
 // A typed sound number: empty reads as 0; negative numbers are stored as their unsigned
 // 32-bit pattern (-1 is 4294967295), which is also how they are shown again.
 std::optional<quint32> ReadNumber(QLineEdit* box) {
@@ -281,7 +279,7 @@ bool TSoundPage::CommitNumbers() {
   const std::optional<quint32> sample = ReadNumber(SndSom_);
   for (auto [box, value] : {std::pair{SndGrupo_, group}, std::pair{SndSom_, sample}}) {
     if (!value) {
-      QMessageBox::critical(this, kTitle,
+      QMessageBox::critical(this, ProductName(),
                             QStringLiteral("'%1' is not a valid integer value.").arg(box->text()));
       box->setFocus();
       return false;
@@ -381,7 +379,7 @@ void TSoundPage::AddSoundsClick() {
       WaveFilter(Shell_->Ws().LanguageFile));
   if (paths.isEmpty()) return;
   const int added = AddSoundFiles(paths);
-  Shell_->Ask(kTitle,
+  Shell_->Ask(ProductName(),
               Shell_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
                                                                    QString::number(added)),
               TYesNoForm::kOK);
@@ -584,7 +582,7 @@ void TSoundPage::ConvertClick() {
   if (settings.Normalize)
     format += QStringLiteral(", %1 %2").arg(lang.Text(QStringLiteral("zVolume")),
                                             QString::number(settings.Volume, 'f', 2));
-  if (sounds > 0 && !Shell_->Ask(kTitle,
+  if (sounds > 0 && !Shell_->Ask(ProductName(),
                                  FormatText(lang.Text(QStringLiteral("zConvertAllAsk")),
                                             {QString::number(sounds), format}),
                                  TYesNoForm::kYesNo))
@@ -617,7 +615,7 @@ void TSoundPage::ConvertWith(const TConvertSettings& settings) {
               report.Error;
   }
   if (!message.isEmpty()) {
-    QMessageBox::warning(this, kTitle, message.trimmed());
+    QMessageBox::warning(this, ProductName(), message.trimmed());
     return;
   }
   Shell_->SetStatus(1, lang.Text(QStringLiteral("zSoxDone"))

@@ -32,8 +32,6 @@
 
 namespace {
 
-const QString kTitle = QString::fromLatin1(kProductName);
-
 void ShowError(QWidget* parent, const std::exception& e) {
   ShowErrorBox(parent, QString::fromUtf8(e.what()));
 }
@@ -245,7 +243,8 @@ void TSpritePage::BuildSpritesClick() {
     doc.SetPosition(0);
   }
   const QStringList problems = result.missingFiles + result.refusedFiles;
-  if (!problems.isEmpty()) QMessageBox::warning(this, kTitle, problems.join(QLatin1Char('\n')));
+  if (!problems.isEmpty())
+    QMessageBox::warning(this, ProductName(), problems.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- add images
@@ -280,10 +279,10 @@ void TSpritePage::AddImagesClick() {
   if (choice->options.shared && added > 0)
     ws.Palettes.SetColors(ws.Palettes.Shown(), doc.CurrentPalette);
   if (added > 0) doc.Announce(TChangeKind::List);
-  Shell_->Ask(kTitle,
+  Shell_->Ask(ProductName(),
               Shell_->Msg()[QStringLiteral("zTotAddSpr")].replace(QLatin1String("%d"),
                                                                   QString::number(added)),
               TYesNoForm::kOK);
   if (added > 0 && choice->options.group == 0 && !choice->options.shared)
-    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
+    Shell_->Ask(ProductName(), Shell_->Msg()[QStringLiteral("zSprErr")], TYesNoForm::kOK);
 }

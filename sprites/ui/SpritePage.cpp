@@ -45,8 +45,6 @@
 
 namespace {
 
-const QString kTitle = QString::fromLatin1(kProductName);
-
 // Asks how the archive should store its palettes: 1 shared, 0 individual; nothing on
 // Cancel.
 std::optional<quint8> AskPaletteMode(QWidget* parent, const QString& languageFile, quint8 mode) {
@@ -524,7 +522,7 @@ void TSpritePage::OptimizeClick() {
     text = msg[QStringLiteral("zOptimizeOK")] +
            (saved < 1024 ? QStringLiteral(" %1 Bytes.").arg(saved)
                          : QStringLiteral(" %1 KBytes.").arg(saved / 1024));
-  QMessageBox::information(this, kTitle, text);
+  QMessageBox::information(this, ProductName(), text);
   if (done) Doc().Announce(TChangeKind::List);
 }
 
@@ -535,7 +533,7 @@ void TSpritePage::DuplSprClick() {
   const std::optional<TDuplicate> how = AskDuplicate(this, Shell_->Ws().LanguageFile);
   if (!how) return;
   if (!DuplicateSprite(Doc(), *how)) {
-    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zDuplErro")], TYesNoForm::kOK);
+    Shell_->Ask(ProductName(), Shell_->Msg()[QStringLiteral("zDuplErro")], TYesNoForm::kOK);
     return;
   }
 }
@@ -557,7 +555,7 @@ void TSpritePage::FindSprClick() {
   if (!wanted) return;
   const int at = Doc().Sff.Find(wanted->first, wanted->second);
   if (at < 0) {
-    Shell_->Ask(kTitle, Shell_->Msg()[QStringLiteral("zNoSprFind")], TYesNoForm::kOK);
+    Shell_->Ask(ProductName(), Shell_->Msg()[QStringLiteral("zNoSprFind")], TYesNoForm::kOK);
     return;
   }
   SetPosition(at);
@@ -574,7 +572,7 @@ void TSpritePage::CropAllClick() {
   const auto pictures = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
                                       [](const TSFFSprite& s) { return s.HasPayload(); });
   if (pictures > 0 &&
-      !Shell_->Ask(kTitle,
+      !Shell_->Ask(ProductName(),
                    FormatText(Shell_->Ws().Lang().Text(QStringLiteral("zCropAllAsk")),
                               {QString::number(pictures)}),
                    TYesNoForm::kYesNo))

@@ -222,8 +222,7 @@ void TToolsForm::RotateApplyClick() {
   how.autoCrop = AutoCrop_->isChecked();
   how.addEnd = Shell_->Ws().Config.AddEnd;
   if (ApplyRotation(Doc(), how) < 0)
-    Shell_->Ask(QString::fromLatin1(kProductName),
-                Shell_->Ws().Lang().Text(QStringLiteral("zRotateRefused")), 0);
+    Shell_->Ask(ProductName(), Shell_->Ws().Lang().Text(QStringLiteral("zRotateRefused")), 0);
   Doc().Announce(TChangeKind::List);
 }
 
@@ -266,7 +265,7 @@ void TToolsForm::Align(int scope) {
   AlignSprites(Doc(), static_cast<TAlignScope>(scope), CheckedPositions(), AlX_->value(),
                AlY_->value(), AlAdd_->isChecked());
   Doc().Announce(TChangeKind::List);
-  Shell_->Ask(QString::fromLatin1(kProductName), Shell_->Msg()[QStringLiteral("zOperation")], 0);
+  Shell_->Ask(ProductName(), Shell_->Msg()[QStringLiteral("zOperation")], 0);
 }
 
 void TToolsForm::FixAlImgClick() {
