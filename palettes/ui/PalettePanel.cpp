@@ -149,12 +149,19 @@ void TPalettePanel::RefreshTabs() {
   const QSignalBlocker block(Tabs_);
   while (Tabs_->count() > 0) Tabs_->removeTab(0);
   for (int i = 0; i < static_cast<int>(pages.size()); ++i) Tabs_->addTab(Caption(i));
+  TabsResized();
   Pal().SetShown(-1);
   if (pages.empty()) return;
   const int current = std::clamp(Tabs_->currentIndex(), 0, static_cast<int>(pages.size()) - 1);
   Tabs_->setCurrentIndex(current);
   Grid_->LoadFromPaletteStream(pages[current].Colors);
   Pal().SetShown(current);
+}
+
+void TPalettePanel::TabsResized() {
+  // A tab bar changed before the window first shows does not ask its layout for room on
+  // its own, and stays zero pixels high.
+  Tabs_->updateGeometry();
 }
 
 void TPalettePanel::StoreGrid() {
@@ -177,6 +184,7 @@ void TPalettePanel::NewClick() {
   AnnounceOwnListChange();
   const int index = static_cast<int>(Shell_->Ws().Palettes.Pages.size()) - 1;
   Tabs_->addTab(Caption(index));
+  TabsResized();
   Tabs_->setCurrentIndex(index);
 }
 
@@ -199,10 +207,28 @@ bool TPalettePanel::OpenFile(const QString& path) {
   page.FileName = path;
   StoreGrid();
   auto& pages = Shell_->Ws().Palettes.Pages;
+  // The blank page the program starts with, untouched, gives way to the first file opened,
+  // so the file shows at once and no black page stays beside it.
+  const TPalFiles blank;
+  if (pages.size() == 1 && pages[0].FileName.isEmpty() && pages[0].Colors == blank.Colors) {
+    pages[0] = page;
+    AnnounceOwnListChange();
+    {
+      const QSignalBlocker block(Tabs_);
+      Tabs_->setTabText(0, Caption(0));
+    }
+    TabsResized();
+    Closing_ = true;  // nothing of the blank page is kept
+    TabChanged(0);
+    Closing_ = false;
+    if (AutoPal_->isChecked()) ViewImagesClick();
+    return true;
+  }
   pages.push_back(page);
   AnnounceOwnListChange();
   const int index = static_cast<int>(pages.size()) - 1;
   Tabs_->addTab(Caption(index));
+  TabsResized();
   // The first palette opened shows at once; later ones wait until their tab is chosen.
   if (Tabs_->count() == 1) TabChanged(0);
   return true;
@@ -251,6 +277,7 @@ void TPalettePanel::CloseActive() {
   AnnounceOwnListChange();
   Pal().SetShown(-1);
   Tabs_->removeTab(index);
+  TabsResized();
   Closing_ = false;
   if (!pages.empty()) {
     const int next = std::max(0, index - 1);

@@ -56,6 +56,7 @@ class TPalettePanel : public QWidget {
 
  private:
   void TabChanged(int index);
+  void TabsResized();
   void DefineColor(int cell);
   QString Caption(int index) const;
   TPaletteDocument& Pal();

@@ -15,6 +15,7 @@
 #include "palettes/ui/PalettePanel.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
+#include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -51,13 +52,14 @@ TEST(PalettePanel, TabsRecolourTheSpritesAndWriteIntoThem) {
   ASSERT_TRUE(panel->OpenFile(dir.filePath("one.act")));
   ASSERT_TRUE(panel->OpenFile(dir.filePath("two.act")));
   QTabBar* tabs = panel->Tabs();
-  ASSERT_EQ(tabs->count(), 3) << "the blank first tab and the two files";
-  EXPECT_EQ(tabs->tabText(2), "two");
+  ASSERT_EQ(tabs->count(), 2) << "the two files, in place of the untouched blank page";
+  EXPECT_EQ(tabs->tabText(1), "two");
 
   tabs->setCurrentIndex(1);
+  tabs->setCurrentIndex(0);
   EXPECT_EQ(doc.CurrentPalette, ReverseEntries(first));
   EXPECT_EQ(doc.CurrentImage().color(10), qRgb(245, 0, 0)) << "image colour 10 = ACT entry 245";
-  tabs->setCurrentIndex(2);
+  tabs->setCurrentIndex(1);
   EXPECT_EQ(doc.CurrentImage().color(10), qRgb(0, 0, 245));
   EXPECT_EQ(panel->Grid()->ColorAt(255), QColor(0, 0, 255)) << "the last cell is image colour 0";
 
@@ -140,6 +142,69 @@ TEST(PalettePanel, ColourEffectsFromTheMenuAreUndone) {
   EXPECT_EQ(grid->ColorAt(255), QColor(200, 0, 0)) << "image colour 0 stays";
   form.findChild<QAction*>("PalUndoItem")->trigger();
   EXPECT_EQ(grid->Colors(), colors);
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray Filled(int red) {
+  QByteArray colors(768, '\0');
+  for (int i = 0; i < 768; i += 3) colors[i] = static_cast<char>(red);
+  return colors;
+}
+
+struct PaletteTabsAtStart : mvtest::MainWindowTest {
+  void StartWith(const QString& file) {
+    mvtest::AddEnglish(dir.path());
+    form = std::make_unique<TMainForm>(dir.path(), QStringList{file});
+    form->Start();
+  }
+  TPalettePanel* Panel() const { return Page<TPalettePanel>(); }
+  // Laid out at the height the tabs need, once the window has settled.
+  bool TabsShown() const {
+    QCoreApplication::sendPostedEvents();
+    QTabBar* tabs = Panel()->Tabs();
+    return tabs->isVisible() && tabs->height() >= tabs->sizeHint().height();
+  }
+  QStringList Captions() const {
+    QStringList captions;
+    for (int i = 0; i < Panel()->Tabs()->count(); ++i) captions << Panel()->Tabs()->tabText(i);
+    return captions;
+  }
+};
+
+// A character's palettes are the tabs from the first moment: shown, named, the first one in
+// the grid, no blank page beside them.
+TEST_F(PaletteTabsAtStart, ACharacterFromTheCommandLineShowsItsPalettes) {
+  mvtest::WriteAll(dir.filePath("c/one.act"), Filled(10));
+  mvtest::WriteAll(dir.filePath("c/two.act"), Filled(20));
+  mvtest::WriteAll(dir.filePath("c/c.def"),
+                   "[Info]\nname = \"c\"\n[Files]\npal1 = one.act\npal2 = two.act\n");
+  StartWith(dir.filePath("c/c.def"));
+  EXPECT_EQ(Captions(), QStringList({"one", "two"}));
+  EXPECT_TRUE(TabsShown());
+  EXPECT_EQ(Panel()->Tabs()->currentIndex(), 0);
+  EXPECT_EQ(Panel()->Grid()->ColorAt(0), QColor(10, 0, 0));
+  EXPECT_EQ(form->Ws().Palettes.Shown(), 0);
+}
+
+// An ACT opened on an untouched blank page takes its place: one tab, its colours in the
+// grid and on the sprites. A blank page the user has painted on stays beside it.
+TEST_F(PaletteTabsAtStart, AnActReplacesTheUntouchedBlankPage) {
+  mvtest::WriteAll(dir.filePath("one.act"), Filled(10));
+  StartWith(dir.filePath("one.act"));
+  EXPECT_EQ(Captions(), QStringList({"one"}));
+  EXPECT_TRUE(TabsShown());
+  EXPECT_EQ(Panel()->Grid()->ColorAt(0), QColor(10, 0, 0));
+  EXPECT_EQ(form->Ws().Sprites.CurrentPalette, ReverseEntries(Filled(10)));
+
+  Panel()->NewClick();
+  Panel()->Grid()->SetColor(3, QColor(1, 2, 3));
+  mvtest::WriteAll(dir.filePath("two.act"), Filled(20));
+  ASSERT_TRUE(Panel()->OpenFile(dir.filePath("two.act")));
+  EXPECT_EQ(Captions(), QStringList({"one", "2", "two"})) << "a painted page is kept";
+  EXPECT_EQ(form->Ws().Palettes.Pages[1].Colors.mid(3 * 252, 3), QByteArray("\1\2\3", 3));
 }
 
 }  // namespace
