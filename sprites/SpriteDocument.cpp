@@ -15,12 +15,20 @@ void TSpriteDocument::New() {
 
 bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   if (backupFirst) BackupFile(path);
-  TBatch batch(*this);
-  Announce(TChangeKind::Reset);
-  Position = 0;
-  Chosen.clear();
-  if (!Sff.LoadFromFile(path))
-    throw ESFFError(QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
+  TSFF loaded;
+  bool isArchive = false;
+  try {
+    isArchive = loaded.LoadFromFile(path);
+  } catch (const ESFFError& e) {
+    // Not a sprite of the file could be read: the archive open until now stays as it was.
+    if (loaded.Sprites.empty()) throw ESpritesNotOpened(e.what());
+    Take(std::move(loaded));
+    throw;
+  }
+  if (!isArchive)
+    throw ESpritesNotOpened(
+        QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
+  Take(std::move(loaded));
   if (Count() == 0) return false;
   const TSFFSprite& first = Sff.Sprites[0];
   if (first.HasPayload() && !first.SamePalette()) {
@@ -28,6 +36,14 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
     return false;
   }
   return first.HasPayload() && Sff.GlobalPalette();
+}
+
+void TSpriteDocument::Take(TSFF&& loaded) {
+  TBatch batch(*this);
+  Sff = std::move(loaded);
+  Position = 0;
+  Chosen.clear();
+  Announce(TChangeKind::Reset);
 }
 
 void TSpriteDocument::SaveAs(const QString& path, quint8 paletteMode) {

@@ -12,6 +12,12 @@
 #include "app/Document.h"
 #include "sprites/Sff.h"
 
+// Opening refused before anything was read: the open archive is untouched.
+class ESpritesNotOpened : public ESFFError {
+ public:
+  using ESFFError::ESFFError;
+};
+
 class TSpriteDocument : public TDocument {
   Q_OBJECT
  public:
@@ -34,8 +40,10 @@ class TSpriteDocument : public TDocument {
   // Replaces the archive with the file's (a backup copy first when asked). Sprite 0's own
   // palette becomes the current one. Returns true when the archive shares one palette
   // that sprite 0 does not carry, so the user should be asked for a palette file.
-  // Throws ESFFError, also for a file that is no sprite archive; the archive then holds
-  // what was read.
+  // Throws ESpritesNotOpened when nothing of the file could be read (no sprite archive, a
+  // version this program cannot read, a file that cannot be opened): the document is then
+  // untouched. Throws ESFFError for a damaged archive; the document then holds what was
+  // read.
   bool Open(const QString& path, bool backupFirst);
   // Writes the archive with the given palette mode (1 shared, 0 individual). Throws
   // ESFFError; the previous file is then intact.
@@ -61,4 +69,8 @@ class TSpriteDocument : public TDocument {
   void CommitComment(const QByteArray& comment);
   // Distinct group numbers in list order.
   QList<int> Groups() const;
+
+ private:
+  // Makes a freshly read archive the document's, from its first sprite.
+  void Take(TSFF&& loaded);
 };

@@ -85,14 +85,14 @@ void TPrevGIF::tVelChange() {
 }
 
 void TPrevGIF::SaveButClick() {
-  const QString path = AskSaveFileName(
-      this, SuggestedPath_, QStringLiteral("Graphics Interchange Format (*.gif)"), nullptr, [this] {
-        TYesNoForm question(this);
-        const TzLang lang(LanguageFile_);
-        ApplyLanguageTo(&question, lang);
-        return question.Ask(ProductName(), lang.Text(QStringLiteral("zOverMsg")),
-                            TYesNoForm::kYesNo);
-      });
+  const QString filter = QStringLiteral("Graphics Interchange Format (*.gif)");
+  const QString title = DialogTitle(TzLang(LanguageFile_).Text(QStringLiteral("zSaveAs")), filter);
+  const QString path = AskSaveFileName(this, title, SuggestedPath_, filter, nullptr, [this] {
+    TYesNoForm question(this);
+    const TzLang lang(LanguageFile_);
+    ApplyLanguageTo(&question, lang);
+    return question.Ask(ProductName(), lang.Text(QStringLiteral("zOverMsg")), TYesNoForm::kYesNo);
+  });
   if (!path.isEmpty()) {
     if (const QString error = WriteWholeFile(path, Bytes_); !error.isEmpty())
       ShowErrorBox(this, error);

@@ -184,17 +184,29 @@ TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
   connect(&Shell_->Ws().Definition, &TDocument::Changed, this, [this](const TDocChange& change) {
     if (!Editing_ && change.Kind != TChangeKind::FileName) ShowFields();
   });
+  // The portrait follows the sprites: another archive, palette or picture shows at once.
+  connect(&Shell_->Ws().Sprites, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (change.Kind != TChangeKind::Current && change.Kind != TChangeKind::FileName &&
+        Shell_->CurrentPage() == TPageButton::Def)
+      ShowPortrait();
+  });
   ShowFields();
 }
 
 void TDefPage::Activated() {
+  ShowPortrait();
+}
+
+void TDefPage::ShowPortrait() {
   // The large portrait (9000,1), else the small one, else nothing: who this character is.
   const TSpriteDocument& sprites = Shell_->Ws().Sprites;
   int at = sprites.Sff.Find(9000, 1);
   if (at < 0) at = sprites.Sff.Find(9000, 0);
-  if (at < 0) return;
-  const QImage portrait = sprites.Sff.DisplayImage(at, sprites.CurrentPalette);
-  if (portrait.isNull()) return;
+  const QImage portrait = at < 0 ? QImage() : sprites.Sff.DisplayImage(at, sprites.CurrentPalette);
+  if (portrait.isNull()) {
+    Shell_->DesignView()->ClearPicture();
+    return;
+  }
   const QByteArray& palette = sprites.CurrentPalette;
   if (palette.size() >= 3)
     Shell_->DesignView()->SetTransparent(
@@ -247,9 +259,9 @@ void TDefPage::NewClick() {
 }
 
 void TDefPage::OpenClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Shell_->Ws().Definition.FileName()).absolutePath(),
-      Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
+  const QString path =
+      AskOpenFileName(Shell_, this, Shell_->Ws().Definition.FileName(),
+                      Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
   if (!path.isEmpty()) OpenFile(path);
 }
 

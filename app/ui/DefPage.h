@@ -38,6 +38,8 @@ class TDefPage : public TSidePage {
 
   // The character's portrait is shown in the work area while the definition is edited.
   void Activated() override;
+  // The character's portrait in the design view, or an empty view when it has none.
+  void ShowPortrait();
 
   // The definition document's fields (the page shows them and stores every keystroke).
   TDefinition Definition() const;

@@ -34,6 +34,7 @@
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/LangForm.h"
 #include "app/ui/SidePage.h"
@@ -306,9 +307,9 @@ void TMainForm::BuildMenus() {
       MenuItem(file, "OpenCharItem", "zOpenChar", QStringLiteral("Open character..."));
   openChar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
   connect(openChar, &QAction::triggered, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QFileInfo(Ws_->Definition.FileName()).absolutePath(),
-        Msg_[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
+    const QString path =
+        AskOpenFileName(this, this, Ws_->Definition.FileName(),
+                        Msg_[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));
     if (path.isEmpty() || !OpenCharacter(path, false)) return;
     AddToHistory(path);
     ShowPage(TPageButton::Def);
@@ -641,6 +642,8 @@ void TMainForm::ShowPage(TPageButton button) {
   if (DesignMode_ != TDesignMode::Sprite) Design_->ClearReference();
   for (TSidePage* side : SidePages_) side->SetPageShortcutsActive(false);
   SidePages_[static_cast<int>(button)]->SetPageShortcutsActive(true);
+  // The status bar speaks of the shown page only: the page says again what it has to say.
+  for (QLabel* panel : StatusPanels_) panel->clear();
   SidePages_[static_cast<int>(button)]->Activated();
 }
 
@@ -694,10 +697,15 @@ void TMainForm::IdleRefresh() {
   }
   TxtPage_->Editor()->setVisible(!Ws_->Scripts.Pages.empty());
   PalPanel_->Grid()->setVisible(!Ws_->Palettes.Pages.empty());
-  if (Current_ == TPageButton::Not)
-    StatusPanels_[2]->setText(QStringLiteral("%1 %2")
-                                  .arg(NotPage_->Editor()->length())
-                                  .arg(Msg_[QStringLiteral("zCharLet")]));
+  // The text pages count their characters.
+  const TMugenEditor* text = Current_ == TPageButton::Not   ? NotPage_->Editor()
+                             : Current_ == TPageButton::Cmd ? CmdPage_->Editor()
+                             : Current_ == TPageButton::Txt && !Ws_->Scripts.Pages.empty()
+                                 ? TxtPage_->Editor()
+                                 : nullptr;
+  if (text)
+    StatusPanels_[2]->setText(
+        QStringLiteral("%1 %2").arg(text->length()).arg(Msg_[QStringLiteral("zCharLet")]));
   ExtApp1Action_->setVisible(!Ws_->Config.ExtApp1.isEmpty());
   ExtApp2Action_->setVisible(!Ws_->Config.ExtApp2.isEmpty());
   UpdateAction_->setEnabled(QFileInfo::exists(Ws_->ProgramDir() + QStringLiteral("/Patchrunner")));

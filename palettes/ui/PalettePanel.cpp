@@ -189,8 +189,11 @@ void TPalettePanel::NewClick() {
 }
 
 void TPalettePanel::OpenClick() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("ACT (*.act *.ACT)"));
+  const int shown = Pal().Shown();
+  const QString near = shown >= 0 && !Pal().Pages[shown].FileName.isEmpty()
+                           ? Pal().Pages[shown].FileName
+                           : Shell_->Ws().Definition.FileName();
+  const QString path = AskOpenFileName(Shell_, this, near, QStringLiteral("ACT (*.act *.ACT)"));
   if (!path.isEmpty() && OpenFile(path)) Shell_->AddToHistory(path);
 }
 

@@ -141,13 +141,9 @@ void TSingleTextPage::NewClick() {
 }
 
 void TSingleTextPage::OpenClick() {
-  QFileDialog dialog(this, QString(), QFileInfo(Document().FileName()).absolutePath(),
-                     OpenFilter());
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(DefaultSuffix());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = AskOpenFileName(Shell_, this, Document().FileName(), OpenFilter());
   // The text opened is what the user wants to see: its page comes to the front.
-  if (OpenFile(dialog.selectedFiles().first())) Shell_->ShowPage(Button());
+  if (!path.isEmpty() && OpenFile(path)) Shell_->ShowPage(Button());
 }
 
 bool TSingleTextPage::LoadFile(const QString& path) {
@@ -301,8 +297,11 @@ void TScriptPage::NewClick() {
 
 void TScriptPage::OpenClick() {
   const QString all = TzLang(Workspace_->LanguageFile).Text(QStringLiteral("zAllExt"));
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString(),
+  const QString shown = Workspace_->Scripts.Shown() >= 0
+                            ? Workspace_->Scripts.Pages[Workspace_->Scripts.Shown()].FileName
+                            : QString();
+  const QString path = AskOpenFileName(
+      Shell_, this, shown.isEmpty() ? Workspace_->Definition.FileName() : shown,
       all + QStringLiteral(" (*.cns *.st *.def *.CNS *.ST *.DEF);;Mugen Constants (*.cns);;"
                            "Mugen States (*.st);;Mugen Definitions (*.def)"));
   if (!path.isEmpty()) OpenText(path);

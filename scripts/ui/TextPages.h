@@ -84,7 +84,6 @@ class TSingleTextPage : public TTextPage {
   TTextDocument& Document();
   virtual QString OpenFilter() const = 0;
   virtual QString SaveFilter() const { return OpenFilter(); }
-  virtual QString DefaultSuffix() const = 0;
   // The toolbar button of the page.
   virtual TPageButton Button() const = 0;
   // After new, open and save as.
@@ -105,7 +104,6 @@ class TCmdPage : public TSingleTextPage {
 
  protected:
   QString OpenFilter() const override;
-  QString DefaultSuffix() const override { return QStringLiteral("cmd"); }
   TPageButton Button() const override { return TPageButton::Cmd; }
   void Loaded(bool opened) override;
 
@@ -122,7 +120,6 @@ class TNotepadPage : public TSingleTextPage {
 
  protected:
   QString OpenFilter() const override;
-  QString DefaultSuffix() const override { return QStringLiteral("def"); }
   TPageButton Button() const override { return TPageButton::Not; }
   bool ConfirmsReplace() const override { return false; }
 };

@@ -63,15 +63,16 @@ std::optional<bool> AskSpriteMakerFormat(QWidget* parent, const QString& languag
 
 void TSpritePage::OpenImgClick() {
   if (!Doc().Valid()) return;
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString(),
-      QStringLiteral("PCX, BMP, PNG (*.pcx *.bmp *.png *.PCX *.BMP *.PNG)"));
+  const QString path =
+      AskOpenFileName(Shell_, this, QString(),
+                      QStringLiteral("PCX, BMP, PNG (*.pcx *.bmp *.png *.PCX *.BMP *.PNG)"));
   if (!path.isEmpty()) ReplacePicture(path);
 }
 
 bool TSpritePage::ReplacePicture(const QString& path) {
   CommitPendingEdits();
   TSpriteDocument& doc = Doc();
+  if (!doc.Valid()) return false;
   TSFFSprite& s = doc.Current();
   const QString ext = QFileInfo(path).suffix().toLower();
   QByteArray payload;
@@ -220,7 +221,7 @@ void TSpritePage::ExportSpritesClick() {
 
 void TSpritePage::BuildSpritesClick() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Morvane (*.mvd)"));
+      AskOpenFileName(Shell_, this, Doc().FileName(), QStringLiteral("Morvane (*.mvd)"));
   if (path.isEmpty()) return;
   TSpriteDocument& doc = Doc();
   TBuildResult result;

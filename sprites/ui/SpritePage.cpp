@@ -310,6 +310,7 @@ void TSpritePage::FillMenu(QMenu* menu) {
 
 void TSpritePage::Activated() {
   ShowSprite();
+  ShowPaletteMode();
 }
 
 bool TSpritePage::CommitPendingEdits() {
@@ -366,8 +367,11 @@ void TSpritePage::ShowSprite() {
   TSpriteDocument& doc = Doc();
   RefreshRange();
   const TzLang& lang = Shell_->Ws().Lang();
+  if (!doc.Valid()) {
+    ShowEmpty();
+    return;
+  }
   SprPosLabel_->setText(QStringLiteral("%1 / %2").arg(doc.Position + 1).arg(doc.Count()));
-  if (!doc.Valid()) return;
   const TSFFSprite& s = doc.Current();
   Showing_ = true;
   Grupo_->setText(QString::number(s.Group()));
@@ -381,6 +385,21 @@ void TSpritePage::ShowSprite() {
   Showing_ = false;
   RefreshCommandStates();
   ShowPicture();
+}
+
+void TSpritePage::ShowEmpty() {
+  // An archive without sprites: nothing of the one shown before may stay on screen.
+  const QScopedValueRollback showing(Showing_, true);
+  SprPosLabel_->setText(QStringLiteral("0 / 0"));
+  for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_, Comentario_}) box->clear();
+  LnkSpr_->setChecked(false);
+  LnkSpr_->setText(Shell_->Ws().Lang().Text(QStringLiteral("zLnkSpr")));
+  PrevPalette_->setChecked(false);
+  TamBmp_->clear();
+  RefreshCommandStates();
+  if (Shell_->DesignMode() != TDesignMode::Sprite) return;
+  Shell_->DesignView()->ClearPicture();
+  Shell_->SetStatus(2, QString());
 }
 
 void TSpritePage::RefreshCommandStates() {
@@ -427,6 +446,7 @@ void TSpritePage::SamePaletteClick(bool on) {
 }
 
 void TSpritePage::ShowPaletteMode() {
+  if (Shell_->CurrentPage() != TPageButton::Spr) return;
   const TMessages& msg = Shell_->Msg();
   Shell_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') +
                            msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
@@ -444,9 +464,9 @@ void TSpritePage::NewClick() {
 
 void TSpritePage::OpenClick() {
   const TMessages& msg = Shell_->Msg();
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Shell_->Ws().Sprites.FileName()).absolutePath(),
-      msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff *.SFF)"));
+  const QString path =
+      AskOpenFileName(Shell_, this, Shell_->Ws().Sprites.FileName(),
+                      msg[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff *.SFF)"));
   if (path.isEmpty()) return;
   if (OpenFile(path, true)) {
     Shell_->Ws().Sprites.SetFileName(path);
@@ -462,6 +482,10 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   bool ok = true;
   try {
     needsPalette = Doc().Open(path, ws.BackupOnOpen);
+  } catch (const ESpritesNotOpened& e) {
+    // Nothing was read, so the open archive stays, still bound to its own file.
+    Shell_->ShowError(QString::fromUtf8(e.what()));
+    return false;
   } catch (const std::exception& e) {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     ok = false;
@@ -470,8 +494,7 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   // holds the file it was bound to: a save must ask for a name.
   if (!ok) ws.Sprites.SetFileName(QString());
   if (needsPalette && prompt) {
-    const QString act = QFileDialog::getOpenFileName(
-        this, QString(), QFileInfo(path).absolutePath(), QStringLiteral("ACT (*.act *.ACT)"));
+    const QString act = AskOpenFileName(Shell_, this, path, QStringLiteral("ACT (*.act *.ACT)"));
     if (!act.isEmpty()) {
       try {
         Doc().SetCurrentPalette(ReverseEntries(ReadACT(act)));
@@ -550,8 +573,10 @@ void TSpritePage::DelSprClick() {
 
 void TSpritePage::FindSprClick() {
   CommitPendingEdits();
-  const TSFFSprite& s = Doc().Current();
-  const auto wanted = AskFindSprite(this, Shell_->Ws().LanguageFile, s.Group(), s.Image());
+  const bool any = Doc().Valid();
+  const auto wanted =
+      AskFindSprite(this, Shell_->Ws().LanguageFile, any ? Doc().Current().Group() : 0,
+                    any ? Doc().Current().Image() : 0);
   if (!wanted) return;
   const int at = Doc().Sff.Find(wanted->first, wanted->second);
   if (at < 0) {
@@ -672,7 +697,7 @@ void TSpritePage::RefreshPaintTools() {
 
 void TSpritePage::PaintAt(const QPoint& pixel) {
   const QImage& shown = Shell_->DesignView()->Picture();
-  if (shown.isNull() || shown.format() != QImage::Format_Indexed8) return;
+  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid()) return;
   if (Painted_.isNull()) Painted_ = shown;
   // The selected cell is in palette-grid order, which counts colours from the end.
   const int cell = Shell_->Ws().Palettes.SelectedCell();

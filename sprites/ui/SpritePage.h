@@ -75,6 +75,7 @@ class TSpritePage : public TSidePage {
   void BuildSpritesClick();
   // Enables the commands that need a picture or more than one sprite.
   void RefreshCommandStates();
+  void ShowEmpty();
   void Zoom(int delta);
 
  private:

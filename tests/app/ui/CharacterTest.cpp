@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "animations/ui/AnimationPage.h"
 #include "app/IniStream.h"
 #include "app/ui/DefPage.h"
+#include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "palettes/ui/PalettePanel.h"
 #include "scripts/ui/TextEditor.h"
@@ -31,6 +33,7 @@
 #include "sounds/Snd.h"
 #include "sounds/ui/SoundPage.h"
 #include "sprites/Sff.h"
+#include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
@@ -340,11 +343,18 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
     form->OpenByName(good, TOpenSource::Recent);
     ASSERT_EQ(c.binding(Ws()).FileName(), good);
     form->OpenByName(folder + "/bad." + c.ext, TOpenSource::Recent);
-    EXPECT_TRUE(c.binding(Ws()).FileName().isEmpty())
-        << "the document no longer holds " << good.toStdString();
+    // A file of which nothing could be read leaves the sprite archive as it was, still
+    // bound to its own file; the other documents let go of theirs.
+    const bool kept = c.ext == QStringLiteral("sff");
+    if (kept)
+      EXPECT_EQ(c.binding(Ws()).FileName(), good);
+    else
+      EXPECT_TRUE(c.binding(Ws()).FileName().isEmpty())
+          << "the document no longer holds " << good.toStdString();
     answers.asked.clear();
     c.save();
-    EXPECT_EQ(answers.asked, QStringList{c.ext}) << "Save asks for a name";
+    EXPECT_EQ(answers.asked, kept ? QStringList() : QStringList{c.ext})
+        << "Save asks for a name when unbound";
     EXPECT_EQ(mvtest::ReadAll(good), before);
     EXPECT_EQ(mvtest::ReadAll(folder + "/bad." + c.ext),
               c.ext == QStringLiteral("air") ? QByteArray() : QByteArray("not an archive"));
@@ -391,6 +401,26 @@ TEST_F(CharacterTest, OpeningACharacterWritesNoBackupOutsideItsFolder) {
                            "victim/a.cns", "victim2/a.cns", "victim/b.act"})
     EXPECT_EQ(mvtest::ReadAll(backups + "/" + name + ".bak"), mvtest::ReadAll(root + "/" + name))
         << name;
+}
+
+// The definition page shows the character's portrait, and nothing once it is closed.
+TEST_F(CharacterTest, ThePortraitGoesWithTheCharacter) {
+  Start();
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder);
+  TSFF sff;
+  sff.Sprites.resize(1);
+  QImage face(3, 2, QImage::Format_Indexed8);
+  face.setColorTable(QVector<QRgb>(256, qRgb(1, 2, 3)));
+  face.fill(1);
+  sff.Sprites[0].Payload = EncodePCX(face);
+  sff.Sprites[0].SetGroup(9000);
+  mvtest::WriteAll(folder + "/c.sff", sff.SaveToBytes());
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  ASSERT_EQ(form->CurrentPage(), TPageButton::Def);
+  EXPECT_EQ(form->DesignView()->Picture().size(), QSize(3, 2));
+  Find<QAction>("CloseAllItem")->trigger();
+  EXPECT_TRUE(form->DesignView()->Picture().isNull());
 }
 
 TEST_F(CharacterTest, DefPageOpenShowsWhatTheFileHoldsAndSendsStagesToTheNotepad) {

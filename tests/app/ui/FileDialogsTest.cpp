@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -143,6 +144,60 @@ TEST_F(SaveDialogTest, SaveAllNamesEachUnnamedDocumentByItsType) {
   for (const char* name : {"robo.sff", "robo.air", "robo.cmd", "robo.cns", "robo.def"})
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name;
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("robo")));
+}
+
+}  // namespace
+
+namespace {
+
+// What a file dialog showed: its title and the folder it opened in.
+struct TSeen {
+  QString title, folder;
+};
+
+// File dialogs open by the document they are about, else where the user last chose a file,
+// never in the program's working folder; each says what it asks for.
+TEST_F(SaveDialogTest, DialogsOpenByTheirDocumentAndSayWhatTheyAsk) {
+  const QString character = dir.filePath("chars/c");
+  const QString elsewhere = dir.filePath("elsewhere");
+  QDir().mkpath(character);
+  QDir().mkpath(elsewhere);
+  form->Ws().Sprites.SetFileName(character + "/c.sff");
+
+  auto look = [](const std::function<void()>& open) {
+    TSeen seen;
+    mvtest::WhenModal([&seen](QWidget* w) {
+      auto* files = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(files, nullptr);
+      seen.title = files->windowTitle();
+      seen.folder = files->directory().absolutePath();
+      files->reject();
+    });
+    open();
+    return seen;
+  };
+  TSeen sprites = look([this] { Page<TSpritePage>()->OpenClick(); });
+  EXPECT_EQ(sprites.folder, character);
+  EXPECT_EQ(sprites.title, "Open - Sprite file");
+
+  // A file chosen elsewhere makes that folder the start of dialogs without a document.
+  mvtest::WriteAll(elsewhere + "/notes.txt", "x");
+  mvtest::WhenModal([&elsewhere](QWidget* w) {
+    auto* files = qobject_cast<QFileDialog*>(w);
+    files->selectFile(elsewhere + "/notes.txt");
+    static_cast<QDialog*>(files)->accept();
+  });
+  Page<TNotepadPage>()->OpenClick();
+  ASSERT_EQ(form->Ws().Notepad.FileName(), elsewhere + "/notes.txt");
+  form->Ws().Notepad.SetFileName(QString());
+
+  TSeen palette = look([this] { Page<TPalettePanel>()->OpenClick(); });
+  EXPECT_EQ(palette.folder, elsewhere);
+  EXPECT_EQ(palette.title, "Open - ACT");
+  TSeen save = look([this] { Page<TNotepadPage>()->SaveAsClick(); });
+  EXPECT_EQ(save.folder, elsewhere);
+  EXPECT_EQ(save.title, "Save As - Text File");
+  EXPECT_NE(save.folder, QDir::currentPath());
 }
 
 }  // namespace

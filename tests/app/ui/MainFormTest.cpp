@@ -137,6 +137,32 @@ TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
   EXPECT_TRUE(Find<QAction>("AirBut")->isChecked());
 }
 
+// The status bar speaks of the shown page: a page's notes go when another page shows, and
+// the text pages count their characters.
+TEST_F(MainFormTest, TheStatusBarBelongsToTheShownPage) {
+  Start();
+  auto panel = [this](int i) {
+    return Find<QLabel>(QStringLiteral("StatusPanel%1").arg(i))->text();
+  };
+  form->ShowPage(TPageButton::Spr);
+  EXPECT_EQ(panel(1), "Palette stored in each sprite");
+  for (TPageButton other : {TPageButton::Snd, TPageButton::Def, TPageButton::Air}) {
+    form->ShowPage(other);
+    EXPECT_EQ(panel(1), "") << static_cast<int>(other);
+    EXPECT_EQ(panel(2), "") << static_cast<int>(other);
+  }
+  form->Ws().Commands.Buffer().SetBytes("[Command]\n");
+  form->ShowPage(TPageButton::Cmd);
+  form->IdleRefresh();
+  EXPECT_EQ(panel(2), "10 characters");
+  form->ShowPage(TPageButton::Txt);
+  form->Ws().Scripts.Buffer().SetBytes("[Data]");
+  form->IdleRefresh();
+  EXPECT_EQ(panel(2), "6 characters");
+  form->ShowPage(TPageButton::Spr);
+  EXPECT_FALSE(panel(1).isEmpty()) << "the sprite page says it again";
+}
+
 TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
   Start();
   form->ShowPage(TPageButton::Snd);

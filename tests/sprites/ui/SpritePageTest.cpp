@@ -543,6 +543,71 @@ TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
   EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "1 / 2");
 }
 
+// A file that is no archive (or one this program cannot read) changes nothing: the
+// archive open before stays, bound to its own file, on screen.
+TEST_F(SpritePageTest, AFileThatIsNoArchiveLeavesTheOpenOneAsItWas) {
+  TSFF sff;
+  sff.Sprites.resize(2);
+  for (TSFFSprite& s : sff.Sprites) s.Payload = Marker();
+  sff.Sprites[1].SetGroup(7);
+  const QString path = dir.filePath("kept.sff");
+  mvtest::WriteAll(path, sff.SaveToBytes());
+  ASSERT_TRUE(Page<TSpritePage>()->OpenFile(path, false));
+  Doc().SetFileName(path);
+  Find<QScrollBar>("SelImg")->setValue(1);
+
+  QByteArray version2 = sff.SaveToBytes();
+  version2[15] = 2;
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } refused[] = {{"words.sff", "[Files]\nsprite = kfm.sff\n"}, {"v2.sff", version2}};
+  for (const auto& file : refused) {
+    mvtest::WriteAll(dir.filePath(file.name), file.bytes);
+    int boxes = 0;
+    mvtest::WhenModal([&boxes](QWidget* w) {
+      ++boxes;
+      w->close();
+    });
+    EXPECT_FALSE(Page<TSpritePage>()->OpenFile(dir.filePath(file.name), false)) << file.name;
+    EXPECT_EQ(boxes, 1) << "the reason is told: " << file.name;
+    EXPECT_EQ(Doc().Count(), 2) << file.name;
+    EXPECT_EQ(Doc().FileName(), path) << file.name;
+    EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "2 / 2") << file.name;
+    EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "7") << file.name;
+  }
+}
+
+// An archive without sprites shows nothing of the one before, and Find stays inside it.
+TEST_F(SpritePageTest, AnEmptyArchiveShowsNothingAndFindStaysInside) {
+  Doc().Sff.Sprites[0].Payload = Marker();
+  Doc().Sff.Sprites[0].SetGroup(4);
+  Page<TSpritePage>()->ShowSprite();
+  ASSERT_FALSE(form->DesignView()->Picture().isNull());
+
+  TSFF empty;
+  empty.Sprites.clear();
+  mvtest::WriteAll(dir.filePath("empty.sff"), empty.SaveToBytes());
+  ASSERT_TRUE(Page<TSpritePage>()->OpenFile(dir.filePath("empty.sff"), false));
+  ASSERT_EQ(Doc().Count(), 0);
+  EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "0 / 0");
+  EXPECT_TRUE(form->DesignView()->Picture().isNull());
+  EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "");
+  EXPECT_EQ(Find<QLabel>("TamBmp")->text(), "");
+
+  bool askedNumbers = false;
+  mvtest::WhenModal([&askedNumbers](QWidget* w) {
+    askedNumbers = w->findChild<QSpinBox*>("FindGroup") != nullptr;
+    w->findChild<QSpinBox*>("FindGroup")->setValue(4);
+    mvtest::WhenModal([](QWidget* note) { note->close(); });  // "not found"
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  Find<QToolButton>("FindSprBut")->click();
+  EXPECT_TRUE(askedNumbers);
+  EXPECT_EQ(Doc().Position, 0);
+  EXPECT_FALSE(Page<TSpritePage>()->ReplacePicture(dir.filePath("empty.sff")));
+}
+
 }  // namespace
 
 TEST(SpriteFieldRanges, EachNumberBoxTakesOnlyWhatItsFieldCanHold) {
