@@ -787,7 +787,7 @@ void TAnimationPage::ShowBoxes() {
     const auto kept = KeepBoxSelection_ ? Boxes_->SelectedKey() : std::nullopt;
     Boxes_->Show(*action, FrameIndex(), view->Origin(), view->Zoom(), Shell_->ShowClsn1(),
                  Shell_->ShowClsn2());
-    if (kept) Boxes_->Reselect(*kept);
+    if (kept && Boxes_->Reselect(*kept)) BoxSelected();
   }
   view->update();
 }

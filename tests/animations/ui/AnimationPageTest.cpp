@@ -560,40 +560,74 @@ void ClickAt(QWidget* view, QPoint at) {
 }
 
 TEST_F(ListeningPageTest, ABoxCommandFromTheMenuActsOnTheBoxSelectedBeforeAFieldWasTyped) {
-  // An attack and a body box side by side, well away from the two crosses.
-  const TAIRClsn attack = Clsn(-60, -60, -40, -40), body = Clsn(30, -60, 50, -40);
+  // An attack and a body box side by side, and a default body box below them, well away
+  // from the two crosses.
+  const TAIRClsn attack = Clsn(-60, -60, -40, -40), body = Clsn(30, -60, 50, -40),
+                 guard = Clsn(-60, 30, -40, 50);
+  auto sorted = [](std::optional<TAIRClsnList> list) {
+    if (list)
+      std::sort(list->begin(), list->end(),
+                [](const TAIRClsn& a, const TAIRClsn& b) { return a.X1 < b.X1; });
+    return list;
+  };
   const struct {
     const char* command;
+    QPoint at;  // the box clicked, in sprite pixels
     const char* field;
     const char* typed;
+    int (*stored)(const TAIRFrame&);  // the frame's value the field holds
     std::optional<TAIRClsnList> clsn1, clsn2;
+    TAIRClsnList defaults;
   } cases[] = {
-      {"DelClsnItem", "AXAxis", "3", std::nullopt, TAIRClsnList{body}},
-      {"TrocaClsnItem", "Tempo", "9", std::nullopt, TAIRClsnList{Clsn(-60, -60, -40, -40), body}},
+      {"DelClsnItem",
+       {-50, -50},
+       "AXAxis",
+       "3",
+       [](const TAIRFrame& f) -> int { return f.X; },
+       std::nullopt,
+       TAIRClsnList{body},
+       {guard}},
+      {"TrocaClsnItem",
+       {-50, -50},
+       "Tempo",
+       "9",
+       [](const TAIRFrame& f) { return f.Time; },
+       std::nullopt,
+       TAIRClsnList{attack, body},
+       {guard}},
+      {"DelClsnItem",
+       {-50, 40},
+       "AGrupo",
+       "7",
+       [](const TAIRFrame& f) { return f.Group; },
+       TAIRClsnList{attack},
+       TAIRClsnList{body},
+       {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(std::string(c.command) + " after " + c.field);
     TAIRFrame frame = Frame(0, 0, 5, 10);
     frame.Clsn1 = TAIRClsnList{attack};
     frame.Clsn2 = TAIRClsnList{body};
     ShowOneSprite({frame});
-    ClickAt(View(), View()->Origin() + QPoint(-50, -50) * View()->Zoom());
-    ASSERT_TRUE(Page()->Boxes().SelectedKey());
-    ASSERT_EQ(Page()->Boxes().SelectedKey()->kind, TBoxKind::Attack);
+    Anim().Air.Actions[0].Clsn2Default = {guard};
+    Page()->Reshow();
+    ClickAt(View(), View()->Origin() + c.at * View()->Zoom());
+    const std::optional<TBoxKey> selected = Page()->Boxes().SelectedKey();
+    ASSERT_TRUE(selected);
     // Opening the menu takes the focus from the box typed in, which stores what it holds.
     auto* field = Find<QLineEdit>(c.field);
     field->setText(c.typed);
     emit field->editingFinished();
+    EXPECT_EQ(Page()->Boxes().SelectedKey(), selected);
+    EXPECT_EQ(Find<QCheckBox>("ClsnDef")->isChecked(), c.defaults.empty())
+        << "checked while a default box is selected";
     Find<QAction>(c.command)->trigger();
-    const TAIRFrame& stored = Anim().Air.Actions[0].Frames[0];
-    EXPECT_EQ(c.field == std::string("AXAxis") ? stored.X : stored.Time, QString(c.typed).toInt());
-    std::optional<TAIRClsnList> clsn2 = stored.Clsn2;
-    // The swapped box is committed first: it was on top.
-    if (clsn2)
-      std::sort(clsn2->begin(), clsn2->end(),
-                [](const TAIRClsn& a, const TAIRClsn& b) { return a.X1 < b.X1; });
-    EXPECT_EQ(stored.Clsn1, c.clsn1);
-    EXPECT_EQ(clsn2, c.clsn2);
+    const TAIRAction& stored = Anim().Air.Actions[0];
+    EXPECT_EQ(c.stored(stored.Frames[0]), QString(c.typed).toInt());
+    EXPECT_EQ(stored.Frames[0].Clsn1, c.clsn1);
+    EXPECT_EQ(sorted(stored.Frames[0].Clsn2), c.clsn2);
+    EXPECT_EQ(stored.Clsn2Default, c.defaults);
   }
 }
 
