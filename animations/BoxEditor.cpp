@@ -1,6 +1,7 @@
 #include "animations/BoxEditor.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -68,6 +69,7 @@ std::optional<TAIRClsnList> FrameList(const std::vector<TAIRClsn>& boxes) {
 void TBoxEditor::Clear() {
   shapes_.clear();
   selected_ = -1;
+  picked_.reset();
 }
 
 QRect TBoxEditor::ToRect(const TAIRClsn& box) const {
@@ -137,10 +139,36 @@ std::array<QRect, kBoxHandleCount> TBoxEditor::HandleRects() const {
   return rects;
 }
 
-int TBoxEditor::ShapeAt(QPoint viewPoint) const {
+std::vector<int> TBoxEditor::ShapesAt(QPoint viewPoint) const {
+  std::vector<int> under;
   for (int i = static_cast<int>(shapes_.size()) - 1; i >= 0; --i)
-    if (shapes_[i].rect.contains(viewPoint)) return i;
-  return -1;
+    if (shapes_[i].rect.contains(viewPoint)) under.push_back(i);
+  const auto order = [this](int i) {
+    const TBoxShape& s = shapes_[i];
+    const QRect& r = s.rect;
+    return std::tuple(static_cast<qint64>(r.width()) * r.height(), static_cast<int>(s.kind),
+                      r.left(), r.top(), r.width(), r.height(), s.frameTag);
+  };
+  std::stable_sort(under.begin(), under.end(),
+                   [&order](int a, int b) { return order(a) < order(b); });
+  return under;
+}
+
+int TBoxEditor::ShapeAt(QPoint viewPoint) const {
+  const std::vector<int> under = ShapesAt(viewPoint);
+  return under.empty() ? -1 : under.front();
+}
+
+TBoxKey TBoxEditor::KeyOf(const TBoxShape& shape) const {
+  TBoxKey key{shape.kind, ToBox(shape)};
+  // A frame box's tag is the frame it is committed on, not part of what it is.
+  if (!IsDefault(shape.kind)) key.box.FrameTag = 0;
+  return key;
+}
+
+std::optional<TBoxKey> TBoxEditor::SelectedKey() const {
+  if (selected_ < 0) return std::nullopt;
+  return KeyOf(shapes_[selected_]);
 }
 
 THandle TBoxEditor::HandleAt(QPoint viewPoint) const {
@@ -166,6 +194,30 @@ void TBoxEditor::Select(int shape) {
   selected_ = static_cast<int>(shapes_.size()) - 1;
 }
 
+int TBoxEditor::PickAt(QPoint viewPoint) {
+  const std::vector<int> under = ShapesAt(viewPoint);
+  if (under.empty()) return -1;
+  int rank = 0;
+  if (picked_ && viewPoint == pickPoint_ && selected_ >= 0 && shapes_[selected_] == *picked_)
+    rank = (pickRank_ + 1) % static_cast<int>(under.size());
+  Select(under[rank]);
+  pickPoint_ = viewPoint;
+  pickRank_ = rank;
+  picked_ = shapes_[selected_];
+  return selected_;
+}
+
+bool TBoxEditor::Reselect(const TBoxKey& key) {
+  for (int i = static_cast<int>(shapes_.size()) - 1; i >= 0; --i) {
+    if (KeyOf(shapes_[i]) == key) {
+      Select(i);
+      return true;
+    }
+  }
+  selected_ = -1;
+  return false;
+}
+
 void TBoxEditor::MoveSelected(QPoint delta) {
   if (TBoxShape* s = SelectedShape()) s->rect.translate(delta);
 }
@@ -188,9 +240,14 @@ void TBoxEditor::DragHandle(THandle handle, QPoint centre) {
   if (MovesRight(handle)) r.setWidth(std::max(centre.x() - r.left(), 0));
 }
 
-void TBoxEditor::AddBox(bool attack) {
-  shapes_.push_back(
-      {attack ? TBoxKind::Attack : TBoxKind::Body, QRect(5, 5, kNewBoxSize, kNewBoxSize), 0});
+void TBoxEditor::AddBox(bool attack, const QRect& area) {
+  QPoint at(kNewBoxInset, kNewBoxInset);
+  int side = kNewBoxSize;
+  if (!area.isNull()) {
+    at += area.topLeft();
+    side = std::clamp(std::min(area.width(), area.height()) - 2 * kNewBoxInset, 0, kNewBoxSize);
+  }
+  shapes_.push_back({attack ? TBoxKind::Attack : TBoxKind::Body, QRect(at, QSize(side, side)), 0});
   selected_ = static_cast<int>(shapes_.size()) - 1;
 }
 

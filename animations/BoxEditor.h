@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "animations/Air.h"
@@ -50,8 +51,20 @@ enum class THandle {
 
 inline constexpr int kBoxHandleCount = 8;
 inline constexpr int kBoxHandleSize = 8;
-// Add Clsn1 / Add Clsn2 put a square of this many view pixels at (5, 5).
+// Add Clsn1 / Add Clsn2 put a square of this many view pixels this far inside the top-left
+// corner of the drawing area: more than half a handle, so every handle shows whole.
 inline constexpr int kNewBoxSize = 70;
+inline constexpr int kNewBoxInset = 5;
+
+// A shape told apart from the others by what it stands for rather than by where it lies in
+// the stack or on the screen: its kind and its box in sprite pixels (the tag only for
+// defaults), so it is found again after the shapes are made anew at another zoom or pan.
+struct TBoxKey {
+  TBoxKind kind = TBoxKind::Attack;
+  TAIRClsn box;
+
+  bool operator==(const TBoxKey&) const = default;
+};
 
 class TBoxEditor {
  public:
@@ -74,8 +87,14 @@ class TBoxEditor {
   QString Tooltip(int shape) const;
   // The handles of the selected shape, indexed by THandle; all null when none is selected.
   std::array<QRect, kBoxHandleCount> HandleRects() const;
-  // The topmost shape containing the point, or -1.
+  // The smallest shape containing the point (by area, the one a click there picks first),
+  // or -1. A small attack box drawn inside a larger body box is so reached wherever the two
+  // lie in the stack.
   int ShapeAt(QPoint viewPoint) const;
+  // Every shape containing the point, smallest first. Shapes of the same area follow in
+  // an order of their own (kind, then place), not the stacking order, which each pick
+  // changes; only shapes alike in every respect keep their stacking order, topmost first.
+  std::vector<int> ShapesAt(QPoint viewPoint) const;
   // The selected shape's handle under the point. Where handles overlap (a tiny box) the
   // earlier one in THandle order wins, so a collapsed box can still be pulled open by
   // its bottom-right handle.
@@ -84,6 +103,17 @@ class TBoxEditor {
   // Mouse press or release on a shape: selects it and brings it to the top. An index
   // outside Shapes drops the selection.
   void Select(int shape);
+  // A click at the point: selects the smallest shape under it. Clicked again at the same
+  // point while the shape it picked is still selected and unchanged, it picks the next
+  // larger one, and after the largest the smallest again, so every box under the pointer
+  // can be reached. Returns the index selected (on top by then), or -1 with nothing under
+  // the point and the selection left as it was.
+  int PickAt(QPoint viewPoint);
+  // The selected shape's key, or none.
+  std::optional<TBoxKey> SelectedKey() const;
+  // Selects (and brings to the top) the topmost shape the key describes; false, and the
+  // selection dropped, when there is none.
+  bool Reselect(const TBoxKey& key);
   // Dragging the selected shape by the mouse's travel.
   void MoveSelected(QPoint delta);
   // Dragging handle `handle` so that its centre is at `centre`. Top and left edges go to
@@ -91,8 +121,11 @@ class TBoxEditor {
   // height or width to the centre's distance from the top or left edge (none past it).
   void DragHandle(THandle handle, QPoint centre);
 
-  // A new red (attack) or blue (body) shape, selected and on top.
-  void AddBox(bool attack);
+  // A new red (attack) or blue (body) shape, selected and on top: kNewBoxSize square,
+  // kNewBoxInset pixels inside the top-left corner of `area`, the part of the view boxes can
+  // be seen and grabbed in (clear of rulers); smaller when the area cannot hold it with its
+  // handles. A null area stands for the whole view from (0, 0), of any size.
+  void AddBox(bool attack, const QRect& area = QRect());
   void DeleteSelected();
   // Red <-> blue, yellow <-> green.
   void SwapKind();
@@ -111,12 +144,18 @@ class TBoxEditor {
 
  private:
   TAIRClsn ToBox(const TBoxShape& shape) const;
+  TBoxKey KeyOf(const TBoxShape& shape) const;
   QRect ToRect(const TAIRClsn& box) const;
   void Add(TBoxKind kind, const TAIRClsn& box);
   TBoxShape* SelectedShape();
 
   std::vector<TBoxShape> shapes_;
   int selected_ = -1;
+  // The last click's point, the rank (in ShapesAt's order) it picked there and that shape
+  // as it was picked; a click elsewhere, or a change to the shape, starts at rank 0 again.
+  QPoint pickPoint_;
+  int pickRank_ = 0;
+  std::optional<TBoxShape> picked_;
   QPoint origin_;
   int zoom_ = 1;
   bool showClsn1_ = false;

@@ -2,20 +2,20 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
+#include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/Shell.h"
+#include "scripts/TextDocument.h"
 
 namespace {
 
@@ -75,31 +75,23 @@ std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageF
   return TNewAction{name->text().toLatin1(), number->value(), time->value()};
 }
 
-std::optional<QList<QByteArray>> EditActionText(QWidget* parent, const QString& languageFile,
+std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
                                                 const QList<QByteArray>& lines) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("TextAction"));
   BindText(&dialog, "zEditActionTxt");
-  // A plain editor for now; the script editor with the AIR highlighting takes its place
-  // once the script pages have one. Everything else here stays as it is.
-  auto* editor = new QPlainTextEdit;
-  editor->setObjectName(QStringLiteral("ActionText"));
-  editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const TShell::TScriptEditor editor = shell->NewScriptEditor(&dialog);
+  editor.Widget->setObjectName(QStringLiteral("ActionText"));
   // The lines may carry line breaks of their own (the last entry of an action's lines is a
   // lone CR LF), so they are split again before they are shown.
-  editor->setPlainText(QString::fromLatin1(SplitLines(lines.join("\r\n")).join('\n')));
+  editor.Text->SetBytes(SplitLines(lines.join("\r\n")).join("\r\n"));
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(editor);
+  layout->addWidget(editor.Widget);
   layout->addWidget(OkCancelButtons(&dialog));
   dialog.resize(560, 420);
-  ApplyLanguageTo(&dialog, TzLang(languageFile));
+  ApplyLanguageTo(&dialog, TzLang(shell->Ws().LanguageFile));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  // The raw text: the plain-text reading turns no-break spaces (byte 0xA0) into blanks.
-  QString text = editor->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return SplitLines(text.toLatin1());
+  return SplitLines(editor.Text->Bytes());
 }
 
 std::optional<QString> AskFindAction(QWidget* parent, const QString& languageFile) {

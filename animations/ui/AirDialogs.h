@@ -7,6 +7,7 @@
 #include <optional>
 
 class QWidget;
+class TShell;
 
 // The frame put after every frame of the action.
 struct TInterleave {
@@ -31,9 +32,10 @@ std::optional<TInterleave> AskInterleave(QWidget* parent, const QString& languag
 std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageFile,
                                        int presetNumber);
 
-// The action's lines in an editor; the edited lines on OK. The text goes through as
-// Latin-1, so every byte comes back as it was, whatever the file's code page.
-std::optional<QList<QByteArray>> EditActionText(QWidget* parent, const QString& languageFile,
+// The action's lines in the shell's script editor, highlighted as the script pages are;
+// the edited lines on OK. The editor keeps bytes, so every byte comes back as it was,
+// whatever the file's code page.
+std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
                                                 const QList<QByteArray>& lines);
 
 // An action number or part of a name; nothing when cancelled or left empty.

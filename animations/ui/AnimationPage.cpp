@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "animations/Air.h"
 #include "animations/AirOps.h"
@@ -101,12 +103,14 @@ TAnimationPage::TAnimationPage(TShell* shell)
 
   AnimName_ = new QLineEdit;
   AnimName_->setObjectName(QStringLiteral("AnimName"));
-  BAction_ = NumberBox("BAction", 9);
-  AGrupo_ = NumberBox("AGrupo", 9);
-  AImagem_ = NumberBox("AImagem", 9);
-  AXAxis_ = NumberBox("AXAxis", 9);
-  AYAxis_ = NumberBox("AYAxis", 9);
-  Tempo_ = NumberBox("Tempo", 9);
+  // Each box takes what its field holds: action numbers and times are 32-bit, offsets
+  // 16-bit; group and image name a sprite (16-bit unsigned) or none (-1).
+  BAction_ = RangedNumberBox("BAction", INT_MIN, INT_MAX);
+  AGrupo_ = RangedNumberBox("AGrupo", -1, 65535);
+  AImagem_ = RangedNumberBox("AImagem", -1, 65535);
+  AXAxis_ = RangedNumberBox("AXAxis", SHRT_MIN, SHRT_MAX);
+  AYAxis_ = RangedNumberBox("AYAxis", SHRT_MIN, SHRT_MAX);
+  Tempo_ = RangedNumberBox("Tempo", INT_MIN, INT_MAX);
   Cor_ = new QLineEdit;
   Cor_->setObjectName(QStringLiteral("Cor"));
   Cor_->setMaxLength(10);
@@ -487,6 +491,9 @@ bool TAnimationPage::CommitFields() {
   TAnimationDocument& doc = Doc();
   QLineEdit* bad = nullptr;
   {
+    // The stored fields redraw the frame, boxes and all; the box the user had selected stays
+    // selected, so that a box command choosing to store the fields first still finds it.
+    const QScopedValueRollback keepBox(KeepBoxSelection_, true);
     TDocument::TBatch batch(doc);
     // What reads is stored up to the first number that does not; the boxes show what
     // was stored, so the redraw leaves them, and what follows the bad number, as typed.
@@ -573,8 +580,11 @@ TSaveSteps TAnimationPage::SaveSteps() {
 
 void TAnimationPage::SaveClick() {
   const bool named = !Doc().FileName().isEmpty() && QFileInfo(Doc().FileName()).isFile();
-  // Saving over the file shows the action again as stored (typed numbers read back).
-  if (SaveDocument(Shell_, this, Doc(), SaveSteps()) && named) SelectAction(ActionIndex());
+  if (!SaveDocument(Shell_, this, Doc(), SaveSteps()) || !named) return;
+  // Saving over the file shows the fields again as stored (typed numbers read back), on
+  // the action and frame the user was at.
+  RefillAction_ = RefillFrame_ = true;
+  ShowPosition();
 }
 
 bool TAnimationPage::SaveAsClick() {
@@ -607,6 +617,9 @@ void TAnimationPage::PlayClick() {
 void TAnimationPage::TimerTick() {
   TAIRAction* action = CurrentAction();
   if (!action || !Player_->Playing()) return;
+  // The frame shown may be one the user moved the frame bar to since the last tick:
+  // playback goes on from there.
+  Player_->Seek(FrameIndex());
   ShowPlayStep(Player_->Tick(*action));
 }
 
@@ -682,8 +695,7 @@ void TAnimationPage::SortClick() {
 void TAnimationPage::EditTextClick() {
   StopPlayback();
   if (!CurrentAction() || !CommitFields()) return;
-  const auto lines =
-      EditActionText(this, Shell_->Ws().LanguageFile, Air().ActionToLines(ActionIndex()));
+  const auto lines = EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()));
   if (!lines) return;
   Doc().ReplaceActionWithText(*lines);
 }
@@ -772,8 +784,10 @@ void TAnimationPage::ShowBoxes() {
   if (!action || !CurrentFrame() || Shell_->DesignMode() != TDesignMode::Animation) {
     Boxes_->Clear();
   } else {
+    const auto kept = KeepBoxSelection_ ? Boxes_->SelectedKey() : std::nullopt;
     Boxes_->Show(*action, FrameIndex(), view->Origin(), view->Zoom(), Shell_->ShowClsn1(),
                  Shell_->ShowClsn2());
+    if (kept && Boxes_->Reselect(*kept)) BoxSelected();
   }
   view->update();
 }
@@ -789,7 +803,10 @@ void TAnimationPage::CommitBoxes() {
 
 void TAnimationPage::AddBoxClick(bool attack) {
   if (!CurrentFrame()) return;
-  Boxes_->AddBox(attack);
+  // Inside the rulers, where the new box and all of its handles can be seen and grabbed.
+  const TDesignArea* view = Shell_->DesignView();
+  const int ruler = view->Rulers() ? TDesignArea::kRulerSize : 0;
+  Boxes_->AddBox(attack, view->rect().adjusted(ruler, ruler, -ruler, -ruler));
   CommitBoxes();
 }
 

@@ -166,4 +166,6 @@ class TAnimationPage : public TSidePage {
   // Set while the page stores an edit its controls already show (a box drawn in the view,
   // the loop-start check box): the announcement then redraws nothing.
   bool OwnEdit_ = false;
+  // Set while the typed fields are stored: the redraw that follows keeps the box selection.
+  bool KeepBoxSelection_ = false;
 };

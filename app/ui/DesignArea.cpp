@@ -263,8 +263,7 @@ void TDesignArea::mousePressEvent(QMouseEvent* event) {
       Drag_ = TDrag::AirCross;
     } else if (ShowCross_ && CrossRect().contains(p)) {
       Drag_ = TDrag::Cross;
-    } else if (const int shape = Boxes_ ? Boxes_->ShapeAt(p) : -1; shape >= 0) {
-      Boxes_->Select(shape);
+    } else if (Boxes_ && Boxes_->PickAt(p) >= 0) {
       Drag_ = TDrag::Box;
       emit BoxSelected();
       update();

@@ -608,6 +608,14 @@ void TMainForm::ApplyColors() {
     static_cast<TSynMugenSyn*>(editor->lexer())->ApplyColors(c, palette());
 }
 
+TShell::TScriptEditor TMainForm::NewScriptEditor(QWidget* parent) {
+  auto* editor = new TMugenEditor(parent);
+  auto* lexer = new TSynMugenSyn(Ws_->Words, editor);
+  lexer->ApplyColors(Ws_->Config, palette());
+  editor->setLexer(lexer);
+  return {editor, editor};
+}
+
 void TMainForm::ApplyCrossPicture() {
   Design_->SetCrossPicture(Ws_->Config.CruzSFF);
 }

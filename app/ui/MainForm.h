@@ -60,6 +60,7 @@ class TMainForm : public QMainWindow, public TShell {
   void AddToHistory(const QString& path) override;
   void OpenInNotepad(const QString& path) override;
   TSearchSettings& Search() override { return Search_; }
+  TScriptEditor NewScriptEditor(QWidget* parent) override;
   TDesignArea* DesignView() const override { return Design_; }
   TDesignMode DesignMode() const override { return DesignMode_; }
   void RedrawDesignView() override;

@@ -9,6 +9,7 @@ class QWidget;
 class TDesignArea;
 class TMessages;
 class TSearchSettings;
+class TTextBuffer;
 class Workspace;
 
 // The toolbar's page buttons, in toolbar order.
@@ -50,6 +51,13 @@ class TShell {
   virtual void OpenInNotepad(const QString& path) = 0;
   // Search and replace settings, shared by the text editors for the whole run.
   virtual TSearchSettings& Search() = 0;
+  // A text editor as the script pages show theirs, owned by `parent`: the script
+  // highlighting in the editor colours of the settings, the text kept byte for byte.
+  struct TScriptEditor {
+    QWidget* Widget = nullptr;
+    TTextBuffer* Text = nullptr;
+  };
+  virtual TScriptEditor NewScriptEditor(QWidget* parent) = 0;
 
   // The work area the sprite and animation pages draw in, and how it is used now.
   virtual TDesignArea* DesignView() const = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "animations/Air.h"
 #include "animations/BoxEditor.h"
@@ -47,8 +50,9 @@ TEST(BoxEditor, ShowsFrameBoxesThenDefaultsScaledAboutTheOrigin) {
   EXPECT_EQ(editor.Shapes()[1].rect, QRect(100 - 26, 200 - 158, 58, 158));
   EXPECT_EQ(editor.Shapes()[4].rect, QRect(96, 194, 8, 12));
   EXPECT_EQ(editor.Selected(), -1);
-  // The yellow and the green box both cover this point; green lies on top.
-  EXPECT_EQ(editor.ShapeAt(QPoint(101, 201)), 4);
+  // The yellow and the green box both cover this point; green lies on top, yellow is the
+  // smaller one.
+  EXPECT_EQ(editor.ShapeAt(QPoint(101, 201)), 3);
   EXPECT_EQ(editor.ShapeAt(QPoint(0, 0)), -1);
 }
 
@@ -250,6 +254,34 @@ TEST(BoxEditor, AddedBoxIsSeventyScreenPixelsAtFiveFiveAndSelected) {
   EXPECT_EQ(action.Frames[1].Clsn2, TAIRClsnList{Box(-22, -47, 13, -12, 1)});
 }
 
+// Given the part of the view boxes can be seen in, a new box goes inside it with every
+// handle whole, shrunk when the area is too small for it.
+TEST(BoxEditor, AddedBoxLiesInsideTheDrawingAreaHandlesAndAll) {
+  const struct {
+    QRect area;
+    QRect want;
+  } cases[] = {
+      {{18, 18, 600, 400}, {23, 23, 70, 70}},
+      {{0, 0, 800, 600}, {5, 5, 70, 70}},
+      {{30, 40, 50, 200}, {35, 45, 40, 40}},
+      {{18, 18, 300, 60}, {23, 23, 50, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("area %1,%2 %3x%4")
+                     .arg(c.area.x())
+                     .arg(c.area.y())
+                     .arg(c.area.width())
+                     .arg(c.area.height())
+                     .toStdString());
+    TBoxEditor editor;
+    editor.Show(ActionOf(1), 0, {200, 300}, 1, true, true);
+    editor.AddBox(true, c.area);
+    ASSERT_EQ(editor.Selected(), 0);
+    EXPECT_EQ(editor.Shapes()[0].rect, c.want);
+    for (const QRect& handle : editor.HandleRects()) EXPECT_TRUE(c.area.contains(handle));
+  }
+}
+
 TEST(BoxEditor, DeletingTheLastBoxOfAKindLeavesNoList) {
   TAIRAction action = ActionOf(1);
   action.Frames[0].Clsn1 = TAIRClsnList{Box(0, 0, 5, 5)};
@@ -355,3 +387,135 @@ TEST(BoxEditor, TooltipReadsTheShapeAsTheCommitStoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TBoxKey Key(TBoxKind kind, const TAIRClsn& box) {
+  return {kind, box};
+}
+
+std::string Describe(const std::optional<TBoxKey>& key) {
+  if (!key) return "nothing";
+  const TAIRClsn& b = key->box;
+  return std::to_string(static_cast<int>(key->kind)) + ": " + std::to_string(b.X1) + "," +
+         std::to_string(b.Y1) + "," + std::to_string(b.X2) + "," + std::to_string(b.Y2) + " @" +
+         std::to_string(b.FrameTag);
+}
+
+}  // namespace
+
+// Clicks at one point pick the smallest box under it first, then the next larger, and
+// after the largest the smallest again; where a box lies in the stack (defaults above
+// frame boxes) does not matter.
+TEST(BoxEditor, ClicksAtOnePointGoFromTheSmallestBoxToLargerOnesAndRoundAgain) {
+  const TAIRClsn body = Box(-40, -80, 40, 0);         // 80 x 80, frame body box
+  const TAIRClsn attack = Box(0, -60, 20, -40);       // 20 x 20, frame attack box
+  const TAIRClsn guard = Box(-20, -70, 30, -20, 0);   // 50 x 50, default body box
+  const TAIRClsn far = Box(100, 100, 110, 110, 0);    // default attack box elsewhere
+  const TAIRClsn twinA = Box(-30, -30, -20, -20);     // 10 x 10 frame attack box...
+  const TAIRClsn twinB = Box(-25, -25, -15, -15, 0);  // ...and a default body box alike
+  TAIRAction action = ActionOf(1);
+  action.Frames[0].Clsn1 = TAIRClsnList{attack, twinA};
+  action.Frames[0].Clsn2 = TAIRClsnList{body};
+  action.Clsn1Default = {far};
+  action.Clsn2Default = {guard, twinB};
+  const TBoxKey kBody = Key(TBoxKind::Body, body), kAttack = Key(TBoxKind::Attack, attack),
+                kGuard = Key(TBoxKind::DefaultBody, guard), kTwinA = Key(TBoxKind::Attack, twinA),
+                kTwinB = Key(TBoxKind::DefaultBody, twinB);
+  const struct {
+    const char* name;
+    QPoint at;  // sprite pixels from the axis
+    std::vector<std::optional<TBoxKey>> picks;
+  } cases[] = {
+      {"a frame attack box inside a default box inside a frame body box",
+       {10, -50},
+       {kAttack, kGuard, kBody, kAttack, kGuard}},
+      {"a default box inside a frame body box", {-10, -30}, {kGuard, kBody, kGuard}},
+      {"one box alone", {-35, -5}, {kBody, kBody}},
+      {"two boxes of one size: frame box first, whichever lies on top",
+       {-22, -22},
+       {kTwinA, kTwinB, kBody, kTwinA}},
+      {"no box", {-60, -5}, {std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int zoom : {1, 3}) {
+      TBoxEditor editor;
+      ShowAll(editor, action, 0, zoom);
+      const QPoint point = kOrigin + c.at * zoom;
+      for (size_t click = 0; click < c.picks.size(); ++click) {
+        const int picked = editor.PickAt(point);
+        EXPECT_EQ(Describe(editor.SelectedKey()), Describe(c.picks[click]))
+            << "click " << click + 1 << " at zoom " << zoom;
+        if (!c.picks[click]) {
+          EXPECT_EQ(picked, -1);
+          continue;
+        }
+        EXPECT_EQ(picked, editor.Selected());
+        EXPECT_EQ(picked, static_cast<int>(editor.Shapes().size()) - 1) << "brought to the top";
+      }
+    }
+  }
+}
+
+TEST(BoxEditor, AClickElsewhereOrAChangedBoxStartsFromTheSmallestAgain) {
+  const TAIRClsn body = Box(-40, -80, 40, 0), attack = Box(0, -60, 20, -40);
+  TAIRAction action = ActionOf(1);
+  action.Frames[0].Clsn1 = TAIRClsnList{attack};
+  action.Clsn2Default = {body};
+  const QPoint inBoth = kOrigin + QPoint(10, -50), alsoInBoth = kOrigin + QPoint(12, -50);
+  const struct {
+    const char* name;
+    std::function<void(TBoxEditor&)> between;
+    QPoint second;
+    TBoxKind want;
+  } cases[] = {
+      {"the same point", [](TBoxEditor&) {}, inBoth, TBoxKind::DefaultBody},
+      {"another point", [](TBoxEditor&) {}, alsoInBoth, TBoxKind::Attack},
+      {"the box moved", [](TBoxEditor& e) { e.Arrow(1, 0, false); }, inBoth, TBoxKind::Attack},
+      {"another box selected", [](TBoxEditor& e) { e.Select(0); }, inBoth, TBoxKind::Attack},
+      {"the frame shown again", [&action](TBoxEditor& e) { ShowAll(e, action, 0); }, inBoth,
+       TBoxKind::Attack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBoxEditor editor;
+    ShowAll(editor, action, 0);
+    editor.PickAt(inBoth);
+    ASSERT_EQ(editor.SelectedKey()->kind, TBoxKind::Attack);
+    c.between(editor);
+    editor.PickAt(c.second);
+    ASSERT_TRUE(editor.SelectedKey());
+    EXPECT_EQ(editor.SelectedKey()->kind, c.want);
+  }
+}
+
+// A frame shown again (after an edit, at another zoom) has new shapes; the selected box is
+// found among them by what it is.
+TEST(BoxEditor, TheSelectedBoxIsFoundAgainAmongNewShapes) {
+  TAIRAction action = ActionOf(3);
+  action.Frames[2].Clsn1 = TAIRClsnList{Box(5, 5, 1, 1, 2), Box(7, 7, 9, 9, 2)};
+  action.Frames[2].Clsn2 = TAIRClsnList{Box(1, 1, 5, 5, 2)};
+  action.Clsn1Default = {Box(1, 1, 5, 5, 0), Box(1, 1, 5, 5, 1)};
+  TBoxEditor editor;
+  ShowAll(editor, action, 2);
+  ASSERT_EQ(editor.Shapes().size(), 5u);
+  for (int shape = 0; shape < 5; ++shape) {
+    ShowAll(editor, action, 2);
+    const TBoxShape before = editor.Shapes()[shape];
+    editor.Select(shape);
+    const std::optional<TBoxKey> key = editor.SelectedKey();
+    ASSERT_TRUE(key);
+    ShowAll(editor, action, 2, 4);
+    ASSERT_TRUE(editor.Reselect(*key)) << shape;
+    const TBoxShape& after = editor.Shapes()[editor.Selected()];
+    EXPECT_EQ(after.kind, before.kind) << shape;
+    EXPECT_EQ(after.frameTag, before.frameTag) << shape;
+    EXPECT_EQ(after.rect.topLeft() - kOrigin, (before.rect.topLeft() - kOrigin) * 4) << shape;
+  }
+  // A box no longer there leaves nothing selected.
+  editor.Select(0);
+  EXPECT_FALSE(editor.Reselect(Key(TBoxKind::Body, Box(0, 0, 3, 3))));
+  EXPECT_EQ(editor.Selected(), -1);
+  EXPECT_FALSE(editor.SelectedKey());
+}

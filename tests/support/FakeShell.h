@@ -15,6 +15,8 @@
 #include "app/Workspace.h"
 #include "app/ui/Shell.h"
 #include "scripts/SearchSettings.h"
+#include "scripts/ui/MugenLexer.h"
+#include "scripts/ui/TextEditor.h"
 #include "support/UiSupport.h"
 
 namespace mvtest {
@@ -77,6 +79,12 @@ class FakeShell : public TShell {
   void AddToHistory(const QString& path) override { History << path; }
   void OpenInNotepad(const QString& path) override { NotepadFiles << path; }
   TSearchSettings& Search() override { return SearchSettings; }
+  // The script pages' editor and highlighter, in the editor's own colours.
+  TScriptEditor NewScriptEditor(QWidget* parent) override {
+    auto* editor = new TMugenEditor(parent);
+    editor->setLexer(new TSynMugenSyn(Workspace_->Words, editor));
+    return {editor, editor};
+  }
   TDesignArea* DesignView() const override { return Design; }
   TDesignMode DesignMode() const override { return Mode; }
   bool ShowAnimationCross() const override { return AnimationCross; }

@@ -1,14 +1,17 @@
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <functional>
 
 #include "animations/ui/AirDialogs.h"
+#include "app/Helpers.h"
+#include "scripts/MugenTokens.h"
+#include "support/FakeShell.h"
 #include "support/UiSupport.h"
 
 namespace {
@@ -77,10 +80,11 @@ TEST(AirDialogs, FindAnswersTheQueryAndNothingWhenEmpty) {
 }
 
 TEST(AirDialogs, CancelAnswersNothing) {
+  mvtest::FakeShell shell;
   const QList<std::function<bool()>> asks = {
       [] { return AskInterleave(nullptr, kEnglish).has_value(); },
       [] { return AskNewAction(nullptr, kEnglish, 0).has_value(); },
-      [] { return EditActionText(nullptr, kEnglish, {"[Begin Action 1]"}).has_value(); },
+      [&shell] { return EditActionText(&shell, nullptr, {"[Begin Action 1]"}).has_value(); },
       [] { return AskFindAction(nullptr, kEnglish).has_value(); },
   };
   for (qsizetype i = 0; i < asks.size(); ++i) {
@@ -97,20 +101,23 @@ TEST(AirDialogs, ActionTextKeepsEveryByte) {
   // Bytes that are no text in UTF-8, and 0xA0, which plain-text readings turn into a blank.
   const QList<QByteArray> lines = {
       "; \x82\xA0\xE9", ";Name \xA0", "[Begin Action 7]", "0,0, 0,0, 5", "", "\r\n", ""};
+  mvtest::FakeShell shell;
   QList<QByteArray> shown;
   mvtest::WhenModal([&shown](QWidget* w) {
     EXPECT_EQ(w->objectName(), "TextAction");
     EXPECT_EQ(w->windowTitle(), "Edit Action as Text");
-    auto* editor = w->findChild<QPlainTextEdit*>("ActionText");
-    const QFontMetrics metrics(editor->font());
+    auto* editor = w->findChild<QsciScintilla*>("ActionText");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->lexer(), nullptr);
+    const QFontMetrics metrics(editor->lexer()->defaultFont());
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
               metrics.horizontalAdvance(QStringLiteral("MMMM")))
         << "a fixed-pitch font";
-    shown = editor->toPlainText().toLatin1().split('\n');
-    editor->appendPlainText(QStringLiteral("0,1, 0,0, 6"));
+    shown = SplitLines(editor->text().toLatin1());
+    editor->append(QStringLiteral("\r\n0,1, 0,0, 6"));
     Click(w, "OKBut");
   });
-  const auto edited = EditActionText(nullptr, kEnglish, lines);
+  const auto edited = EditActionText(&shell, nullptr, lines);
   ASSERT_TRUE(edited);
   EXPECT_EQ(shown.value(2), "[Begin Action 7]") << "one line per line";
   ASSERT_GE(edited->size(), 5);

@@ -1,11 +1,15 @@
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,8 +19,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "animations/Air.h"
 #include "animations/AnimationDocument.h"
@@ -24,6 +31,9 @@
 #include "animations/ui/AnimationPage.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
+#include "scripts/MugenTokens.h"
+#include "scripts/ui/TextEditor.h"
+#include "scripts/ui/TextPages.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
 #include "support/MainWindowTest.h"
@@ -533,6 +543,284 @@ TEST_F(ListeningPageTest, TheThumbnailSelectionIsTheSpriteDocumentsChoice) {
   EXPECT_TRUE(Sprites().Chosen.isEmpty());
   form->ShowPage(TPageButton::Air);
   EXPECT_EQ(groups->count(), 1) << "filled again from the new archive";
+}
+
+}  // namespace
+
+// Collision boxes on the view, and what the page's commands do with the selected one.
+namespace {
+
+TAIRClsn Clsn(qint32 x1, qint32 y1, qint32 x2, qint32 y2, qint32 tag = 0) {
+  return {x1, y1, x2, y2, tag};
+}
+
+// A left-button click (press and release in place) on the view.
+void ClickAt(QWidget* view, QPoint at) {
+  mvtest::Drag(view, at, at);
+}
+
+TEST_F(ListeningPageTest, ABoxCommandFromTheMenuActsOnTheBoxSelectedBeforeAFieldWasTyped) {
+  // An attack and a body box side by side, and a default body box below them, well away
+  // from the two crosses.
+  const TAIRClsn attack = Clsn(-60, -60, -40, -40), body = Clsn(30, -60, 50, -40),
+                 guard = Clsn(-60, 30, -40, 50);
+  auto sorted = [](std::optional<TAIRClsnList> list) {
+    if (list)
+      std::sort(list->begin(), list->end(),
+                [](const TAIRClsn& a, const TAIRClsn& b) { return a.X1 < b.X1; });
+    return list;
+  };
+  const struct {
+    const char* command;
+    QPoint at;  // the box clicked, in sprite pixels
+    const char* field;
+    const char* typed;
+    int (*stored)(const TAIRFrame&);  // the frame's value the field holds
+    std::optional<TAIRClsnList> clsn1, clsn2;
+    TAIRClsnList defaults;
+  } cases[] = {
+      {"DelClsnItem",
+       {-50, -50},
+       "AXAxis",
+       "3",
+       [](const TAIRFrame& f) -> int { return f.X; },
+       std::nullopt,
+       TAIRClsnList{body},
+       {guard}},
+      {"TrocaClsnItem",
+       {-50, -50},
+       "Tempo",
+       "9",
+       [](const TAIRFrame& f) { return f.Time; },
+       std::nullopt,
+       TAIRClsnList{attack, body},
+       {guard}},
+      {"DelClsnItem",
+       {-50, 40},
+       "AGrupo",
+       "7",
+       [](const TAIRFrame& f) { return f.Group; },
+       TAIRClsnList{attack},
+       TAIRClsnList{body},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " after " + c.field);
+    TAIRFrame frame = Frame(0, 0, 5, 10);
+    frame.Clsn1 = TAIRClsnList{attack};
+    frame.Clsn2 = TAIRClsnList{body};
+    ShowOneSprite({frame});
+    Anim().Air.Actions[0].Clsn2Default = {guard};
+    Page()->Reshow();
+    ClickAt(View(), View()->Origin() + c.at * View()->Zoom());
+    const std::optional<TBoxKey> selected = Page()->Boxes().SelectedKey();
+    ASSERT_TRUE(selected);
+    // Opening the menu takes the focus from the box typed in, which stores what it holds.
+    auto* field = Find<QLineEdit>(c.field);
+    field->setText(c.typed);
+    emit field->editingFinished();
+    EXPECT_EQ(Page()->Boxes().SelectedKey(), selected);
+    EXPECT_EQ(Find<QCheckBox>("ClsnDef")->isChecked(), c.defaults.empty())
+        << "checked while a default box is selected";
+    Find<QAction>(c.command)->trigger();
+    const TAIRAction& stored = Anim().Air.Actions[0];
+    EXPECT_EQ(c.stored(stored.Frames[0]), QString(c.typed).toInt());
+    EXPECT_EQ(stored.Frames[0].Clsn1, c.clsn1);
+    EXPECT_EQ(sorted(stored.Frames[0].Clsn2), c.clsn2);
+    EXPECT_EQ(stored.Clsn2Default, c.defaults);
+  }
+}
+
+TEST_F(ListeningPageTest, ClicksAtOnePointOfTheViewReachEveryBoxUnderIt) {
+  // A small attack box inside a default body box, which lies above it.
+  TAIRFrame frame = Frame(0, 0, 5, 10);
+  frame.Clsn1 = TAIRClsnList{Clsn(-50, -50, -40, -40)};
+  ShowOneSprite({frame});
+  Anim().Air.Actions[0].Clsn2Default = {Clsn(-70, -70, -20, -20)};
+  Page()->Reshow();
+  ASSERT_EQ(Page()->Boxes().Shapes().size(), 2u);
+  const QPoint point = View()->Origin() + QPoint(-45, -45) * View()->Zoom();
+  const TBoxKind picks[] = {TBoxKind::Attack, TBoxKind::DefaultBody, TBoxKind::Attack};
+  for (size_t click = 0; click < std::size(picks); ++click) {
+    ClickAt(View(), point);
+    ASSERT_TRUE(Page()->Boxes().SelectedKey()) << click;
+    EXPECT_EQ(Page()->Boxes().SelectedKey()->kind, picks[click]) << "click " << click + 1;
+    // Each click commits the boxes as they are: none is lost or moved.
+    const TAIRAction& action = Anim().Air.Actions[0];
+    EXPECT_EQ(action.Frames[0].Clsn1, TAIRClsnList{Clsn(-50, -50, -40, -40)});
+    EXPECT_EQ(action.Clsn2Default, TAIRClsnList{Clsn(-70, -70, -20, -20)});
+  }
+  EXPECT_EQ(Find<QCheckBox>("ClsnDef")->isChecked(), false) << "the attack box is no default";
+}
+
+TEST_F(ListeningPageTest, ANewBoxShowsAllEightHandlesInsideTheRulers) {
+  ShowOneSprite({Frame(0, 0, 5, 10)});
+  const struct {
+    bool rulers;
+    int zoom;
+    const char* command;
+  } cases[] = {
+      {true, 1, "AddClsn1Item"},
+      {true, 3, "AddClsn2Item"},
+      {false, 2, "AddClsn1Item"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + (c.rulers ? " with rulers" : " without rulers"));
+    View()->SetRulers(c.rulers);
+    View()->SetZoom(c.zoom);
+    Find<QAction>(c.command)->trigger();
+    const TBoxEditor& boxes = Page()->Boxes();
+    ASSERT_GE(boxes.Selected(), 0);
+    const int ruler = c.rulers ? TDesignArea::kRulerSize : 0;
+    const QRect area = View()->rect().adjusted(ruler, ruler, -ruler, -ruler);
+    for (const QRect& handle : boxes.HandleRects())
+      EXPECT_TRUE(area.contains(handle)) << handle.x() << "," << handle.y();
+    EXPECT_EQ(boxes.Shapes()[boxes.Selected()].rect.size(), QSize(kNewBoxSize, kNewBoxSize));
+  }
+}
+
+}  // namespace
+
+// Playback, saving and the action text dialog.
+namespace {
+
+TEST_F(ListeningPageTest, AFrameChosenOnTheFrameBarWhilePlayingIsWherePlaybackGoesOn) {
+  ShowOneSprite({Frame(0, 0, 5), Frame(0, 0, 5), Frame(0, 0, 5), Frame(0, 0, 5), Frame(0, 0, 5)});
+  const struct {
+    int chosen;
+    int next;
+  } cases[] = {{3, 4}, {0, 1}, {4, 0}};
+  auto* bar = Find<QScrollBar>("SelFrame");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Page()->PlayClick();
+    Page()->TimerTick();
+    ASSERT_EQ(Page()->FrameIndex(), 1);
+    bar->setValue(c.chosen);
+    ASSERT_EQ(Page()->FrameIndex(), c.chosen);
+    Page()->TimerTick();
+    EXPECT_EQ(Page()->FrameIndex(), c.next);
+    EXPECT_EQ(bar->value(), c.next);
+    EXPECT_TRUE(Page()->Playing());
+    Page()->StopClick();
+  }
+}
+
+TEST_F(AnimationPageTest, SavingStaysOnTheActionAndFrameShown) {
+  const QString path = dir.filePath("two.air");
+  mvtest::WriteAll(path,
+                   "[Begin Action 10]\r\n0,0, 0,0, 5\r\n0,1, 0,0, 5\r\n0,2, 0,0, 5\r\n\r\n"
+                   "[Begin Action 20]\r\n1,0, 0,0, 4\r\n1,1, 0,0, 4\r\n1,2, 0,0, 4\r\n");
+  form->OpenByName(path, TOpenSource::Recent);
+  ASSERT_EQ(form->Ws().Animation.Air.Count(), 2);
+  const struct {
+    const char* command;
+    const char* time;
+  } cases[] = {{"AirSaveItem", "7"}, {"SaveAllItem", "8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Find<QScrollBar>("SelAction")->setValue(1);
+    Find<QScrollBar>("SelFrame")->setValue(2);
+    Find<QLineEdit>("Tempo")->setText(c.time);
+    {
+      // Save all asks for a name for every untitled document: none is given.
+      mvtest::EveryModal cancel([](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      });
+      Find<QAction>(c.command)->trigger();
+    }
+    EXPECT_EQ(form->Ws().Animation.Action(), 1);
+    EXPECT_EQ(form->Ws().Animation.Frame(), 2);
+    EXPECT_EQ(Find<QScrollBar>("SelAction")->value(), 1);
+    EXPECT_EQ(Find<QScrollBar>("SelFrame")->value(), 2);
+    EXPECT_EQ(Find<QLabel>("FramePosLabel")->text(),
+              QStringLiteral("3 / 3 - %1 ticks").arg(8 + QString(c.time).toInt()));
+    EXPECT_EQ(Find<QLineEdit>("Tempo")->text(), c.time);
+    TAIR saved;
+    saved.LoadFromFile(path);
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Actions[1].Frames[2].Time, QString(c.time).toInt());
+  }
+}
+
+TEST_F(AnimationPageTest, TheActionTextIsHighlightedAsTheScriptPagesAre) {
+  form->ShowPage(TPageButton::Air);
+  TAIR& air = form->Ws().Animation.Air;
+  air.LoadFromBytes(
+      "; a comment\r\n;Stand\r\n[Begin Action 200]\r\nClsn2Default: 1\r\n"
+      " Clsn2[0] = -13, 0, 16, -79\r\n0,1, 0,0, 5, H ; first\r\n");
+  Page()->SelectAction(0);
+  const TMugenEditor* script = MainWindowTest::Page<TScriptPage>()->Editor();
+  QByteArray shown;
+  mvtest::WhenModal([&shown, script, this](QWidget* w) {
+    auto* editor = w->findChild<QsciScintilla*>("ActionText");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->lexer(), nullptr);
+    EXPECT_STREQ(editor->lexer()->language(), kMugenLanguageName);
+    for (int kind = 0; kind < kMugenTokenKindCount; ++kind)
+      EXPECT_EQ(editor->lexer()->color(kind), script->lexer()->color(kind)) << kind;
+    EXPECT_EQ(editor->lexer()->paper(0), script->lexer()->paper(0));
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    shown = editor->text().toLatin1();
+    // Every token of every line carries its kind as its style.
+    int lineStart = 0;
+    bool sawSection = false, sawComment = false, sawNumber = false;
+    for (const QByteArray& line : shown.split('\n')) {
+      for (const TMugenToken& token : TokenizeMugenLine(line, form->Ws().Words)) {
+        const long style =
+            editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, lineStart + token.Start);
+        EXPECT_EQ(style, static_cast<long>(token.Kind))
+            << line.toStdString() << " @" << token.Start;
+        sawSection |= token.Kind == TMugenTokenKind::Section;
+        sawComment |= token.Kind == TMugenTokenKind::Comment;
+        sawNumber |= token.Kind == TMugenTokenKind::Number;
+      }
+      lineStart += static_cast<int>(line.size()) + 1;
+    }
+    EXPECT_TRUE(sawSection && sawComment && sawNumber) << "a header, comments and numbers";
+    static_cast<QDialog*>(w)->reject();
+  });
+  Page()->EditTextClick();
+  EXPECT_TRUE(shown.contains("[Begin Action 200]")) << shown.toStdString();
+  EXPECT_EQ(air.Count(), 1) << "cancelled: nothing changed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationPageTest, AKeystrokeThatWouldLeaveTheFieldsRangeIsRefused) {
+  const struct {
+    const char* box;
+    const char* before;
+    char key;
+    const char* after;
+  } cases[] = {
+      {"AGrupo", "6553", '5', "65535"},
+      {"AGrupo", "6553", '6', "6553"},
+      {"AGrupo", "-", '1', "-1"},
+      {"AImagem", "-1", '0', "-1"},
+      {"AImagem", "", '-', "-"},
+      {"AXAxis", "3276", '7', "32767"},
+      {"AXAxis", "3276", '8', "3276"},
+      {"AYAxis", "-3276", '8', "-32768"},
+      {"AYAxis", "-3276", '9', "-3276"},
+      {"AXAxis", "12", 'a', "12"},
+      {"Tempo", "214748364", '7', "2147483647"},
+      {"Tempo", "214748364", '8', "214748364"},
+      {"Tempo", "-1", '0', "-10"},
+      {"BAction", "-214748364", '8', "-2147483648"},
+      {"BAction", "-214748364", '9', "-214748364"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.before + " + " + c.key);
+    auto* box = Find<QLineEdit>(c.box);
+    ASSERT_NE(box, nullptr);
+    box->setText(QString::fromLatin1(c.before));
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c.key)));
+    QApplication::sendEvent(box, &press);
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.after));
+  }
 }
 
 }  // namespace
