@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libgif-dev libsndfile1-dev qt6-multimedia-dev libqscintilla2-qt6-dev"
+  [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libgif-dev libsndfile1-dev qt6-multimedia-dev libqscintilla2-qt6-dev qt6-translations-l10n"
   [run]="xvfb xauth x11-apps imagemagick sox"
   [test]="libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev sox"
   [bench]="libbenchmark-dev python3-pil"

@@ -146,6 +146,10 @@ TAnimationPage::TAnimationPage(TShell* shell)
   frameFields->addRow(label("zTime", "Time"), Tempo_);
   frameFields->addRow(label("zColor", "Transparency"), Cor_);
   frameFields->addRow(label("zEffects", "Flip"), Efeitos_);
+  // What each field takes, listed in its hint.
+  BindHint(Cor_, {QStringLiteral("zUse"), QStringLiteral("zCorA"), QStringLiteral("zCorS")});
+  BindHint(Efeitos_, {QStringLiteral("zUse"), QStringLiteral("zInvertH"),
+                      QStringLiteral("zInvertV"), QStringLiteral("zInvertVH")});
 
   auto button = [this](const char* name, const QString& text, const char* hintKey, auto slot) {
     auto* b = new QToolButton;

@@ -119,24 +119,18 @@ void TMainForm::TestRun(bool dosBuild) {
   const QString engine = dosBuild ? Ws_->Config.MugenExeDOS : Ws_->Config.MugenExe;
   const QString folder = TestFolderFor(engine);
   if (folder.isEmpty()) {
-    Ask(ProductName(),
-        QStringLiteral("The engine's folder was not found. Choose the engine program in the "
-                       "options first."),
-        TYesNoForm::kOK);
+    ShowError(Ws_->Lang().Text(QStringLiteral("zTestNoEngine")));
     return;
   }
   if (Ws_->Definition.FileName().isEmpty()) {
     // The test copy is laid out like the definition's folder: there must be one.
-    Ask(ProductName(),
-        QStringLiteral("Save the character's definition first: the test run copies the "
-                       "character as its definition lays it out."),
-        TYesNoForm::kOK);
+    Ask(ProductName(), Ws_->Lang().Text(QStringLiteral("zTestSaveDef")), TYesNoForm::kOK);
     return;
   }
   try {
     ClearTestFolder(folder);
   } catch (const ECopyError& e) {
-    Ask(ProductName(), QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    ShowError(QString::fromUtf8(e.what()));
     return;
   }
   if (!CopyCharacterTo(folder)) return;
@@ -144,12 +138,11 @@ void TMainForm::TestRun(bool dosBuild) {
       EngineLaunch(engine, TestRunArguments(Ws_->Config.RunParameters), dosBuild,
                    [](const QString& name) { return QStandardPaths::findExecutable(name); });
   if (!launch.Refusal.isEmpty()) {
-    Ask(ProductName(), launch.Refusal, TYesNoForm::kOK);
+    ShowError(launch.Refusal);
     return;
   }
   if (!QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingFolder))
-    Ask(ProductName(), QStringLiteral("\"%1\" could not be started.").arg(launch.Program),
-        TYesNoForm::kOK);
+    ShowError(FormatText(Ws_->Lang().Text(QStringLiteral("zNotStarted")), {launch.Program}));
 }
 
 bool TMainForm::CopyCharacterTo(const QString& folder) {
@@ -167,7 +160,7 @@ bool TMainForm::CopyCharacterTo(const QString& folder) {
   try {
     ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
   } catch (const std::exception& e) {
-    Ask(ProductName(), QString::fromUtf8(e.what()), TYesNoForm::kOK);
+    ShowError(QString::fromUtf8(e.what()));
     return false;
   }
   return true;

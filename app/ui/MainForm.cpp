@@ -34,9 +34,11 @@
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/LangForm.h"
+#include "app/ui/QtTranslations.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
@@ -741,6 +743,8 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
   Ws_->LanguageFile = languageFile;
   Ws_->ForgetLanguage();
   const TzLang lang(languageFile);
+  FollowLanguageInToolkit(lang.Info(QStringLiteral("Locale")));
+  SetErrorBoxLanguage(lang);
   Msg_.Fill(lang);
   ApplyLanguageTo(this, lang);
   TxtPage_->ApplyLanguage();

@@ -167,7 +167,9 @@ void TMainForm::SaveAll() {
 void TMainForm::BackupAll() {
   for (TSidePage* page : SidePages_) page->CommitPendingEdits();
   const int copied = Ws_->BackupAll();
-  statusBar()->showMessage(QStringLiteral("%1 .bak").arg(copied), 4000);
+  statusBar()->showMessage(
+      FormatText(Ws_->Lang().Text(QStringLiteral("zBackupCount")), {QString::number(copied)}),
+      4000);
 }
 
 bool TMainForm::Ask(const QString& title, const QString& text, int kind) {
@@ -195,7 +197,7 @@ bool TMainForm::CommitPendingEdits() {
 bool TMainForm::StartExternal(const QString& path) {
   if (path.isEmpty()) return false;
   if (StartProgram(path, QString())) return true;
-  ShowErrorBox(this, QStringLiteral("Cannot start \"%1\".").arg(path));
+  ShowError(FormatText(Ws_->Lang().Text(QStringLiteral("zNotStarted")), {path}));
   return false;
 }
 

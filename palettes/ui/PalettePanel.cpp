@@ -40,6 +40,9 @@ TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
       "QLabel { font-weight: bold; padding: 4px 6px; color: palette(highlighted-text);"
       " background: palette(highlight); }"));
   Grid_ = new TACTPalette;
+  // How the grid answers the mouse, one gesture per line.
+  BindHint(Grid_,
+           {QStringLiteral("zPalHelp1"), QStringLiteral("zPalHelp2"), QStringLiteral("zPalHelp3")});
   Tabs_ = new QTabBar;
   Tabs_->setObjectName(QStringLiteral("PalTabs"));
   Tabs_->setExpanding(false);
@@ -95,19 +98,21 @@ TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
   });
 
   // Small tools under the grid: pick from the sprite, swap, reload the file.
-  auto tool = [this](const char* name, const char* hintKey, const QString& text) {
+  auto tool = [this](const char* name, const char* hintKey, const QString& text,
+                     const char* textKey = nullptr) {
     auto* b = new QToolButton;
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
+    if (textKey) BindText(b, textKey);
     BindHint(b, {QString::fromLatin1(hintKey)});
     return b;
   };
-  PegaCor_ = tool("PegaCor", "zPegaCor", QStringLiteral("Pick"));
+  PegaCor_ = tool("PegaCor", "zPegaCor", QStringLiteral("Pick"), "zPickBut");
   PegaCor_->setCheckable(true);
   connect(PegaCor_, &QToolButton::toggled, this, &TPalettePanel::SetPicking);
-  QToolButton* swap = tool("TrocaCor", "zTrocacor", QStringLiteral("Swap"));
+  QToolButton* swap = tool("TrocaCor", "zTrocacor", QStringLiteral("Swap"), "zSwapBut");
   connect(swap, &QToolButton::clicked, this, &TPalettePanel::SwapClick);
-  QToolButton* reload = tool("UpdatePal", "zReOpen", QStringLiteral("Reload"));
+  QToolButton* reload = tool("UpdatePal", "zReOpen", QStringLiteral("Reload"), "zReloadBut");
   connect(reload, &QToolButton::clicked, this, &TPalettePanel::ReloadClick);
   QToolButton* palfx = tool("PalFXBut", "zPalFX", QStringLiteral("PalFX"));
   connect(palfx, &QToolButton::clicked, this, &TPalettePanel::PalFxClick);

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +23,7 @@
 #include "app/IniFile.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DesignArea.h"
+#include "app/ui/ErrorBox.h"
 #include "app/ui/LangForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
@@ -175,6 +178,39 @@ TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
   EXPECT_EQ(form->ConfigForm()->findChild<QPushButton*>("CancelBut")->text(), "Cancelar");
   form->IdleRefresh();
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Morvane - Sem título (SND)"));
+}
+
+// Texts written in code, the hints that list choices and the toolkit's own dialogs follow
+// the chosen language too.
+TEST_F(MainFormTest, NoticesHintsAndToolkitTextsFollowTheLanguage) {
+  Start();
+  auto hint = [this](const char* name) { return form->findChild<QWidget*>(name)->toolTip(); };
+  EXPECT_EQ(Find<QToolButton>("PegaCor")->text(), "Pick");
+  EXPECT_TRUE(hint("Efeitos").contains("H: flip horizontally")) << hint("Efeitos").toStdString();
+  EXPECT_TRUE(hint("Cor").contains("A: additive transparency"));
+  EXPECT_TRUE(hint("ACTPalette").contains("Shift+click")) << hint("ACTPalette").toStdString();
+  EXPECT_EQ(LocalizedError("Cannot write \"a.sff\": No space left on device"),
+            "Cannot write \"a.sff\": No space left on device");
+
+  form->ApplyLanguage(dir.filePath("Languages/Portugues-Brasil.mvl"));
+  EXPECT_EQ(Find<QToolButton>("PegaCor")->text(), "Pegar");
+  EXPECT_EQ(Find<QToolButton>("UpdatePal")->text(), "Recarregar");
+  EXPECT_TRUE(hint("Efeitos").contains("H: inverter")) << hint("Efeitos").toStdString();
+  EXPECT_EQ(LocalizedError("Cannot write \"a.sff\": No space left on device"),
+            QString::fromUtf8("Não foi possível gravar \"a.sff\": No space left on device"));
+  EXPECT_EQ(LocalizedError("Cannot writer"), "Cannot writer") << "whole words only";
+  Find<QAction>("BackupBut")->trigger();
+  EXPECT_EQ(form->statusBar()->currentMessage(),
+            QString::fromUtf8("0 cópias de segurança criadas (.bak)."));
+  const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+  if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm"))
+    EXPECT_EQ(cancel, "Cancelar");
+  else
+    GTEST_LOG_(INFO) << "Qt's Portuguese translations are not installed";
+
+  form->ApplyLanguage(dir.filePath("Languages/English-USA.mvl"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(LocalizedError("Cannot read \"x\""), "Cannot read \"x\"");
 }
 
 TEST_F(MainFormTest, TheLanguageDialogListsFilesAndApplies) {
