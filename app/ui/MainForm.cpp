@@ -29,6 +29,7 @@
 #include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
 #include "app/Platform.h"
+#include "app/WindowPlacement.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/ConfigForm.h"
@@ -317,6 +318,8 @@ void TMainForm::BuildMenus() {
     ShowPage(TPageButton::Def);
   });
   HistoryMenu_ = file->addMenu(QStringLiteral("Reopen"));
+  // Two characters may share a file name; the item's tool tip tells them apart.
+  HistoryMenu_->setToolTipsVisible(true);
   HistoryMenu_->setObjectName(QStringLiteral("HistoryMenu"));
   BindText(HistoryMenu_, "zReOpen");
   HistoryMenu_->addSeparator();
@@ -582,7 +585,15 @@ void TMainForm::Start() {
 void TMainForm::ApplySettings() {
   const TConfig& c = Ws_->Config;
   SetPanelsVisible(c.DefaultPanel, c.PalPanel);
-  if (!c.WindowState) setGeometry(c.Left, c.Top, c.Width, c.Height);
+  if (!c.WindowState) {
+    // The primary screen first: a place on no screen at all goes there.
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+      screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+      if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+    setGeometry(PlaceOnScreens(QRect(c.Left, c.Top, c.Width, c.Height), screens));
+  }
   ConfigForm_->LoadFrom(c);
   Design_->SetCrossPicture(c.CruzSFF);
   RulersAction_->setChecked(c.Ruler);

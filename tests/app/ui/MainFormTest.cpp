@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -254,12 +256,13 @@ TEST_F(MainFormTest, EditInTheLanguageDialogOpensTheFileInTheNotepad) {
 TEST_F(MainFormTest, SavedSettingsAreRestored) {
   mvtest::WriteAll(
       dir.filePath("Config.mvc"),
-      "[Main]\r\nWindowState=0\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=600\r\n"
+      "[Main]\r\nWindowState=0\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=500\r\n"
       "DefaultPanel=0\r\nPalPanel=1\r\nRuler=0\r\nCruzSFF=3\r\nRunParameters=%1 kfm\r\n"
       "ExtApp1=/usr/bin/true\r\n");
   Start();
   EXPECT_FALSE(form->isMaximized());
-  EXPECT_EQ(form->size(), QSize(900, 600));
+  EXPECT_EQ(form->geometry().topLeft(), QPoint(40, 30)) << "on the test screen, so kept";
+  EXPECT_EQ(form->width(), 700);
   EXPECT_FALSE(Find<QWidget>("SidePanel")->isVisible());
   EXPECT_TRUE(Find<QWidget>("PalPanel")->isVisible());
   EXPECT_FALSE(Find<QAction>("RulersItem")->isChecked());
@@ -268,6 +271,16 @@ TEST_F(MainFormTest, SavedSettingsAreRestored) {
   form->IdleRefresh();
   EXPECT_TRUE(Find<QAction>("ExtApp1But")->isVisible());
   EXPECT_FALSE(Find<QAction>("ExtApp2But")->isVisible());
+}
+
+// A place saved where no screen is now (Left=-5000) comes back onto the screen.
+TEST_F(MainFormTest, ASavedPlaceOffEveryScreenComesBackOntoOne) {
+  mvtest::WriteAll(
+      dir.filePath("Config.mvc"),
+      "[Main]\r\nWindowState=0\r\nLeft=-5000\r\nTop=30\r\nWidth=900\r\nHeight=600\r\n");
+  Start();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form->geometry())) << "window at " << form->x() << "," << form->y();
 }
 
 TEST_F(MainFormTest, CloseAsksAndShutsDownInOrder) {
@@ -333,6 +346,9 @@ TEST_F(MainFormTest, RecentFilesMenuFollowsTheList) {
   form->Openers[TDocKind::Commands] = [&routed](const QString& path, TOpenSource source) {
     if (source == TOpenSource::Recent) routed = path;
   };
+  EXPECT_TRUE(menu->toolTipsVisible());
+  EXPECT_EQ(Find<QAction>("History0")->toolTip(), present)
+      << "the full path tells alike names apart";
   Find<QAction>("History0")->trigger();
   EXPECT_EQ(routed, present);
 
