@@ -7,18 +7,18 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/LangBinding.h"
 
 TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("YesNoForm"));
-  auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-  icon->setAlignment(Qt::AlignTop);
+  Icon_ = new QLabel(this);
+  Icon_->setObjectName(QStringLiteral("Icone"));
+  Icon_->setAlignment(Qt::AlignTop);
   Text_ = new QLabel(this);
   Text_->setObjectName(QStringLiteral("Texto"));
   Text_->setWordWrap(true);
-  Text_->setMinimumWidth(320);
   Text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto make = [this](const char* name, const char* key, const char* caption) {
@@ -34,7 +34,7 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   connect(Cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* top = new QHBoxLayout;
-  top->addWidget(icon);
+  top->addWidget(Icon_);
   top->addWidget(Text_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -48,6 +48,19 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
 bool TYesNoForm::Ask(const QString& title, const QString& text, int kind) {
   setWindowTitle(title);
   Text_->setText(text);
+  // A question asks; a notice only tells.
+  Icon_->setPixmap(style()
+                       ->standardIcon(kind == kOK ? QStyle::SP_MessageBoxInformation
+                                                  : QStyle::SP_MessageBoxQuestion)
+                       .pixmap(32, 32));
+  // A wrapped label does not tell the layout how tall it gets: give it the width it will have
+  // and the height its lines need there, so no line is cut off.
+  const int widest = screen() ? screen()->availableGeometry().width() / 2 : 560;
+  const QRect natural = Text_->fontMetrics().boundingRect(
+      QRect(0, 0, std::max(320, widest), 100000), Qt::TextWordWrap | Qt::TextExpandTabs, text);
+  const int width = std::clamp(natural.width() + 2, 320, std::max(320, widest));
+  Text_->setFixedWidth(width);
+  Text_->setMinimumHeight(Text_->heightForWidth(width));
   Yes_->setVisible(kind == kYesNo);
   No_->setVisible(kind == kYesNo);
   OK_->setVisible(kind != kYesNo);

@@ -16,6 +16,7 @@ class TYesNoForm : public QDialog {
   bool Ask(const QString& title, const QString& text, int kind);
 
  private:
+  QLabel* Icon_;
   QLabel* Text_;
   QPushButton* Yes_;
   QPushButton* No_;

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -476,6 +477,35 @@ TEST(YesNoForm, KindsShowTheirButtonsAndAnswer) {
     std::sort(shown.begin(), shown.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected) << c.kind;
+  }
+}
+
+// A long text shows whole, every line of it; a notice shows no question mark.
+TEST(YesNoForm, LongTextsShowWholeAndNoticesAreNoQuestions) {
+  TYesNoForm form;
+  const QString longText =
+      QString("The test copy of the character could not be made. ").repeated(12);
+  auto icon = [&form](QStyle::StandardPixmap which) {
+    return form.style()->standardIcon(which).pixmap(32, 32).toImage();
+  };
+  // The window's one question box is asked again and again: a short text first.
+  mvtest::WhenModal([](QWidget* w) { Click(w, "OKBut"); });
+  form.Ask("Morvane", "Short.", TYesNoForm::kOK);
+  for (int kind : {TYesNoForm::kOK, TYesNoForm::kYesNo}) {
+    bool whole = false;
+    QImage shownIcon;
+    mvtest::WhenModal([&](QWidget* w) {
+      auto* text = w->findChild<QLabel*>("Texto");
+      whole = text->height() >= text->heightForWidth(text->width()) &&
+              text->heightForWidth(text->width()) > 4 * text->fontMetrics().height();
+      shownIcon = w->findChild<QLabel*>("Icone")->pixmap().toImage();
+      Click(w, kind == TYesNoForm::kOK ? "OKBut" : "YesBut");
+    });
+    form.Ask("Morvane", longText, kind);
+    EXPECT_TRUE(whole) << "kind " << kind;
+    EXPECT_EQ(shownIcon, icon(kind == TYesNoForm::kOK ? QStyle::SP_MessageBoxInformation
+                                                      : QStyle::SP_MessageBoxQuestion))
+        << "kind " << kind;
   }
 }
 
