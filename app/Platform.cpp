@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,10 @@
 
 QString ProgramDir() {
   return QCoreApplication::applicationDirPath();
+}
+
+QString CurrentUserKey() {
+  return QString::number(getuid());
 }
 
 int CountProcessesNamed(const QString& exeName) {

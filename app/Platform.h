@@ -11,6 +11,10 @@ QString ProgramDir();
 // `exeName` (this process included).
 int CountProcessesNamed(const QString& exeName);
 
+// Identifies the user running the program (the numeric user id), to keep what one user's
+// copies share apart from another's.
+QString CurrentUserKey();
+
 // Physical memory still available to programs, in bytes; -1 when the system won't say.
 qint64 AvailablePhysicalMemory();
 

@@ -11,6 +11,7 @@
 #include "app/Platform.h"
 #include "app/Product.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/InstanceChannel.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ToolLaunch.h"
 
@@ -54,9 +55,16 @@ int main(int argc, char** argv) {
 
   if (const auto code = RunToolFromCommandLine(arguments, programDir, pluginError)) return *code;
 
-  if (CountProcessesNamed(QStringLiteral("mv32")) >= 2 &&
-      arguments.value(0) != QLatin1String("-anw"))
-    return 0;
+  // A second start hands its files to the window this user already has on this display;
+  // "-anw" asks for a window of its own.
+  TInstanceChannel channel(
+      TInstanceChannel::AddressFor(QProcessEnvironment::systemEnvironment(), CurrentUserKey()));
+  if (arguments.value(0) != QLatin1String("-anw")) {
+    QStringList files;
+    for (const QString& argument : arguments)
+      if (QFileInfo(argument).isFile()) files << QFileInfo(argument).absoluteFilePath();
+    if (channel.HandOver(files)) return 0;
+  }
 
   QSplashScreen splash(SplashPixmap());
   splash.setObjectName(QStringLiteral("SplashForm"));
@@ -65,6 +73,8 @@ int main(int argc, char** argv) {
 
   TMainForm form(programDir, arguments);
   form.Start();
+  if (channel.Listen())
+    QObject::connect(&channel, &TInstanceChannel::FilesArrived, &form, &TMainForm::OpenHandedFiles);
   splash.finish(&form);
   GrabWhenAskedTo(form);
   return app.exec();

@@ -548,20 +548,7 @@ void TMainForm::Start() {
   QStringList files = Arguments_;
   files.removeAll(QStringLiteral("-anw"));
   const QString first = files.value(0);
-  TPageButton page = TPageButton::Def;
-  if (!first.isEmpty() && QFileInfo(first).isFile()) {
-    OpenByName(first, TOpenSource::CommandLine);
-    // The page of what was opened comes up, so the user sees it at once.
-    static const std::pair<TDocKind, TPageButton> kPageOfKind[] = {
-        {TDocKind::Sprites, TPageButton::Spr},
-        {TDocKind::Animation, TPageButton::Air},
-        {TDocKind::Sounds, TPageButton::Snd},
-        {TDocKind::Commands, TPageButton::Cmd},
-        {TDocKind::Script, TPageButton::Txt}};
-    for (const auto& [kind, button] : kPageOfKind)
-      if (DocKindOfPath(first) == kind) page = button;
-  }
-  ShowPage(page);
+  ShowPage(OpenFromOutside(first));
   Design_->CenterImage();
   IdleTimer_->start();
   if (Ws_->Config.WindowState) {
@@ -580,6 +567,30 @@ void TMainForm::Start() {
   }
   WriteInstallPath(Ws_->ProgramDir());
   Ws_->StartupDone = true;
+}
+
+TPageButton TMainForm::OpenFromOutside(const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return TPageButton::Def;
+  OpenByName(path, TOpenSource::CommandLine);
+  // The page of what was opened comes up, so the user sees it at once.
+  static const std::pair<TDocKind, TPageButton> kPageOfKind[] = {
+      {TDocKind::Sprites, TPageButton::Spr},
+      {TDocKind::Animation, TPageButton::Air},
+      {TDocKind::Sounds, TPageButton::Snd},
+      {TDocKind::Commands, TPageButton::Cmd},
+      {TDocKind::Script, TPageButton::Txt}};
+  for (const auto& [kind, button] : kPageOfKind)
+    if (DocKindOfPath(path) == kind) return button;
+  return TPageButton::Def;
+}
+
+void TMainForm::OpenHandedFiles(const QStringList& files) {
+  // The user started the program again: the window they already have answers.
+  if (isHidden()) show();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+  if (!files.isEmpty()) ShowPage(OpenFromOutside(files.first()));
 }
 
 void TMainForm::ApplySettings() {

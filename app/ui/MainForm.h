@@ -79,6 +79,11 @@ class TMainForm : public QMainWindow, public TShell {
   void ApplyLanguage(const QString& languageFile);
 
   void OpenByName(const QString& path, TOpenSource source);
+  // A file named from outside (command line, a second start): opened by its kind; answers
+  // the page that shows it (the definition page when nothing was opened).
+  TPageButton OpenFromOutside(const QString& path);
+  // Files a second start handed over: the window comes to the front and shows the first.
+  void OpenHandedFiles(const QStringList& files);
   // Opens line `index` of the templates list as a new, untitled character.
   void OpenTemplate(int index);
   void OpenRecent(int index);

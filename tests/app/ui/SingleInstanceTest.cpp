@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "app/Platform.h"
+#include "app/ui/InstanceChannel.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ struct SingleInstanceTest : ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    // The copies meet through this folder only, whatever else runs on the machine.
+    env.insert("XDG_RUNTIME_DIR", dir.path());
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     if (!grab.isEmpty()) env.insert("MV32_GRAB", grab);
     p->setProcessEnvironment(env);
@@ -44,9 +50,7 @@ struct SingleInstanceTest : ::testing::Test {
   }
 };
 
-TEST_F(SingleInstanceTest, ASecondCopyEndsSilentlyUnlessToldToAllowIt) {
-  if (CountProcessesNamed("mv32") > 0) GTEST_SKIP() << "another copy of the program is running";
-
+TEST_F(SingleInstanceTest, ASecondCopyHandsOverAndEndsUnlessToldToAllowIt) {
   // Alone, the program starts and shows its window.
   const QString alone = dir.filePath("alone.png");
   auto solo = Launch({}, alone);
@@ -54,8 +58,16 @@ TEST_F(SingleInstanceTest, ASecondCopyEndsSilentlyUnlessToldToAllowIt) {
   EXPECT_TRUE(QFileInfo(alone).size() > 0) << "the window was shown";
 
   auto first = Launch({"-anw"});
+  // The first copy listens once its window is up.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", dir.path());
+  const QString address = TInstanceChannel::AddressFor(env, CurrentUserKey());
+  for (QDeadlineTimer up(60000); !QFileInfo::exists(address) && !up.hasExpired();)
+    QThread::msleep(50);
+  ASSERT_TRUE(QFileInfo::exists(address)) << "the first copy listens at " << address.toStdString();
+  mvtest::WriteAll(dir.filePath("kfm.cmd"), "[Command]\r\n");
   const QString refused = dir.filePath("refused.png");
-  auto second = Launch({}, refused);
+  auto second = Launch({dir.filePath("kfm.cmd")}, refused);
   EXPECT_EQ(Finish(*second, 30000), 0) << "the second copy ends at once with code 0";
   EXPECT_FALSE(QFileInfo::exists(refused)) << "without showing a window";
 
