@@ -62,7 +62,7 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   QByteArrayView View() const;
   // What this editor needs of every text it shows; Scintilla keeps these with the text.
   void SetDocumentSettings();
+  void Apply(const TTextEdit& edit);
 
   std::set<TTextId> Texts_;
-  void Apply(const TTextEdit& edit);
 };
