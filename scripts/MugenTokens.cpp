@@ -3,27 +3,46 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 
 #include "app/Helpers.h"
 
 namespace {
 
-constexpr TColor clPurple = RGBToColor(0x80, 0x00, 0x80);
-constexpr TColor clTeal = RGBToColor(0x00, 0x80, 0x80);
-constexpr TColor clRed = RGBToColor(0xFF, 0x00, 0x00);
-constexpr TColor clBlue = RGBToColor(0x00, 0x00, 0xFF);
-constexpr TColor clGreen = RGBToColor(0x00, 0x80, 0x00);
-constexpr TColor clAqua = RGBToColor(0x00, 0xFF, 0xFF);
+// Gray, teal, red, purple, blue, green and cyan as the highlighters always had them, each
+// dark enough to read on white: the bright aqua of code words and the pure red of numbers
+// did not, and the gray of comments hardly.
+constexpr TColor kCommentGray = RGBToColor(0x69, 0x69, 0x69);
+constexpr TColor kKeyTeal = RGBToColor(0x00, 0x75, 0x75);
+constexpr TColor kNumberRed = RGBToColor(0xC0, 0x00, 0x00);
+constexpr TColor kSectionPurple = RGBToColor(0x80, 0x00, 0x80);
+constexpr TColor kStringBlue = RGBToColor(0x00, 0x00, 0xFF);
+constexpr TColor kStrWordGreen = RGBToColor(0x00, 0x7A, 0x00);
+constexpr TColor kKodeCyan = RGBToColor(0x00, 0x66, 0x9E);
 
 // In the order of TMugenTokenKind.
 const TMugenStyle kStyles[kMugenTokenKindCount] = {
-    {"Comment", false, true, ecComment, clGray},    {"Identifier", false, false, ecNone, clNone},
-    {"Reserved Word", true, false, ecKeys, clTeal}, {"Number", false, false, ecNumber, clRed},
-    {"Chave", false, false, ecBrace, clPurple},     {"Space", false, false, ecNone, clNone},
-    {"String", false, false, ecString, clBlue},     {"Symbol", false, false, ecNone, clNone},
-    {"Symbol", false, false, ecNone, clNone},       {"Mugen Strings", true, false, ecStr, clGreen},
-    {"Mugen Codes", true, false, ecKode, clAqua},
+    {"Comment", false, true, ecComment, kCommentGray},
+    {"Identifier", false, false, ecNone, clNone},
+    {"Reserved Word", true, false, ecKeys, kKeyTeal},
+    {"Number", false, false, ecNumber, kNumberRed},
+    {"Chave", false, false, ecBrace, kSectionPurple},
+    {"Space", false, false, ecNone, clNone},
+    {"String", false, false, ecString, kStringBlue},
+    {"Symbol", false, false, ecNone, clNone},
+    {"Symbol", false, false, ecNone, clNone},
+    {"Mugen Strings", true, false, ecStr, kStrWordGreen},
+    {"Mugen Codes", true, false, ecKode, kKodeCyan},
 };
+
+double Luminance(const QColor& color) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -55,6 +74,29 @@ QByteArray UpperAscii(QByteArrayView text) {
 
 const TMugenStyle& MugenStyleOf(TMugenTokenKind kind) {
   return kStyles[static_cast<int>(kind)];
+}
+
+double ContrastRatio(const QColor& text, const QColor& paper) {
+  const double a = Luminance(text) + 0.05;
+  const double b = Luminance(paper) + 0.05;
+  return std::max(a, b) / std::min(a, b);
+}
+
+QColor ReadableOn(const QColor& color, const QColor& paper) {
+  if (ContrastRatio(color, paper) >= kMinimumContrast) return color;
+  // One of black and white always reads on any paper (the better gives at least 4.58).
+  const QColor target = ContrastRatio(Qt::white, paper) >= ContrastRatio(Qt::black, paper)
+                            ? QColor(Qt::white)
+                            : QColor(Qt::black);
+  const QColor from = color.toRgb();
+  constexpr int kSteps = 64;
+  for (int step = 1; step < kSteps; ++step) {
+    auto mix = [step](int a, int b) { return a + (b - a) * step / kSteps; };
+    const QColor blend(mix(from.red(), target.red()), mix(from.green(), target.green()),
+                       mix(from.blue(), target.blue()));
+    if (ContrastRatio(blend, paper) >= kMinimumContrast) return blend;
+  }
+  return target;
 }
 
 // --- Word lists ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // (code words). The notepad's highlighter uses a fixed list of stage keys instead.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <array>
@@ -54,7 +55,8 @@ struct TMugenToken {
 
 // How a kind is shown: the attribute's storage name, its default font style, the colour
 // key of section Colors that sets it (ecNone for plain text) and the colour of the form
-// the highlighters start from (clNone: the editor's own).
+// the highlighters start from (clNone: the editor's own). The form colours are chosen for
+// the usual white paper (and the caret line's tint) with at least kMinimumContrast.
 struct TMugenStyle {
   const char* AttributeName;
   bool Bold;
@@ -63,6 +65,15 @@ struct TMugenStyle {
   TColor FormColor;
 };
 const TMugenStyle& MugenStyleOf(TMugenTokenKind kind);
+
+// Text against its background, as the accessibility guidelines (WCAG 2) measure it: the
+// ratio of the two relative luminances, each plus 0.05, from 1 (the same) to 21 (black on
+// white). Readable text needs at least 4.5.
+inline constexpr double kMinimumContrast = 4.5;
+double ContrastRatio(const QColor& text, const QColor& paper);
+// `color` when it reads on `paper` with kMinimumContrast, else the least blend of it toward
+// black or white (whichever stands out more from the paper) that does.
+QColor ReadableOn(const QColor& color, const QColor& paper);
 
 // A sorted word list; letter case of ASCII letters is ignored.
 class TMugenWordList {

@@ -3,6 +3,8 @@
 #include <sndfile.h>
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/ListMoves.h"
@@ -147,28 +149,55 @@ struct TOpenWave {
 
 }  // namespace
 
-QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave,
-                       QColor background) {
+TWaveSamples ReadWaveSamples(const QByteArray& wav) {
+  TWaveSamples samples;
   TOpenWave open(wav);
-  if (!open.sound || open.format.channels <= 0 || width <= 0 || height <= 1) return {};
+  if (!open.sound || open.format.channels <= 0 || open.format.samplerate <= 0) return samples;
   const int channels = open.format.channels;
-  const sf_count_t frames = open.format.frames;
-  std::vector<float> low(width, 0.f), high(width, 0.f);
+  samples.SampleRate = open.format.samplerate;
+  // The header's frame count is only a hint: what is really there decides.
+  const auto expected = static_cast<size_t>(std::clamp<sf_count_t>(open.format.frames, 0, 1 << 24));
+  samples.Low.reserve(expected);
+  samples.High.reserve(expected);
   std::vector<float> buffer(4096 * static_cast<size_t>(channels));
-  sf_count_t at = 0;
-  while (at < frames) {
+  for (;;) {
     const sf_count_t got = sf_readf_float(open.sound, buffer.data(), 4096);
     if (got <= 0) break;
     for (sf_count_t f = 0; f < got; ++f) {
-      const int column = static_cast<int>((at + f) * width / std::max<sf_count_t>(frames, 1));
-      for (int c = 0; c < channels; ++c) {
-        const float v = buffer[static_cast<size_t>(f * channels + c)];
-        low[column] = std::min(low[column], v);
-        high[column] = std::max(high[column], v);
-      }
+      const float* frame = buffer.data() + f * channels;
+      const auto [low, high] = std::minmax_element(frame, frame + channels);
+      samples.Low.push_back(*low);
+      samples.High.push_back(*high);
     }
-    at += got;
   }
+  return samples;
+}
+
+std::vector<TWaveColumn> WaveColumns(const TWaveSamples& samples, double first, double perColumn,
+                                     int columns) {
+  std::vector<TWaveColumn> result(static_cast<size_t>(std::max(columns, 0)));
+  const qint64 frames = samples.Frames();
+  if (frames == 0 || perColumn <= 0) return result;
+  for (int x = 0; x < columns; ++x) {
+    const double start = first + x * perColumn;
+    const auto from = static_cast<qint64>(std::floor(start));
+    const auto to = std::min(static_cast<qint64>(std::floor(start + perColumn)), frames - 1);
+    if (from >= frames || to < 0) continue;
+    TWaveColumn& column = result[static_cast<size_t>(x)];
+    const auto begin = static_cast<size_t>(std::max<qint64>(from, 0));
+    const auto end = static_cast<size_t>(std::max(to, from)) + 1;
+    column.Low = *std::min_element(samples.Low.begin() + begin, samples.Low.begin() + end);
+    column.High = *std::max_element(samples.High.begin() + begin, samples.High.begin() + end);
+  }
+  return result;
+}
+
+QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave,
+                       QColor background) {
+  const TWaveSamples samples = ReadWaveSamples(wav);
+  if (samples.Frames() == 0 || width <= 0 || height <= 1) return {};
+  const std::vector<TWaveColumn> columns =
+      WaveColumns(samples, 0, static_cast<double>(samples.Frames()) / width, width);
   QImage picture(width, height, QImage::Format_RGB32);
   picture.fill(background);
   const int middle = height / 2;
@@ -180,7 +209,8 @@ QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave
            (wave.blue() + background.blue()) / 2);
   for (int x = 0; x < width; ++x) picture.setPixel(x, middle, centre);
   for (int x = 0; x < width; ++x)
-    for (int y = row(high[x]); y <= row(low[x]); ++y) picture.setPixel(x, y, wave.rgb());
+    for (int y = row(columns[x].High); y <= row(columns[x].Low); ++y)
+      picture.setPixel(x, y, wave.rgb());
   return picture;
 }
 

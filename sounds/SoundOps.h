@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "sounds/Snd.h"
 #include "sounds/SndExport.h"
@@ -39,9 +40,32 @@ int SaveAllSounds(const TSND& snd, QString base, const TSoundProgress& progress 
 // PeekWave, declines files the reader does not accept).
 bool ReadWaveInfo(const QByteArray& wav, TWaveInfo* info);
 
-// A picture of the sound's wave for the work area: `width` columns, each a vertical line
-// from the lowest to the highest sample (all channels) of its stretch of the sound, on
-// `background` with a centre line. A null image when the WAV reader refuses the bytes.
+// A sound's samples as the wave pictures draw them: per frame the lowest and the highest
+// sample over its channels, from -1 to 1. No frames when the WAV reader refuses the bytes.
+struct TWaveSamples {
+  int SampleRate = 0;
+  std::vector<float> Low;
+  std::vector<float> High;
+  qint64 Frames() const { return static_cast<qint64>(Low.size()); }
+};
+TWaveSamples ReadWaveSamples(const QByteArray& wav);
+
+// What one column of a wave picture spans: the lowest and highest sample of its frames.
+struct TWaveColumn {
+  float Low = 0.f;
+  float High = 0.f;
+  bool operator==(const TWaveColumn&) const = default;
+};
+// `columns` columns, column x over the frames from `first` + x * `perColumn` up to and
+// including the frame where the next column starts, so that neighbouring columns join; a
+// column narrower than a frame shows the frame it lies in. Columns outside the sound are
+// flat.
+std::vector<TWaveColumn> WaveColumns(const TWaveSamples& samples, double first, double perColumn,
+                                     int columns);
+
+// A picture of the whole sound's wave: `width` columns, each a vertical line from the lowest
+// to the highest sample (all channels) of its stretch of the sound, on `background` with a
+// centre line. A null image when the WAV reader refuses the bytes.
 QImage WaveformPicture(const QByteArray& wav, int width, int height, QColor wave,
                        QColor background);
 

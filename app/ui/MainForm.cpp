@@ -272,6 +272,9 @@ void TMainForm::BuildPages() {
   QWidget* designPage = MakeWorkPage("DesignPage", Design_);
   designPage->layout()->addWidget(AirPage_->Thumbnails());
   AirPage_->Thumbnails()->hide();
+  // The sound page shows its wave in place of the design view, on a time axis of its own.
+  static_cast<QVBoxLayout*>(designPage->layout())->addWidget(SndPage_->WaveView(), 1);
+  SndPage_->WaveView()->hide();
   Base_->addWidget(designPage);
   Design_->setObjectName(QStringLiteral("Design"));
   Base_->widget(kDesignPage)->setObjectName(QStringLiteral("Design"));
@@ -668,6 +671,8 @@ void TMainForm::ShowPage(TPageButton button) {
   }
   Design_->SetScene(animation ? TDesignArea::TScene::Animation : TDesignArea::TScene::Sprite);
   AirPage_->Thumbnails()->setVisible(animation && MiniAction_->isChecked());
+  Design_->setVisible(button != TPageButton::Snd);
+  SndPage_->WaveView()->setVisible(button == TPageButton::Snd);
   if (!animation) Design_->SetAnimationCross(false, {});
   RefreshCross();
   if (DesignMode_ == TDesignMode::None) Design_->ClearPicture();

@@ -34,7 +34,9 @@ void TSynMugenSyn::ApplyColors(const TConfig& config, const QPalette& palette) {
   const QColor paper = ToQColor(config.EditorColors[ecBackground], palette);
   const QColor text = ToQColor(config.EditorColors[ecNone], palette);
   Paper_ = paper.isValid() ? paper : palette.color(QPalette::Base);
-  Text_ = text.isValid() ? text : palette.color(QPalette::Text);
+  // The user's own colours stay as they were chosen; the defaults are made to read on the
+  // paper, whichever it is.
+  Text_ = text.isValid() ? text : ReadableOn(palette.color(QPalette::Text), Paper_);
   setDefaultPaper(Paper_);
   setDefaultColor(Text_);
   setPaper(Paper_, -1);
@@ -42,7 +44,10 @@ void TSynMugenSyn::ApplyColors(const TConfig& config, const QPalette& palette) {
     const TMugenStyle& style = MugenStyleOf(static_cast<TMugenTokenKind>(kind));
     QColor color;
     if (style.ColorKey != ecNone) color = ToQColor(config.EditorColors[style.ColorKey], palette);
-    if (!color.isValid()) color = ToQColor(style.FormColor, palette);
+    if (!color.isValid()) {
+      color = ToQColor(style.FormColor, palette);
+      if (color.isValid()) color = ReadableOn(color, Paper_);
+    }
     KindColors_[kind] = color;
     setColor(color.isValid() ? color : Text_, kind);
   }

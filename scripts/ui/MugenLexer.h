@@ -23,7 +23,8 @@ class TSynMugenSyn : public QsciLexerCustom {
   void SetWords(TMugenWords words);
   const TMugenWords& Words() const { return Words_; }
   // Paints with the editor colours of the settings: a kind's own colour when one is set,
-  // otherwise the highlighter's form colour, otherwise the plain text colour.
+  // otherwise the highlighter's form colour, otherwise the plain text colour. The colours
+  // that are not the user's are made to read on the background (ReadableOn).
   void ApplyColors(const TConfig& config, const QPalette& palette);
   // The colour of each kind (invalid: the plain text colour), as painted now.
   std::array<QColor, kMugenTokenKindCount> KindColors() const { return KindColors_; }

@@ -376,6 +376,11 @@ TReplacePrompt ConfirmReplaceDialog(const QString& languageFile, const QString& 
     const QRect editorRect(editor->mapToGlobal(QPoint(0, 0)), editor->size());
     const QRect matchLine(view->mapToGlobal(at), QSize(1, height));
     dialog->move(ConfirmReplacePosition(editorRect, matchLine, dialog->size()));
+    // Each match is asked afresh: Enter means Yes, whichever button answered the match
+    // before (a clicked button keeps the focus, and with it the Enter key).
+    auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("YesBut"));
+    yes->setDefault(true);
+    yes->setFocus();
     const int code = dialog->exec();
     if (code < kAnswerBase) return TReplaceAnswer::Cancel;
     return static_cast<TReplaceAnswer>(code - kAnswerBase);

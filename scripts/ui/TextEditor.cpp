@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
-  setUtf8(false);
+  SetDocumentSettings();
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(10);
   setFont(font);
@@ -12,15 +12,39 @@ TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
   setMarginType(0, QsciScintilla::NumberMargin);
   setMarginWidth(0, QStringLiteral("00000"));
   setMarginLineNumbers(0, true);
-  setEolMode(QsciScintilla::EolWindows);
   setWrapMode(QsciScintilla::WrapNone);
   setCaretLineVisible(true);
   setCaretLineBackgroundColor(QColor(0xEE, 0xF2, 0xFA));
+}
+
+void TMugenEditor::SetDocumentSettings() {
+  setUtf8(false);
+  setEolMode(QsciScintilla::EolWindows);
   setTabWidth(4);
+}
+
+TMugenEditor::TTextId TMugenEditor::NewText() {
+  const auto text = reinterpret_cast<TTextId>(SendScintillaPtrResult(SCI_CREATEDOCUMENT));
+  Texts_.insert(text);
+  return text;
+}
+
+void TMugenEditor::ShowText(TTextId text) {
+  if (text != kScratchText && !Texts_.contains(text)) return;
+  // The view takes a reference of its own and gives back the one of the text it showed.
+  SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(text));
+  SetDocumentSettings();
+}
+
+void TMugenEditor::DropText(TTextId text) {
+  if (Texts_.erase(text) == 0) return;
+  SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(text));
 }
 
 TMugenEditor::~TMugenEditor() {
   emit Closing();
+  for (const TTextId text : Texts_)
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(text));
 }
 
 void TMugenEditor::SetBytes(const QByteArray& bytes) {

@@ -7,6 +7,8 @@
 // edits what the user sees, with the editor's undo.
 #include <Qsci/qsciscintilla.h>
 
+#include <set>
+
 #include "scripts/TextDocument.h"
 
 class TMugenEditor : public QsciScintilla, public TTextBuffer {
@@ -31,6 +33,21 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   // Deletes the selection, as the Delete key would.
   void DeleteSelection();
 
+  // Texts of their own, each with its own undo history, that the editor shows in turn (the
+  // script page keeps one per tab). The editor owns each text until it is dropped or the
+  // editor goes; a dropped text that is shown stays until another is shown.
+  //
+  // The editor switches texts with Scintilla's own document calls: QsciDocument keeps a
+  // reference to a document for each time it was shown and gives back only one, so texts
+  // shown again and again would never be freed. Nobody calls setDocument on this editor.
+  using TTextId = quintptr;
+  static constexpr TTextId kScratchText = 0;
+  // A new empty text, not shown yet.
+  TTextId NewText();
+  // Shows the text; kScratchText shows a new empty text that nobody keeps.
+  void ShowText(TTextId text);
+  void DropText(TTextId text);
+
  signals:
   // A double-click, after the editor has placed the caret on the line.
   void LineDoubleClicked(int line);
@@ -43,5 +60,9 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
  private:
   // The bytes as the editor holds them, without a copy; valid until the next edit.
   QByteArrayView View() const;
+  // What this editor needs of every text it shows; Scintilla keeps these with the text.
+  void SetDocumentSettings();
   void Apply(const TTextEdit& edit);
+
+  std::set<TTextId> Texts_;
 };

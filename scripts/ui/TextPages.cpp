@@ -336,10 +336,17 @@ void TScriptPage::StoreEditor() {
 void TScriptPage::LoadTab(int index) {
   TScriptDocument& scripts = Workspace_->Scripts;
   if (index < 0 || index >= scripts.Count()) {
+    // A blank text of its own: no tab's text is cleared.
+    Editor_->ShowText(TMugenEditor::kScratchText);
     Editor_->SetBytes({});
     scripts.SetShown(-1);
   } else {
-    Editor_->SetBytes(scripts.Pages[index].Text);
+    if (TabTexts_.size() < static_cast<size_t>(scripts.Count())) TabTexts_.resize(scripts.Count());
+    if (TabTexts_[index] == TMugenEditor::kScratchText) TabTexts_[index] = Editor_->NewText();
+    Editor_->ShowText(TabTexts_[index]);
+    // The tab's document still holds what was stored from it, with its undo history, unless
+    // the text was changed elsewhere since; then it is loaded afresh.
+    if (Editor_->Bytes() != scripts.Pages[index].Text) Editor_->SetBytes(scripts.Pages[index].Text);
     if (scripts.Pages[index].CaretLine > 0)
       Editor_->ShowLineNearTop(scripts.Pages[index].CaretLine);
     scripts.SetShown(index);
@@ -364,6 +371,10 @@ void TScriptPage::CloseCurrentTab() {
   // The closed tab's text is dropped; nothing is stored into any record on the way.
   Workspace_->SuppressTabChange = true;
   scripts.Remove(closing);
+  if (static_cast<size_t>(closing) < TabTexts_.size()) {
+    Editor_->DropText(TabTexts_[closing]);
+    TabTexts_.erase(TabTexts_.begin() + closing);
+  }
   TabText_->removeTab(closing);
   const int next = scripts.Pages.empty() ? -1 : std::max(closing - 1, 0);
   TabText_->setCurrentIndex(next);
@@ -372,6 +383,9 @@ void TScriptPage::CloseCurrentTab() {
 }
 
 void TScriptPage::Reload() {
+  // Other texts: no history of the former ones applies to them.
+  for (const quintptr text : TabTexts_) Editor_->DropText(text);
+  TabTexts_.clear();
   Workspace_->SuppressTabChange = true;
   while (TabText_->count() > 0) TabText_->removeTab(0);
   for (int i = 0; i < Workspace_->Scripts.Count(); ++i) TabText_->addTab(TabCaption(i));

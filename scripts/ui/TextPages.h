@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "app/ui/Shell.h"
 #include "app/ui/SidePage.h"
@@ -162,6 +163,9 @@ class TScriptPage : public TTextPage {
 
   QTabBar* TabText_;
   TMugenEditor* Editor_;
+  // The editor's text of each tab, in tab order (0 for a tab not shown yet): each tab keeps
+  // its own undo history.
+  std::vector<quintptr> TabTexts_;
   TStateDef States_;
   TStateDefListModel* Model_;
   QTableView* List_;

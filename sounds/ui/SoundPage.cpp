@@ -26,7 +26,6 @@
 #include "app/Lang.h"
 #include "app/Product.h"
 #include "app/Workspace.h"
-#include "app/ui/DesignArea.h"
 #include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/FindDialog.h"
@@ -50,6 +49,20 @@ std::optional<quint32> ReadNumber(QLineEdit* box) {
   if (!ok || value < INT32_MIN || value > UINT32_MAX) return std::nullopt;
   return static_cast<quint32>(value);
 }
+
+// What a command needs before it can act; its button and its menu entry share it.
+enum class TNeed { Sound, Data, TwoSounds };
+const struct {
+  const char* button;
+  const char* item;
+  TNeed need;
+} kCommandNeeds[] = {
+    {"ReplaceSnd", "SndReplaceItem", TNeed::Sound},  {"SaveSnd", "SndSaveSndItem", TNeed::Data},
+    {"DuplSnd", "SndDuplItem", TNeed::Sound},        {"DelSnd", "SndDelItem", TNeed::TwoSounds},
+    {"FindSnd", "SndFindItem", TNeed::Sound},        {"PlaySnd", "SndPlayItem", TNeed::Data},
+    {"PlayLoopSnd", "SndPlayLoopItem", TNeed::Data}, {"SaveSnds", "SndSaveAllItem", TNeed::Sound},
+    {"ExportSom", "SndExportItem", TNeed::Sound},    {"SamConv", "SndConvertItem", TNeed::Sound},
+};
 
 }  // namespace
 
@@ -164,9 +177,16 @@ TSoundPage::TSoundPage(TShell* shell) : Shell_(shell) {
   layout->addLayout(commands);
   layout->addWidget(convertBox);
   layout->addStretch();
+
+  WaveView_ = new TWaveView;
+  KeepInfoHeight();
+  EnableCommands();
 }
 
-TSoundPage::~TSoundPage() = default;
+TSoundPage::~TSoundPage() {
+  // Nobody took the wave into a window: it goes with the page.
+  if (WaveView_ && !WaveView_->parent()) delete WaveView_.data();
+}
 
 TSND& TSoundPage::Snd() {
   return Shell_->Ws().Sounds.Snd;
@@ -209,6 +229,8 @@ void TSoundPage::FillMenu(QMenu* menu) {
   add("SndExportItem", "zExportSom", "Export Sounds...", &TSoundPage::ExportClick);
   add("SndBuildItem", "zMountSND", "Build SND...", &TSoundPage::BuildClick);
   add("SndConvertItem", "zResamMass", "Convert All Sounds", &TSoundPage::ConvertClick);
+  Menu_ = menu;
+  EnableCommands();
 }
 
 bool TSoundPage::CommitPendingEdits() {
@@ -259,18 +281,51 @@ void TSoundPage::ShowSound() {
     SndSom_->setText(QString::number(sound.Sample));
     SoundInfo_->setText(SoundInfoText(Shell_->Msg().SoundInfoFormat(), sound.Data));
     FieldsSound_ = index;
-    ShowWave(sound.Data);
+    WaveView_->SetSound(sound.Data);
   } else {
     SelSom_->setValue(0);
     SndGrupo_->clear();
     SndSom_->clear();
     SoundInfo_->clear();
     FieldsSound_ = -1;
-    ShowWave({});
+    WaveView_->SetSound({});
   }
   SndPosLabel_->setText(
       QStringLiteral("%1 / %2").arg(SelSom_->value() + 1).arg(SelSom_->maximum() + 1));
+  KeepInfoHeight();
+  EnableCommands();
   Showing_ = false;
+}
+
+void TSoundPage::KeepInfoHeight() {
+  const QString format = Shell_->Msg().SoundInfoFormat();
+  if (format == InfoHeightFormat_) return;
+  InfoHeightFormat_ = format;
+  // Measured on the label itself, with the widest values it can show.
+  const QString shown = SoundInfo_->text();
+  SoundInfo_->setText(
+      format.arg(QStringLiteral("Stereo")).arg(192000).arg(32).arg(QStringLiteral("0000.00")));
+  SoundInfo_->setMinimumHeight(std::max(SoundInfo_->sizeHint().height(), 64));
+  SoundInfo_->setText(shown);
+}
+
+void TSoundPage::EnableCommands() {
+  const int count = Snd().Count();
+  const int at = Position();
+  const bool sound = at >= 0 && at < count;
+  const bool data = sound && Snd().Sounds[at].HasData();
+  for (const auto& c : kCommandNeeds) {
+    const bool enabled = c.need == TNeed::Sound  ? sound
+                         : c.need == TNeed::Data ? data
+                                                 : sound && count >= 2;
+    if (auto* button = findChild<QToolButton*>(QString::fromLatin1(c.button)))
+      button->setEnabled(enabled);
+    if (Menu_)
+      if (auto* item = Menu_->findChild<QAction*>(QString::fromLatin1(c.item)))
+        item->setEnabled(enabled);
+  }
+  SndGrupo_->setEnabled(sound);
+  SndSom_->setEnabled(sound);
 }
 
 bool TSoundPage::CommitNumbers() {
@@ -289,19 +344,6 @@ bool TSoundPage::CommitNumbers() {
   const QScopedValueRollback committing(Committing_, true);
   Shell_->Ws().Sounds.SetNumbers(FieldsSound_, *group, *sample);
   return true;
-}
-
-void TSoundPage::ShowWave(const QByteArray& wav) {
-  if (Shell_->CurrentPage() != TPageButton::Snd) return;
-  TDesignArea* view = Shell_->DesignView();
-  const QImage wave =
-      WaveformPicture(wav, 640, 200, QColor(0x3A, 0xC8, 0x8C), QColor(0x1E, 0x24, 0x2C));
-  if (wave.isNull()) {
-    view->ClearPicture();
-    return;
-  }
-  view->SetTransparent(false, 0);
-  view->SetPicture(wave, wave.width() / 2, wave.height() / 2);
 }
 
 void TSoundPage::ListChanged(int select) {

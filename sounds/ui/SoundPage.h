@@ -2,10 +2,12 @@
 // The "SND" side page: the open sound archive one sound at a time, its numbers and format,
 // playback, the sound commands, export/build through a definition text, and converting
 // every sound with the sox program.
+#include <QPointer>
 #include <memory>
 
 #include "app/ui/SidePage.h"
 #include "sounds/SoundConvert.h"
+#include "sounds/ui/WaveView.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QSoundEffect;
+class QToolButton;
 class TShell;
 class TSND;
 struct TDocChange;
@@ -29,6 +32,8 @@ class TSoundPage : public TSidePage {
   void Activated() override;
   // Adds the page's commands to the Sounds menu.
   void FillMenu(QMenu* menu);
+  // The current sound's wave, which the main window shows in its work area with this page.
+  TWaveView* WaveView() const { return WaveView_; }
 
   // Document flows.
   void NewClick();
@@ -83,8 +88,11 @@ class TSoundPage : public TSidePage {
   void DocumentChanged(const TDocChange& change);
   // Shows the document's current sound (nothing when there is none).
   void ShowSound();
-  // The current sound's wave in the work area while this page is shown.
-  void ShowWave(const QByteArray& wav);
+  // Keeps the information label as tall as a full description, so that what lies below it
+  // stays in place whatever the sound shows.
+  void KeepInfoHeight();
+  // Enables each command that has what it needs: a sound, the sound's data, two sounds.
+  void EnableCommands();
 
   TShell* Shell_;
   QScrollBar* SelSom_;
@@ -97,6 +105,9 @@ class TSoundPage : public TSidePage {
   QComboBox* SamCanais_;
   QDoubleSpinBox* SamVol_;
   QCheckBox* SamNorm_;
+  QPointer<TWaveView> WaveView_;
+  QMenu* Menu_ = nullptr;
+  QString InfoHeightFormat_;
   // The sound the number boxes show, or -1.
   int FieldsSound_ = -1;
   bool Showing_ = false;

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/Colors.h"
 #include "scripts/MugenTokens.h"
+#include "scripts/WcagSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -136,6 +138,67 @@ TEST(MugenTokensTest, ShippedWordFilesHoldOnlyWords) {
       const QList<TMugenToken> tokens = TokenizeMugenLine(entry, none);
       EXPECT_TRUE(tokens.size() == 1 && tokens[0].Kind == K::Identifier)
           << name << ": " << entry.toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MugenColors, ContrastIsMeasuredAsTheGuidelinesDo) {
+  const struct {
+    QColor text, paper;
+    double ratio;
+  } cases[] = {
+      {Qt::black, Qt::white, 21.0},
+      {Qt::white, Qt::black, 21.0},
+      {Qt::white, Qt::white, 1.0},
+      {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},  // the lightest gray that reads on white
+      {QColor(0xFF, 0x00, 0x00), Qt::white, 4.00},
+      {QColor(0x00, 0xFF, 0xFF), Qt::white, 1.25},  // the code words' former cyan
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(ContrastRatio(c.text, c.paper), c.ratio, 0.005) << c.text.name().toStdString();
+    EXPECT_NEAR(mvtest::WcagContrast(c.text, c.paper), c.ratio, 0.005)
+        << "the test's own ruler: " << c.text.name().toStdString();
+  }
+}
+
+TEST(MugenColors, EveryDefaultColourReadsOnWhitePaper) {
+  // White is the editors' paper unless the settings say otherwise; the caret line is tinted.
+  for (const QColor paper : {QColor(Qt::white), QColor(0xEE, 0xF2, 0xFA)}) {
+    for (int kind = 0; kind < kMugenTokenKindCount; ++kind) {
+      const TMugenStyle& style = MugenStyleOf(static_cast<TMugenTokenKind>(kind));
+      if (style.FormColor == clNone) continue;  // plain text: the editor's own
+      const QColor color = ToQColor(style.FormColor);
+      EXPECT_GE(mvtest::WcagContrast(color, paper), kMinimumContrast)
+          << style.AttributeName << " " << color.name().toStdString() << " on "
+          << paper.name().toStdString();
+    }
+  }
+}
+
+TEST(MugenColors, ReadableOnKeepsWhatReadsAndMendsTheRest) {
+  const QColor papers[] = {Qt::white,
+                           Qt::black,
+                           QColor(0x80, 0x80, 0x80),
+                           QColor(0x00, 0x00, 0x80),
+                           QColor(0xFF, 0xFF, 0x99),
+                           QColor(0x1E, 0x1E, 0x1E)};
+  std::vector<QColor> colors = {Qt::black, Qt::white, QColor(0x00, 0xFF, 0xFF),
+                                QColor(0x80, 0x80, 0x80)};
+  for (int kind = 0; kind < kMugenTokenKindCount; ++kind)
+    if (MugenStyleOf(static_cast<TMugenTokenKind>(kind)).FormColor != clNone)
+      colors.push_back(ToQColor(MugenStyleOf(static_cast<TMugenTokenKind>(kind)).FormColor));
+  for (const QColor& paper : papers) {
+    for (const QColor& color : colors) {
+      SCOPED_TRACE(color.name().toStdString() + " on " + paper.name().toStdString());
+      const QColor readable = ReadableOn(color, paper);
+      EXPECT_GE(mvtest::WcagContrast(readable, paper), kMinimumContrast);
+      if (mvtest::WcagContrast(color, paper) >= kMinimumContrast) {
+        EXPECT_EQ(readable, color);
+      }
     }
   }
 }

@@ -219,3 +219,42 @@ TEST(SoundOps, WavePictureSpansTheSamples) {
   EXPECT_LE(column(90), 1) << "silence is the centre line";
   EXPECT_TRUE(WaveformPicture("junk", 100, 41, wave, back).isNull());
 }
+
+TEST(SoundOps, WaveSamplesAndColumnsFollowTheFrames) {
+  // Stereo 8-bit: the left channel rises 0x80, 0x90, ..., the right stays silent.
+  QByteArray wav = Wave(2, 8000, 8, 16);
+  for (int f = 0; f < 8; ++f) {
+    wav[44 + 2 * f] = static_cast<char>(0x80 + 0x10 * f);
+    wav[45 + 2 * f] = static_cast<char>(0x80);
+  }
+  const TWaveSamples samples = ReadWaveSamples(wav);
+  ASSERT_EQ(samples.Frames(), 8);
+  EXPECT_EQ(samples.SampleRate, 8000);
+  EXPECT_FLOAT_EQ(samples.Low[3], 0.f) << "the lower of the two channels";
+  EXPECT_FLOAT_EQ(samples.High[3], 0.375f);
+  EXPECT_EQ(ReadWaveSamples("junk").Frames(), 0);
+
+  auto v = [](int frame) { return 0.125f * frame; };  // the left channel's value
+  const struct {
+    const char* name;
+    double first, perColumn;
+    int columns;
+    std::vector<TWaveColumn> expected;
+  } cases[] = {
+      {"two frames a column, each joined to the next",
+       0,
+       2,
+       4,
+       {{0, v(2)}, {0, v(4)}, {0, v(6)}, {0, v(7)}}},
+      {"half a frame a column shows the frame it lies in",
+       2,
+       0.5,
+       3,
+       {{0, v(2)}, {0, v(3)}, {0, v(3)}}},
+      {"columns past the end are flat", 6, 1, 4, {{0, v(7)}, {0, v(7)}, {0, 0}, {0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WaveColumns(samples, c.first, c.perColumn, c.columns), c.expected);
+  }
+}

@@ -1,8 +1,10 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -364,6 +366,45 @@ TEST_F(SearchDialogsTest, ReplaceCommandAsksAtEachMatchAndOpensAgain) {
   EXPECT_EQ(buttons, (QStringList{"Yes", "No", "Yes to All", "Cancel"}));
   EXPECT_TRUE(s.SearchFromCaret) << "searching again goes on from the caret";
   EXPECT_EQ(s.SearchHistory, QStringList{"a"});
+}
+
+TEST_F(SearchDialogsTest, EnterAnswersYesAtEachMatchWhateverWasAnsweredBefore) {
+  SetText("a a a a");
+  Select(0, 0);
+  TSearchSettings s;
+  s.SearchText = "a";
+  s.ReplaceText = "b";
+  s.FromCursor = false;
+  // The user clicks No at the first match (the button takes the focus, as a mouse click
+  // gives it) and then presses Enter at each of the others.
+  std::vector<std::pair<QString, bool>> asked;  // focused button, and whether Yes is default
+  auto note = [&asked](QWidget* dialog) {
+    QWidget* focused = dialog->focusWidget();
+    asked.emplace_back(focused ? focused->objectName() : QString(),
+                       Find<QPushButton>(dialog, "YesBut")->isDefault());
+  };
+  auto enter = [&](QWidget* dialog) {
+    note(dialog);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &press);
+  };
+  mvtest::WhenModal([&](QWidget* dialog) {
+    note(dialog);
+    mvtest::WhenModal([&](QWidget* second) {
+      mvtest::WhenModal([&](QWidget* third) {
+        mvtest::WhenModal(enter);
+        enter(third);
+      });
+      enter(second);
+    });
+    auto* no = Find<QPushButton>(dialog, "NoBut");
+    no->setFocus(Qt::MouseFocusReason);
+    no->click();
+  });
+  EXPECT_TRUE(RunSearch(&editor, s, true, true, ConfirmReplaceDialog(kEnglish, "a")));
+  EXPECT_EQ(Text(), "a b b b");
+  const std::pair<QString, bool> yes{"YesBut", true};
+  EXPECT_EQ(asked, (std::vector<std::pair<QString, bool>>{yes, yes, yes, yes}));
 }
 
 TEST_F(SearchDialogsTest, FindCommandSearchesOnUntilCancelled) {

@@ -5,13 +5,17 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QTabBar>
 #include <QTableView>
 #include <functional>
 #include <memory>
 
 #include "app/Colors.h"
+#include "app/Config.h"
 #include "scripts/TextTestSupport.h"
+#include "scripts/WcagSupport.h"
+#include "scripts/ui/MugenLexer.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "support/FakeShell.h"
@@ -206,6 +210,63 @@ TEST_F(TextPageShellTest, ExportedColoursAreTheSettingsOnEveryPage) {
                                .arg(paper.blue())
                                .toLatin1()))
       << rtf.left(300).toStdString();
+}
+
+QPalette DesktopPalette(const QColor& base, const QColor& text) {
+  QPalette palette;
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Text, text);
+  return palette;
+}
+
+TEST(MugenLexerColours, EveryStyleReadsOnTheBackgroundUnlessTheUserChoseItsColour) {
+  const QPalette light = DesktopPalette(Qt::white, Qt::black);
+  const struct {
+    const char* name;
+    QPalette palette;
+    TColor background;  // the settings' background, clNone for the desktop's
+  } cases[] = {
+      {"light desktop", light, clNone},
+      {"dark desktop", DesktopPalette(QColor(0x1E, 0x1E, 0x1E), QColor(0xE0, 0xE0, 0xE0)), clNone},
+      {"navy background", light, RGBToColor(0x00, 0x00, 0x80)},
+      {"gray background", light, RGBToColor(0x80, 0x80, 0x80)},
+  };
+  for (const auto& c : cases) {
+    TConfig config;
+    config.EditorColors[ecBackground] = c.background;
+    TSynMugenSyn lexer{TMugenWords()};
+    lexer.ApplyColors(config, c.palette);
+    for (int kind = 0; kind < kMugenTokenKindCount; ++kind)
+      EXPECT_GE(mvtest::WcagContrast(lexer.color(kind), lexer.Background()), kMinimumContrast)
+          << c.name << ": " << MugenStyleOf(static_cast<TMugenTokenKind>(kind)).AttributeName << " "
+          << lexer.color(kind).name().toStdString();
+  }
+
+  // On white the defaults are the highlighter's own colours, and read on the caret line too.
+  TMugenEditor editor;
+  auto* lexer = new TSynMugenSyn(TMugenWords(), &editor);
+  editor.setLexer(lexer);
+  lexer->ApplyColors(TConfig(), light);
+  const auto bgr = editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK);
+  const QColor caretLine(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+  for (int kind = 0; kind < kMugenTokenKindCount; ++kind) {
+    const TMugenStyle& style = MugenStyleOf(static_cast<TMugenTokenKind>(kind));
+    if (style.FormColor != clNone) {
+      EXPECT_EQ(lexer->color(kind), ToQColor(style.FormColor)) << style.AttributeName;
+    }
+    EXPECT_GE(mvtest::WcagContrast(lexer->color(kind), caretLine), kMinimumContrast)
+        << style.AttributeName;
+  }
+
+  // Colours the user set stay as they are, readable or not.
+  TConfig own;
+  own.EditorColors[ecKode] = RGBToColor(0x00, 0xFF, 0xFF);
+  own.EditorColors[ecNone] = RGBToColor(0xDD, 0xDD, 0xDD);
+  lexer->ApplyColors(own, light);
+  EXPECT_EQ(lexer->color(static_cast<int>(TMugenTokenKind::KodeWord)), QColor(0x00, 0xFF, 0xFF));
+  EXPECT_EQ(lexer->color(static_cast<int>(TMugenTokenKind::Identifier)), QColor(0xDD, 0xDD, 0xDD));
+  EXPECT_EQ(lexer->color(static_cast<int>(TMugenTokenKind::Comment)),
+            ToQColor(MugenStyleOf(TMugenTokenKind::Comment).FormColor));
 }
 
 }  // namespace

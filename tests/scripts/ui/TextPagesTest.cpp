@@ -78,6 +78,49 @@ TEST_F(TextPagesTest, TabsKeepTheirTextAndCaretAndClosingSavesNothingIntoTheWron
   EXPECT_TRUE(Editor()->Bytes().isEmpty());
 }
 
+TEST_F(TextPagesTest, EachTabKeepsItsOwnUndoHistory) {
+  auto& pages = form->Ws().Scripts.Pages;
+  Script()->NewClick();
+  Script()->NewClick();
+  QTabBar* tabs = Script()->Tabs();
+  ASSERT_EQ(tabs->count(), 3);
+  Editor()->SetBytes("alpha\r\n");
+  Editor()->ReplaceSelection("one ");
+  Editor()->ReplaceSelection("two ");
+  tabs->setCurrentIndex(1);
+  Editor()->SetBytes("beta\r\n");
+  Editor()->ReplaceSelection("three ");
+
+  tabs->setCurrentIndex(0);
+  ASSERT_EQ(Editor()->Bytes(), "one two alpha\r\n");
+  Editor()->undo();
+  EXPECT_EQ(Editor()->Bytes(), "one alpha\r\n");
+  Editor()->undo();
+  Editor()->undo();
+  EXPECT_EQ(Editor()->Bytes(), "alpha\r\n") << "the history ends at the tab's loaded text";
+
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(Editor()->Bytes(), "three beta\r\n");
+  EXPECT_EQ(pages[0].Text, "alpha\r\n") << "the undone text was stored as the tab was left";
+  Editor()->undo();
+  EXPECT_EQ(Editor()->Bytes(), "beta\r\n");
+
+  // A text changed elsewhere while its tab was not shown comes in with no history to undo.
+  pages[2].Text = "gamma\r\n";
+  tabs->setCurrentIndex(2);
+  Editor()->undo();
+  EXPECT_EQ(Editor()->Bytes(), "gamma\r\n");
+
+  // Closing a tab leaves the others their histories.
+  tabs->setCurrentIndex(1);
+  Script()->CloseCurrentTab();
+  ASSERT_EQ(tabs->currentIndex(), 0);
+  Editor()->redo();
+  EXPECT_EQ(Editor()->Bytes(), "one alpha\r\n");
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(Editor()->Bytes(), "gamma\r\n");
+}
+
 TEST_F(TextPagesTest, CorpusScriptsComeBackByteForByte) {
   if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
   // Shift-JIS and Windows-1252 comments, saved unchanged.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,11 +15,13 @@
 #include <memory>
 
 #include "app/Lang.h"
+#include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "sounds/Snd.h"
 #include "sounds/SoundConvert.h"
 #include "sounds/SoundOps.h"
 #include "sounds/ui/SoundPage.h"
+#include "sounds/ui/WaveView.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
@@ -203,6 +206,107 @@ TEST_F(SoundPageTest, ConvertAllAsksFirstAndNoKeepsEverySound) {
     EXPECT_TRUE(Snd().Sounds[i].Is(before.Sounds[i].Group, before.Sounds[i].Sample));
     EXPECT_EQ(Snd().Sounds[i].Data, before.Sounds[i].Data) << i;
   }
+}
+
+TEST_F(SoundPageTest, TheWaveFitsTheWholeSoundWhateverTheSpriteZoom) {
+  form->resize(1200, 800);
+  form->show();
+  Find<TDesignArea>("DesignView")->SetZoom(3);
+  ASSERT_EQ(form->Ws().Zoom, 3);
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  ASSERT_EQ(form->CurrentPage(), TPageButton::Snd);
+  TWaveView* wave = Page()->WaveView();
+  EXPECT_TRUE(wave->isVisible());
+  EXPECT_FALSE(Find<TDesignArea>("DesignView")->isVisible()) << "the wave takes its place";
+  for (int i : {0, 1}) {
+    Find<QScrollBar>("SelSom")->setValue(i);
+    ASSERT_GT(wave->Frames(), 0) << i;
+    EXPECT_DOUBLE_EQ(wave->FirstFrame(), 0) << i;
+    EXPECT_DOUBLE_EQ(wave->EndFrame(), wave->Frames()) << i;
+    wave->findChild<QToolButton*>("WaveZoomAdd")->click();
+    EXPECT_DOUBLE_EQ(wave->EndFrame() - wave->FirstFrame(), wave->Frames() / 2.0) << i;
+    EXPECT_GT(wave->findChild<QScrollBar*>("WaveScroll")->maximum(), 0) << i;
+  }
+  Find<QScrollBar>("SelSom")->setValue(2);
+  EXPECT_EQ(wave->Frames(), 0) << "a sound without data shows none";
+
+  form->ShowPage(TPageButton::Spr);
+  EXPECT_FALSE(wave->isVisible());
+  EXPECT_TRUE(Find<TDesignArea>("DesignView")->isVisible());
+}
+
+TEST_F(SoundPageTest, ControlsStayInPlaceFromSoundToSound) {
+  form->resize(1200, 800);
+  form->show();
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  Snd().Sounds[1].Data = "not a wave";  // the label's "---"
+  auto places = [this] {
+    QApplication::processEvents();
+    QStringList rects;
+    for (const char* name : {"PlaySnd", "StopSnd", "AddSnd", "DelSnd", "MountSND", "SamConv"}) {
+      auto* button = Find<QToolButton>(name);
+      const QPoint at = button->mapTo(Page(), QPoint(0, 0));
+      rects << QStringLiteral("%1 at %2,%3 size %4x%5")
+                   .arg(name)
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(button->width())
+                   .arg(button->height());
+    }
+    return rects.join(QStringLiteral("; ")).toStdString();
+  };
+  const std::string withData = places();
+  for (int i : {1, 2}) {
+    Find<QScrollBar>("SelSom")->setValue(i);
+    EXPECT_EQ(places(), withData) << "sound " << i;
+  }
+  EXPECT_TRUE(Page()->InfoText().isEmpty());
+}
+
+TEST_F(SoundPageTest, CommandsNeedingASoundWaitForOne) {
+  // Whether each command is enabled: with no sound at all, on one sound without data, and
+  // on a sound with data among several.
+  const struct {
+    const char* button;
+    const char* item;
+    bool none, noData, withData;
+  } cases[] = {
+      {"ReplaceSnd", "SndReplaceItem", false, true, true},
+      {"SaveSnd", "SndSaveSndItem", false, false, true},
+      {"DuplSnd", "SndDuplItem", false, true, true},
+      {"DelSnd", "SndDelItem", false, false, true},
+      {"FindSnd", "SndFindItem", false, true, true},
+      {"PlaySnd", "SndPlayItem", false, false, true},
+      {"PlayLoopSnd", "SndPlayLoopItem", false, false, true},
+      {"StopSnd", "SndStopItem", true, true, true},
+      {"SaveSnds", "SndSaveAllItem", false, true, true},
+      {"ExportSom", "SndExportItem", false, true, true},
+      {"SamConv", "SndConvertItem", false, true, true},
+      {"AddSnd", "SndAddItem", true, true, true},
+      {"MountSND", "SndBuildItem", true, true, true},
+  };
+  auto expect = [&](const char* state, auto enabled) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(Find<QToolButton>(c.button)->isEnabled(), enabled(c)) << state << " " << c.button;
+      EXPECT_EQ(Find<QAction>(c.item)->isEnabled(), enabled(c)) << state << " " << c.item;
+    }
+  };
+  TSND empty;
+  empty.SaveToFile(dir.filePath("empty.snd"));
+  form->OpenByName(dir.filePath("empty.snd"), TOpenSource::Recent);
+  ASSERT_EQ(Snd().Count(), 0);
+  expect("empty archive", [](const auto& c) { return c.none; });
+  EXPECT_FALSE(Find<QLineEdit>("SndGrupo")->isEnabled());
+
+  Page()->NewClick();
+  expect("new archive", [](const auto& c) { return c.noData; });
+  EXPECT_TRUE(Find<QLineEdit>("SndGrupo")->isEnabled());
+
+  form->OpenByName(dir.filePath("empty.snd"), TOpenSource::Recent);
+  const QString wav = dir.filePath("new.wav");
+  mvtest::WriteAll(wav, Wave(1, 8000, 8, 800));
+  ASSERT_EQ(Page()->AddSoundFiles({wav, wav}), 2);
+  expect("sounds added", [](const auto& c) { return c.withData; });
 }
 
 TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {
