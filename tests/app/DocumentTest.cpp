@@ -98,11 +98,24 @@ TEST(Document, SpriteOperationsAnnounceWhatTheyChanged) {
   EXPECT_EQ(heard.Take(), (Changes{{kReset, -1}}));
 }
 
-TEST(Document, OpeningSpritesIsOneResetEvenWhenTheFileDoesNotRead) {
+// A file of which nothing could be read changes nothing, so nothing is announced; a damaged
+// archive replaces the document with what was read, in one announcement.
+TEST(Document, OpeningSpritesIsOneResetOrNothingWhenNothingReads) {
   TSpriteDocument doc;
+  doc.Sff.Sprites[0].SetGroup(5);
   mvtest::Heard heard(doc);
-  EXPECT_THROW(doc.Open(QStringLiteral(MV_TEST_DATA "/no-such-file.sff"), false), std::exception);
+  EXPECT_THROW(doc.Open(QStringLiteral(MV_TEST_DATA "/no-such-file.sff"), false),
+               ESpritesNotOpened);
+  EXPECT_EQ(heard.Take(), Changes{});
+  EXPECT_EQ(doc.Sff.Sprites[0].Group(), 5);
+
+  QTemporaryDir dir;
+  TSFF sff;
+  sff.Sprites.resize(3);
+  mvtest::WriteAll(dir.filePath("cut.sff"), sff.SaveToBytes().chopped(5));
+  EXPECT_THROW(doc.Open(dir.filePath("cut.sff"), false), ESFFError);
   EXPECT_EQ(heard.Take(), (Changes{{kReset, -1}}));
+  EXPECT_EQ(doc.Count(), 2);
 }
 
 TEST(Document, SoundPositionAndNumbersAreAnnounced) {

@@ -88,7 +88,8 @@ const struct {
 } kFormats[] = {
     {"zTotAddSpr", "%d"},  {"zTotAddSons", "%d"},       {"zSoxFailed", "%d"},
     {"zSoxDone", "%d"},    {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
-    {"zCropAllAsk", "%d"}, {"zConvertAllAsk", "%d %s"},
+    {"zCropAllAsk", "%d"}, {"zConvertAllAsk", "%d %s"}, {"zBackupCount", "%d"},
+    {"zNotStarted", "%s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a
