@@ -55,11 +55,24 @@ void TAnimationDocument::New() {
 }
 
 void TAnimationDocument::Open(const QString& path) {
+  TAIR loaded;
+  try {
+    loaded.LoadFromFile(path);
+  } catch (const std::exception& e) {
+    // Not an action of the file could be read: the script open until now stays as it was.
+    if (loaded.Count() == 0) throw EDocumentNotOpened(e.what());
+    Take(std::move(loaded));
+    throw;
+  }
+  Take(std::move(loaded));
+}
+
+void TAnimationDocument::Take(TAIR&& loaded) {
   TBatch batch(*this);
-  Announce(TChangeKind::Reset);
+  Air = std::move(loaded);
   Action_ = 0;
   Frame_ = 0;
-  Air.LoadFromFile(path);
+  Announce(TChangeKind::Reset);
 }
 
 // ---------------------------------------------------------------- edits by position

@@ -36,7 +36,9 @@ class TAnimationDocument : public TDocument {
 
   // A new script (action 0 with one empty frame) at action 0, frame 0.
   void New();
-  // Replaces the actions with the file's; throws like TAIR::LoadFromFile.
+  // Replaces the actions with the file's. Throws EDocumentNotOpened when nothing of the file
+  // could be read (the document is then untouched); for a file read in part, the document
+  // holds what was read and the error is thrown on.
   void Open(const QString& path);
 
   // --- Edits by position -------------------------------------------------------------------
@@ -76,6 +78,7 @@ class TAnimationDocument : public TDocument {
   bool UsePreviousFrameBoxes();
 
  private:
+  void Take(TAIR&& loaded);
   // Clamps and takes the position without announcing it: the edit that moved it announces.
   void Place(int action, int frame);
 

@@ -4,6 +4,7 @@
 // what changed and redraws what shows it.
 #include <QObject>
 #include <QString>
+#include <stdexcept>
 
 // What a change touched. `Index` says which item (or the new current position) where the
 // kind has one, -1 otherwise.
@@ -19,6 +20,14 @@ struct TDocChange {
   TChangeKind Kind = TChangeKind::Reset;
   int Index = -1;
   bool operator==(const TDocChange&) const = default;
+};
+
+// Opening a file refused before anything of it was read (not the document's format, a
+// version this program cannot read, a file that cannot be opened): the document is untouched
+// and still bound to its own file.
+class EDocumentNotOpened : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class TDocument : public QObject {

@@ -24,9 +24,26 @@ void TSoundDocument::New() {
   Announce(TChangeKind::Reset);
 }
 
-bool TSoundDocument::Open(const QString& path) {
+void TSoundDocument::Open(const QString& path) {
+  TSND loaded;
+  bool isArchive = false;
+  try {
+    isArchive = loaded.LoadFromFile(path);
+  } catch (const ESNDError& e) {
+    // Not a sound of the file could be read: the archive open until now stays as it was.
+    if (loaded.Sounds.empty()) throw EDocumentNotOpened(e.what());
+    Take(std::move(loaded));
+    throw;
+  }
+  if (!isArchive)
+    throw EDocumentNotOpened(
+        QStringLiteral("\"%1\" is not a sound archive.").arg(path).toStdString());
+  Take(std::move(loaded));
+}
+
+void TSoundDocument::Take(TSND&& loaded) {
   TBatch batch(*this);
+  Snd = std::move(loaded);
+  Position_ = Snd.Count() == 0 ? -1 : 0;
   Announce(TChangeKind::Reset);
-  Position_ = 0;
-  return Snd.LoadFromFile(path);
 }

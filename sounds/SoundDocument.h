@@ -20,9 +20,13 @@ class TSoundDocument : public TDocument {
 
   // A new archive with one empty sound, at its start.
   void New();
-  // Replaces the sounds with the file's; returns and throws like TSND::LoadFromFile.
-  bool Open(const QString& path);
+  // Replaces the sounds with the file's, from the first. Throws EDocumentNotOpened when
+  // nothing of the file could be read (the document is then untouched), ESNDError for a
+  // damaged archive (the document then holds what was read).
+  void Open(const QString& path);
 
  private:
+  void Take(TSND&& loaded);
+
   int Position_ = 0;
 };

@@ -21,12 +21,12 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
     isArchive = loaded.LoadFromFile(path);
   } catch (const ESFFError& e) {
     // Not a sprite of the file could be read: the archive open until now stays as it was.
-    if (loaded.Sprites.empty()) throw ESpritesNotOpened(e.what());
+    if (loaded.Sprites.empty()) throw EDocumentNotOpened(e.what());
     Take(std::move(loaded));
     throw;
   }
   if (!isArchive)
-    throw ESpritesNotOpened(
+    throw EDocumentNotOpened(
         QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
   Take(std::move(loaded));
   if (Count() == 0) return false;

@@ -12,12 +12,6 @@
 #include "app/Document.h"
 #include "sprites/Sff.h"
 
-// Opening refused before anything was read: the open archive is untouched.
-class ESpritesNotOpened : public ESFFError {
- public:
-  using ESFFError::ESFFError;
-};
-
 class TSpriteDocument : public TDocument {
   Q_OBJECT
  public:
@@ -40,7 +34,7 @@ class TSpriteDocument : public TDocument {
   // Replaces the archive with the file's (a backup copy first when asked). Sprite 0's own
   // palette becomes the current one. Returns true when the archive shares one palette
   // that sprite 0 does not carry, so the user should be asked for a palette file.
-  // Throws ESpritesNotOpened when nothing of the file could be read (no sprite archive, a
+  // Throws EDocumentNotOpened when nothing of the file could be read (no sprite archive, a
   // version this program cannot read, a file that cannot be opened): the document is then
   // untouched. Throws ESFFError for a damaged archive; the document then holds what was
   // read.

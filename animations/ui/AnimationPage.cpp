@@ -565,6 +565,10 @@ bool TAnimationPage::OpenFile(const QString& path) {
   bool ok = true;
   try {
     Doc().Open(path);
+  } catch (const EDocumentNotOpened& e) {
+    // Nothing was read, so the open script stays, still bound to its own file.
+    Shell_->ShowError(QString::fromUtf8(e.what()));
+    return false;
   } catch (const std::exception& e) {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     ok = false;

@@ -377,8 +377,11 @@ bool TSoundPage::OpenFile(const QString& path) {
   if (Shell_->Ws().BackupOnOpen) BackupFile(path);
   bool ok = true;
   try {
-    if (!Snd().LoadFromFile(path))
-      throw ESNDError(QStringLiteral("\"%1\" is not a sound archive.").arg(path).toStdString());
+    Shell_->Ws().Sounds.Open(path);
+  } catch (const EDocumentNotOpened& e) {
+    // Nothing was read, so the open archive stays, still bound to its own file.
+    ShowError(e);
+    return false;
   } catch (const std::exception& e) {
     // The sounds read before the damage stay, so the author can save what was saved, but
     // elsewhere: the archive no longer holds the file it was bound to.

@@ -482,7 +482,7 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   bool ok = true;
   try {
     needsPalette = Doc().Open(path, ws.BackupOnOpen);
-  } catch (const ESpritesNotOpened& e) {
+  } catch (const EDocumentNotOpened& e) {
     // Nothing was read, so the open archive stays, still bound to its own file.
     Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;

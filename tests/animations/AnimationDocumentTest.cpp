@@ -297,7 +297,8 @@ TEST_F(AnimationDocumentTest, ABatchOfEditsIsHeardOnce) {
   }
 }
 
-TEST_F(AnimationDocumentTest, OpeningIsOneResetEvenWhenTheFileDoesNotRead) {
+// Opening is one Reset; a file of which nothing reads changes and announces nothing.
+TEST_F(AnimationDocumentTest, OpeningIsOneResetAndAnUnreadableFileChangesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("a.air");
   mvtest::WriteAll(path, "[Begin Action 5]\r\n1,0, 0,0, 4\r\n1,1, 0,0, 4\r\n");
@@ -309,9 +310,9 @@ TEST_F(AnimationDocumentTest, OpeningIsOneResetEvenWhenTheFileDoesNotRead) {
   EXPECT_EQ(doc.Frame(), 0);
 
   heard.clear();
-  EXPECT_ANY_THROW(doc.Open(dir.filePath("missing.air")));
-  EXPECT_EQ(heard, (Changes{{kReset}}));
-  EXPECT_EQ(doc.CurrentAction(), nullptr);
+  EXPECT_THROW(doc.Open(dir.filePath("missing.air")), EDocumentNotOpened);
+  EXPECT_EQ(heard, Changes{});
+  EXPECT_EQ(doc.Air.Count(), 1) << "the script read before stays";
 }
 
 }  // namespace

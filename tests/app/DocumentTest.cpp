@@ -105,7 +105,7 @@ TEST(Document, OpeningSpritesIsOneResetOrNothingWhenNothingReads) {
   doc.Sff.Sprites[0].SetGroup(5);
   mvtest::Heard heard(doc);
   EXPECT_THROW(doc.Open(QStringLiteral(MV_TEST_DATA "/no-such-file.sff"), false),
-               ESpritesNotOpened);
+               EDocumentNotOpened);
   EXPECT_EQ(heard.Take(), Changes{});
   EXPECT_EQ(doc.Sff.Sprites[0].Group(), 5);
 

@@ -316,7 +316,7 @@ TEST_F(CharacterTest, AnAnimationThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_EQ(mvtest::ReadAll(folder + "/c.air"), utf16);
 }
 
-TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
+TEST_F(CharacterTest, ARecentFileThatDoesNotLoadLeavesTheOpenDocumentBound) {
   Start();
   DialogAnswerer answers;
   const QString folder = dir.filePath("chars/c");
@@ -343,18 +343,12 @@ TEST_F(CharacterTest, ARecentFileThatDoesNotLoadUnbindsTheOpenDocument) {
     form->OpenByName(good, TOpenSource::Recent);
     ASSERT_EQ(c.binding(Ws()).FileName(), good);
     form->OpenByName(folder + "/bad." + c.ext, TOpenSource::Recent);
-    // A file of which nothing could be read leaves the sprite archive as it was, still
-    // bound to its own file; the other documents let go of theirs.
-    const bool kept = c.ext == QStringLiteral("sff");
-    if (kept)
-      EXPECT_EQ(c.binding(Ws()).FileName(), good);
-    else
-      EXPECT_TRUE(c.binding(Ws()).FileName().isEmpty())
-          << "the document no longer holds " << good.toStdString();
+    // Nothing of the bad file could be read: the document stays as it was, bound to its
+    // own file, and Save writes that file back unchanged.
+    EXPECT_EQ(c.binding(Ws()).FileName(), good);
     answers.asked.clear();
     c.save();
-    EXPECT_EQ(answers.asked, kept ? QStringList() : QStringList{c.ext})
-        << "Save asks for a name when unbound";
+    EXPECT_EQ(answers.asked, QStringList()) << "no name is asked for";
     EXPECT_EQ(mvtest::ReadAll(good), before);
     EXPECT_EQ(mvtest::ReadAll(folder + "/bad." + c.ext),
               c.ext == QStringLiteral("air") ? QByteArray() : QByteArray("not an archive"));
