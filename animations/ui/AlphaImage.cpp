@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 
 QImage BuiltInBackground() {
@@ -78,9 +79,10 @@ TAlphaImage::TAlphaImage(QWidget* parent, const QString& languageFile, const QIm
 
   auto* background = Named(new QPushButton(QStringLiteral("Background...")), "Fundo", "zFundo");
   connect(background, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        QStringLiteral("Images (*.png *.bmp *.jpg *.pcx *.PNG *.BMP *.JPG *.PCX)"));
+    const QString filter =
+        QStringLiteral("Images (*.png *.bmp *.jpg *.pcx *.PNG *.BMP *.JPG *.PCX)");
+    const QString path =
+        AskOpenFileName(this, DialogTitle(windowTitle(), filter), QString(), filter);
     if (!path.isEmpty()) LoadBackground(path);
   });
   auto* none = Named(new QPushButton(QStringLiteral("No background")), "SemFundo", "zNoFundo");

@@ -549,9 +549,9 @@ void TAnimationPage::NewClick() {
 }
 
 void TAnimationPage::OpenClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Doc().FileName()).absolutePath(),
-      Shell_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
+  const QString path =
+      AskOpenFileName(Shell_, this, Doc().FileName(),
+                      Shell_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
   if (path.isEmpty()) return;
   if (!OpenFile(path)) return;
   Doc().SetFileName(path);

@@ -23,6 +23,7 @@
 #include "app/IniFile.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/ErrorBox.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/MainForm.h"
 
@@ -219,8 +220,8 @@ void TConfigForm::SwatchClick(int index) {
 
 void TConfigForm::Browse(QLineEdit* edit) {
   const QString chosen =
-      QFileDialog::getOpenFileName(this, QString(), QFileInfo(edit->text()).absolutePath(),
-                                   QStringLiteral("Mugen (*.exe *.EXE mugen*);;* (*)"));
+      AskOpenFileName(this, DialogTitle(windowTitle(), QStringLiteral("Mugen (*)")), edit->text(),
+                      QStringLiteral("Mugen (*.exe *.EXE mugen*);;* (*)"));
   if (!chosen.isEmpty()) edit->setText(chosen);
 }
 

@@ -363,9 +363,9 @@ void TSoundPage::NewClick() {
 }
 
 void TSoundPage::OpenClick() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(Shell_->Ws().Sounds.FileName()).absolutePath(),
-      Shell_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
+  const QString path =
+      AskOpenFileName(Shell_, this, Shell_->Ws().Sounds.FileName(),
+                      Shell_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
   if (path.isEmpty() || !OpenFile(path)) return;
   Shell_->Ws().Sounds.SetFileName(path);
   Shell_->AddToHistory(path);
@@ -419,9 +419,8 @@ QString WaveFilter(const QString& languageFile) {
 }  // namespace
 
 void TSoundPage::AddSoundsClick() {
-  const QStringList paths = QFileDialog::getOpenFileNames(
-      this, QString(), QFileInfo(Shell_->Ws().Sounds.FileName()).absolutePath(),
-      WaveFilter(Shell_->Ws().LanguageFile));
+  const QStringList paths = AskOpenFileNames(Shell_, this, Shell_->Ws().Sounds.FileName(),
+                                             WaveFilter(Shell_->Ws().LanguageFile));
   if (paths.isEmpty()) return;
   const int added = AddSoundFiles(paths);
   Shell_->Ask(ProductName(),
@@ -445,8 +444,8 @@ int TSoundPage::AddSoundFiles(const QStringList& paths) {
 
 void TSoundPage::ReplaceClick() {
   if (FieldsSound_ < 0) return;
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    WaveFilter(Shell_->Ws().LanguageFile));
+  const QString path =
+      AskOpenFileName(Shell_, this, QString(), WaveFilter(Shell_->Ws().LanguageFile));
   if (!path.isEmpty()) ReplaceWith(path);
 }
 
@@ -546,7 +545,7 @@ bool TSoundPage::ExportTo(const QString& definitionPath) {
 
 void TSoundPage::BuildClick() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QString(), QString(), DefinitionTextFilter());
+      AskOpenFileName(Shell_, this, Shell_->Ws().Sounds.FileName(), DefinitionTextFilter());
   if (!path.isEmpty()) BuildFrom(path);
 }
 
