@@ -15,6 +15,7 @@
 #include "app/History.h"
 #include "app/IniFile.h"
 #include "app/Lang.h"
+#include "app/ToolItem.h"
 #include "palettes/PaletteDocument.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/TextDocument.h"
@@ -55,6 +56,8 @@ class Workspace : public QObject {
   QStringList BadColorKeys;
   THistory History;
   QStringList Templates;
+  // The tool libraries found at start-up, in file-name order.
+  std::vector<TToolItem> ToolItems;
   // The script highlighter's word lists, read once from the program folder.
   TMugenWords Words;
 

@@ -13,7 +13,7 @@
 #include "app/ui/Artwork.h"
 #include "app/ui/InstanceChannel.h"
 #include "app/ui/MainForm.h"
-#include "app/ui/ToolLaunch.h"
+#include "app/ui/ToolHost.h"
 
 Q_IMPORT_PLUGIN(TPcxImagePlugin)
 

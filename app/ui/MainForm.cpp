@@ -41,6 +41,7 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SidePage.h"
+#include "app/ui/ToolHost.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
@@ -110,6 +111,12 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
+  Tools_ = new TToolHost(
+      this, Ws_->ProgramDir(),
+      [this](int command, qint32 argument) { HandleToolCommand(command, argument); },
+      [this](const QString& title, const QString& text) {
+        QMessageBox::critical(this, title, text);
+      });
 
   IdleTimer_ = new QTimer(this);
   IdleTimer_->setObjectName(QStringLiteral("IdleTimer"));
@@ -429,11 +436,14 @@ void TMainForm::BuildMenus() {
   } textMenus[] = {{"CnsSt", "zConstants", TxtPage_, "Txt"},
                    {"CMDMenu", "zCommands", CmdPage_, "Cmd"},
                    {"NotepadMenu", "zNotepad", NotPage_, "Not"}};
-  for (const auto& m : textMenus) {
+  for (int i = 0; i < 3; ++i) {
+    const auto& m = textMenus[i];
     QMenu* menu = bar->addMenu(QString::fromLatin1(m.key));
     menu->setObjectName(QString::fromLatin1(m.name));
     BindText(menu, m.key);
     m.page->FillMenu(menu, m.prefix);
+    // Listed in the order the tools' kinds count them: CMD, CNS/ST, Notepad.
+    TextMenus_[i == 0 ? 1 : i == 1 ? 0 : 2] = menu;
   }
 
   QMenu* palette = bar->addMenu(QStringLiteral("Palette"));
@@ -444,6 +454,12 @@ void TMainForm::BuildMenus() {
   TemplatesMenu_ = bar->addMenu(QStringLiteral("Templates"));
   TemplatesMenu_->setObjectName(QStringLiteral("TemplatesMenu"));
   BindText(TemplatesMenu_, "zTemplates");
+
+  // Tools of kind 0 are listed above the separator when the program starts.
+  ToolsMenu_ = bar->addMenu(QStringLiteral("Tools"));
+  ToolsMenu_->setObjectName(QStringLiteral("ToolsMenu"));
+  BindText(ToolsMenu_, "zTools");
+  ToolsMenu_->addSeparator();
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
@@ -499,6 +515,15 @@ void TMainForm::BuildToolBar() {
   connect(tool("DosExecBut", QStyle::SP_MediaSeekForward, "zDosExec"), &QAction::triggered, this,
           [this] { TestRun(true); });
   bar->addSeparator();
+  // The palette editor and the throw builder are tools, run whether or not they were listed;
+  // throws are built into the script shown, so that button works on the CNS page only.
+  connect(tool("PalEditBut", QStyle::SP_DesktopIcon, "zHuewright"), &QAction::triggered, this,
+          [this] { Tools_->RunPlugin(QStringLiteral("Huewright.so")); });
+  ThrowAction_ = tool("ThrowBut", QStyle::SP_ArrowForward, "zGrapplet");
+  connect(ThrowAction_, &QAction::triggered, this, [this] {
+    if (Current_ == TPageButton::Txt) Tools_->RunPlugin(QStringLiteral("Grapplet.so"));
+  });
+  bar->addSeparator();
   ExtApp1Action_ = tool("ExtApp1But", QStyle::SP_ComputerIcon, "zExtApp");
   BindHint(ExtApp1Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 1"));
   connect(ExtApp1Action_, &QAction::triggered, this,
@@ -546,6 +571,9 @@ void TMainForm::Start() {
   NotPage_->Editor()->SetBytes({});
   ApplySettings();
   BuildTemplatesMenu();
+  Tools_->SetLoadErrorText(Msg_[QStringLiteral("zPluginError")]);
+  Tools_->SetFontName(font().family());
+  Ws_->ToolItems = Tools_->Discover(ToolsMenu_, TextMenus_[0], TextMenus_[1], TextMenus_[2]);
 
   // "-anw" only allows a second copy; the file, if any, follows it.
   QStringList files = Arguments_;
@@ -570,6 +598,10 @@ void TMainForm::Start() {
   }
   WriteInstallPath(Ws_->ProgramDir());
   Ws_->StartupDone = true;
+}
+
+void TMainForm::HandleToolCommand(int, qint32) {
+  // The command handler arrives with the document commands.
 }
 
 TPageButton TMainForm::OpenFromOutside(const QString& path) {

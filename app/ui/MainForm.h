@@ -26,6 +26,7 @@ class QSystemTrayIcon;
 class QTabBar;
 class QTimer;
 class TConfigForm;
+class TToolHost;
 class TDesignArea;
 class TLangForm;
 class TSidePage;
@@ -82,6 +83,10 @@ class TMainForm : public QMainWindow, public TShell {
   // A file named from outside (command line, a second start): opened by its kind; answers
   // the page that shows it (the definition page when nothing was opened).
   TPageButton OpenFromOutside(const QString& path);
+  // The tool libraries and the commands they post to this window.
+  TToolHost* Tools() const { return Tools_; }
+  // Runs one command a tool posted (number and argument of the protocol).
+  void HandleToolCommand(int command, qint32 argument);
   // Files a second start handed over: the window comes to the front and shows the first.
   void OpenHandedFiles(const QStringList& files);
   // Opens line `index` of the templates list as a new, untitled character.
@@ -170,6 +175,11 @@ class TMainForm : public QMainWindow, public TShell {
   QMenu* HistoryMenu_ = nullptr;
   QAction* ClearHistoryAction_ = nullptr;
   QMenu* TemplatesMenu_ = nullptr;
+  QMenu* ToolsMenu_ = nullptr;
+  // The CMD, CNS/ST and Notepad menus, where tools of kinds 1-3 are listed.
+  QMenu* TextMenus_[3] = {nullptr, nullptr, nullptr};
+  TToolHost* Tools_ = nullptr;
+  QAction* ThrowAction_ = nullptr;
   QAction* PanelAction_ = nullptr;
   QAction* PalPanelAction_ = nullptr;
   QAction* SffCrossAction_ = nullptr;
