@@ -29,6 +29,7 @@
 #include "animations/ui/ThumbnailPanel.h"
 #include "app/Helpers.h"
 #include "app/Platform.h"
+#include "app/ToolCommands.h"
 #include "app/WindowPlacement.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/Artwork.h"
@@ -600,8 +601,35 @@ void TMainForm::Start() {
   Ws_->StartupDone = true;
 }
 
-void TMainForm::HandleToolCommand(int, qint32) {
-  // The command handler arrives with the document commands.
+namespace {
+
+// What the tool commands need of the window: its pages, its view and the palette question.
+class TToolWindow : public TToolCommandWindow {
+ public:
+  explicit TToolWindow(TMainForm& form) : Form_(form) {}
+  void ShowPage(int page) override {
+    static constexpr TPageButton kPages[] = {TPageButton::Def, TPageButton::Spr, TPageButton::Air,
+                                             TPageButton::Cmd, TPageButton::Txt, TPageButton::Snd,
+                                             TPageButton::Not};
+    if (page >= 0 && page < static_cast<int>(std::size(kPages))) Form_.ShowPage(kPages[page]);
+  }
+  void CenterView() override { Form_.DesignView()->CenterImage(); }
+  QString AskPaletteFile(const QString& archive) override {
+    return AskOpenFileName(&Form_, &Form_, archive, QStringLiteral("ACT (*.act *.ACT)"));
+  }
+
+ private:
+  TMainForm& Form_;
+};
+
+}  // namespace
+
+void TMainForm::HandleToolCommand(int command, qint32 argument) {
+  // What the user typed into a page belongs to the documents the tool asks about.
+  CommitPendingEdits();
+  TToolWindow window(*this);
+  TToolCommandHandler(*Ws_, Ws_->ProgramDir() + QStringLiteral("/Temp/"), &window)
+      .Handle(command, argument);
 }
 
 TPageButton TMainForm::OpenFromOutside(const QString& path) {

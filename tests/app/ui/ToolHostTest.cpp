@@ -11,6 +11,7 @@
 #include "app/ui/ToolHost.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
+#include "sprites/gfx_pcx.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
@@ -78,6 +79,37 @@ TEST_F(ToolHostTest, ToolsAreListedWhereTheirKindSaysAndBrokenOnesAreTold) {
   EXPECT_EQ(Answers().value(0), "kind 1");
   tools[0]->trigger();
   EXPECT_EQ(Answers().value(0), "kind 0");
+}
+
+// The protocol end to end: the probe asks through the client wrappers, the window answers
+// from its documents, and the text it sends lands at the caret after it has closed.
+TEST_F(ToolHostTest, AToolAsksTheDocumentsAndSendsTextThroughThePostedCommands) {
+  StartWindow();
+  TSpriteDocument& sprites = form->Ws().Sprites;
+  sprites.Sff.Sprites.resize(3);
+  QImage face(5, 4, QImage::Format_Indexed8);
+  face.setColorTable(QVector<QRgb>(256, qRgb(1, 2, 3)));
+  face.fill(1);
+  sprites.Sff.Sprites[0].Payload = EncodePCX(face);
+  sprites.Sff.Sprites[0].SetGroup(12);
+  sprites.Sff.Sprites[2].SetGroup(9000);
+  sprites.SetPosition(1);
+  TAnimationDocument& animation = form->Ws().Animation;
+  mvtest::WriteAll(dir.filePath("probe.air"),
+                   "[Begin Action 20]\r\n3,4, 0,0, 7\r\n[Begin Action 5]\r\n1,1, 0,0, 2\r\n");
+  animation.Open(dir.filePath("probe.air"));
+  form->Ws().Commands.Buffer().SetBytes("[Command]\r\n");
+
+  ASSERT_TRUE(form->Tools()->RunPlugin("ProbeKind0.so"));
+  const QStringList expected{"kind 0",      "window 1",      "sprites 3",      "group 12",
+                             "has data 1",  "find 9000,0 2", "find 4321,7 -1", "current 1",
+                             "picture 5x4", "actions 5,20",  "name ",          "frame 3,4 time 7",
+                             "beyond 77"};
+  EXPECT_EQ(Answers(), expected);
+  EXPECT_TRUE(form->Ws().Commands.Buffer().Bytes().startsWith(
+      "; probe one\r\n; probe two\r\n; probe three\r\n"))
+      << form->Ws().Commands.Buffer().Bytes().toStdString();
+  EXPECT_TRUE(form->Ws().Commands.Buffer().Bytes().endsWith("[Command]\r\n"));
 }
 
 // A library that is not there: the error text, titled as the run says.
