@@ -39,7 +39,8 @@ MV_TOOL_EXPORT std::uint8_t PluginExec(THostApplication* host) {
   answers << QStringLiteral("name %1").arg(name.trimmed());
   TFrameInfo frame;
   QueryFrame(0, 0, frame);
-  answers << QStringLiteral("frame %1,%2 time %3").arg(frame.Group).arg(frame.Image).arg(frame.Time);
+  answers
+      << QStringLiteral("frame %1,%2 time %3").arg(frame.Group).arg(frame.Image).arg(frame.Time);
   TFrameInfo beyond;
   beyond.Group = 77;
   QueryFrame(0, 999, beyond);
