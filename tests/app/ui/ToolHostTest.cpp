@@ -101,10 +101,11 @@ TEST_F(ToolHostTest, AToolAsksTheDocumentsAndSendsTextThroughThePostedCommands) 
   form->Ws().Commands.Buffer().SetBytes("[Command]\r\n");
 
   ASSERT_TRUE(form->Tools()->RunPlugin("ProbeKind0.so"));
-  const QStringList expected{"kind 0",      "window 1",      "sprites 3",      "group 12",
-                             "has data 1",  "find 9000,0 2", "find 4321,7 -1", "current 1",
-                             "picture 5x4", "actions 5,20",  "name ",          "frame 3,4 time 7",
-                             "beyond 77"};
+  const QStringList expected{"kind 0",           "window 1",       "sprites 3",
+                             "group 12",         "has data 1",     "linked has data 0",
+                             "find 9000,0 2",    "find 4321,7 -1", "current 1",
+                             "picture 5x4",      "actions 5,20",   "name ",
+                             "frame 3,4 time 7", "beyond 77"};
   EXPECT_EQ(Answers(), expected);
   EXPECT_TRUE(form->Ws().Commands.Buffer().Bytes().startsWith(
       "; probe one\r\n; probe two\r\n; probe three\r\n"))
@@ -146,7 +147,7 @@ TEST(ToolCommandLine, OnlyAKindZeroLibraryInToolsRuns) {
   const QStringList lines = QString::fromUtf8(mvtest::ReadAll(answers)).split('\n');
   EXPECT_EQ(lines.value(1), "window 0");
   EXPECT_EQ(lines.value(2), "sprites 0") << "neutral answers without a window";
-  EXPECT_EQ(lines.value(5), "find 9000,0 0");
+  EXPECT_EQ(lines.value(6), "find 9000,0 0");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ MV_TOOL_EXPORT std::uint8_t PluginExec(THostApplication* host) {
   answers << QStringLiteral("sprites %1").arg(QuerySpriteField(0, 10));
   answers << QStringLiteral("group %1").arg(QuerySpriteField(0, 2));
   answers << QStringLiteral("has data %1").arg(QuerySpriteField(0, 9));
+  answers << QStringLiteral("linked has data %1").arg(QuerySpriteField(1, 9));
   answers << QStringLiteral("find 9000,0 %1").arg(FindSpriteIndex(9000, 0));
   answers << QStringLiteral("find 4321,7 %1").arg(FindSpriteIndex(4321, 7));
   answers << QStringLiteral("current %1").arg(QueryCurrentSprite());
