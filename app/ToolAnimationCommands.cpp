@@ -170,6 +170,7 @@ void TToolCommandHandler::cmdActAdd(qint32 argument) {
   TAnimationDocument& doc = Ws_.Animation;
   std::vector<TAIRAction>& actions = doc.Air.Actions;
   const int how = ArgumentLow(argument), at = ArgumentHigh(argument);
+  if (Window_) Window_->StopPlayback();
   TAIRAction action;
   action.Frames.push_back(NewFrame());
   if (how == 8)

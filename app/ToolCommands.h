@@ -33,6 +33,8 @@ class TToolCommandWindow {
   // The ACT file to take the shared palette from, for an archive whose first sprite does
   // not carry it; empty when none is chosen.
   virtual QString AskPaletteFile(const QString& archive) = 0;
+  // Adding an action stops the animation playing first.
+  virtual void StopPlayback() = 0;
 };
 
 class TToolCommandHandler {

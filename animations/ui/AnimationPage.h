@@ -32,6 +32,8 @@ class TThumbnailPanel;
 class TAnimationPage : public TSidePage {
   Q_OBJECT
  public:
+  // Stops the animation playing (a tool adding an action does, too).
+  void StopPlayback();
   explicit TAnimationPage(TShell* shell);
   ~TAnimationPage() override;
 
@@ -122,7 +124,6 @@ class TAnimationPage : public TSidePage {
   // The current frame's sprite, cross and boxes in the view (on this page only).
   void DrawFrame();
   void RefreshLabels();
-  void StopPlayback();
   struct TSaveSteps SaveSteps();
   void ShowPlayStep(const TPlayerStep& step);
   void Zoom(int delta);

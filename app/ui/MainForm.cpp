@@ -614,6 +614,7 @@ class TToolWindow : public TToolCommandWindow {
     if (page >= 0 && page < static_cast<int>(std::size(kPages))) Form_.ShowPage(kPages[page]);
   }
   void CenterView() override { Form_.DesignView()->CenterImage(); }
+  void StopPlayback() override { Form_.findChild<TAnimationPage*>()->StopPlayback(); }
   QString AskPaletteFile(const QString& archive) override {
     return AskOpenFileName(&Form_, &Form_, archive, QStringLiteral("ACT (*.act *.ACT)"));
   }

@@ -72,12 +72,14 @@ QByteArray Indices(const QImage& image) {
 struct TFakeWindow : TToolCommandWindow {
   void ShowPage(int page) override { Pages.push_back(page); }
   void CenterView() override { ++Centred; }
+  void StopPlayback() override { ++Stopped; }
   QString AskPaletteFile(const QString& archive) override {
     Asked.push_back(archive);
     return Answer;
   }
   std::vector<int> Pages;
   int Centred = 0;
+  int Stopped = 0;
   QStringList Asked;
   QString Answer;
 };
@@ -134,6 +136,14 @@ TEST(ToolCommandTable, EveryCommandNumberHasItsOwnEntry) {
   }
   for (const int outside : {-1, kToolCommandCount, 0x8001})
     EXPECT_TRUE(TToolCommandHandler::EntryName(outside).isEmpty()) << outside;
+}
+
+// An action is added with the animation standing still.
+TEST_F(ToolCommands, AddingAnActionStopsPlaybackFirst) {
+  const int before = Ws->Animation.Air.Count();
+  Run(cmdActAdd, 8, 0);
+  EXPECT_EQ(Window.Stopped, 1);
+  EXPECT_EQ(Ws->Animation.Air.Count(), before + 1);
 }
 
 TEST_F(ToolCommands, UnknownAndReservedNumbersChangeNothing) {
