@@ -255,6 +255,12 @@ TScriptPage::TScriptPage(TShell* shell) : TTextPage(shell) {
   connect(close, &QAction::triggered, this, &TScriptPage::CloseCurrentTab);
   TabText_->addAction(close);
   connect(TabText_, &QTabBar::currentChanged, this, &TScriptPage::TabChanged);
+  // A page renamed elsewhere (a tool opened a file into it) shows its new name.
+  connect(&Workspace_->Scripts, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (change.Kind == TChangeKind::Item && change.Index >= 0 && change.Index < TabText_->count() &&
+        change.Index < Workspace_->Scripts.Count())
+      TabText_->setTabText(change.Index, TabCaption(change.Index));
+  });
   Editor_ = NewEditor("Editor", Workspace_->Words, this);
   Bind(Editor_, [doc = &Workspace_->Scripts](TTextBuffer* editor) { doc->Attach(editor); });
   connect(Editor_, &TMugenEditor::LineDoubleClicked, this, &TScriptPage::EditExpressionAt);

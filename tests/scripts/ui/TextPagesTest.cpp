@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ui/MainForm.h"
+#include "plugins/common/ToolCommands.h"
 #include "scripts/ui/MugenLexer.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
@@ -76,6 +77,16 @@ TEST_F(TextPagesTest, TabsKeepTheirTextAndCaretAndClosingSavesNothingIntoTheWron
   Script()->CloseCurrentTab();
   EXPECT_TRUE(pages.empty());
   EXPECT_TRUE(Editor()->Bytes().isEmpty());
+}
+
+// A tool opening a file into the shown script: the tab says its name, the editor its text.
+TEST_F(TextPagesTest, ATextOpenedByAToolNamesItsTab) {
+  form->ShowPage(TPageButton::Txt);
+  const QString script = Write("tool.cns", "[Statedef 7]\r\n");
+  mvtest::WriteAll(dir.filePath("Temp/MV.txt"), QFile::encodeName(script) + "\r\n");
+  form->HandleToolCommand(cmdTxtOpen, kEditorScript);
+  EXPECT_EQ(Editor()->Bytes(), "[Statedef 7]\r\n");
+  EXPECT_EQ(Find<QTabBar>("TabText")->tabText(0), "tool.cns");
 }
 
 TEST_F(TextPagesTest, EachTabKeepsItsOwnUndoHistory) {
