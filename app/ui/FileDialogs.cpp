@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <memory>
 
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -59,20 +58,14 @@ QString DialogTitle(const QString& command, const QString& filters) {
 
 namespace {
 
-QFileDialog* OpenDialog(QWidget* parent, const QString& title, const QString& near,
-                        const QString& filters, QFileDialog::FileMode mode) {
-  auto* dialog = new QFileDialog(parent, title, StartFolder(near), filters);
-  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  dialog->setFileMode(mode);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  return dialog;
-}
-
-QStringList Run(QFileDialog* dialog) {
-  const std::unique_ptr<QFileDialog> owned(dialog);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-  Remember(dialog->selectedFiles().first());
-  return dialog->selectedFiles();
+// Asks for files to read; the folder of the first one chosen is remembered.
+QStringList AskOpen(QWidget* parent, const QString& title, const QString& near,
+                    const QString& filters, QFileDialog::FileMode mode) {
+  QFileDialog dialog(parent, title, StartFolder(near), filters);
+  dialog.setFileMode(mode);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  Remember(dialog.selectedFiles().first());
+  return dialog.selectedFiles();
 }
 
 }  // namespace
@@ -89,12 +82,12 @@ QString StartFolder(const QString& near) {
 
 QString AskOpenFileName(QWidget* parent, const QString& title, const QString& near,
                         const QString& filters) {
-  return Run(OpenDialog(parent, title, near, filters, QFileDialog::ExistingFile)).value(0);
+  return AskOpen(parent, title, near, filters, QFileDialog::ExistingFile).value(0);
 }
 
 QStringList AskOpenFileNames(QWidget* parent, const QString& title, const QString& near,
                              const QString& filters) {
-  return Run(OpenDialog(parent, title, near, filters, QFileDialog::ExistingFiles));
+  return AskOpen(parent, title, near, filters, QFileDialog::ExistingFiles);
 }
 
 QString AskOpenFileName(TShell* shell, QWidget* parent, const QString& near,

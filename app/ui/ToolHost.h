@@ -47,8 +47,6 @@ class TToolHost : public QObject {
 
   void SetLoadErrorText(const QString& text) { LoadError_ = text; }
   void SetFontName(const QString& font) { FontName_ = font.toUtf8(); }
-  // The record a tool gets, as it is now.
-  THostApplication* Record() { return &Record_; }
 
   // The menu item of a tool was clicked: the first entry with that caption (without "&") at
   // that position of its menu runs.

@@ -5,14 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/Helpers.h"
 #include "palettes/PaletteEffects.h"
 #include "palettes/act2.h"
 
 namespace {
-
-int ClampByte(int v) {
-  return std::clamp(v, 0, 255);
-}
 
 void CheckSlot(int slot) {
   if (slot < 0 || slot >= kHueSlots)
