@@ -7,6 +7,7 @@
 
 #include "palettes/act2.h"
 #include "plugins/huewright/HuePalette.h"
+#include "plugins/huewright/HueSession.h"
 #include "sprites/SprImage.h"
 #include "sprites/gfx_pcx.h"
 
@@ -15,21 +16,10 @@ namespace {
 // The picture in 24 bits; throws with the reason when it cannot be read.
 QImage ReadPicture(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  QImage picture;
-  if (suffix == QLatin1String("pcx")) {
-    TPCXFile pcx;
-    pcx.LoadFromFile(path);
-    picture = pcx.Bitmap();
-  } else if (suffix == QLatin1String("bmp")) {
-    if (!picture.load(path, "BMP"))
-      throw std::runtime_error(QStringLiteral("\"%1\" is not a bitmap").arg(path).toStdString());
-  } else {
+  if (suffix != QLatin1String("pcx") && suffix != QLatin1String("bmp"))
     throw std::runtime_error(
         QStringLiteral("\"%1\" is neither a PCX file nor a bitmap").arg(path).toStdString());
-  }
-  if (picture.isNull())
-    throw std::runtime_error(QStringLiteral("\"%1\" holds no picture").arg(path).toStdString());
-  return picture.convertToFormat(QImage::Format_RGB888);
+  return ReadHuePicture(path).convertToFormat(QImage::Format_RGB888);
 }
 
 }  // namespace
@@ -42,7 +32,7 @@ QString BurnTarget(const QString& row, int position, const QString& chosenFile, 
 }
 
 TBurnResult BurnPalette(const QStringList& files, const QString& chosenFile, bool useName,
-                        const THuePalette& palette) {
+                        const THuePalette& palette, const std::function<void(int)>& done) {
   TBurnResult result;
   const QByteArray imageOrder = ColorTableToPalette(palette.ColorTable());
   for (int position = 0; position < files.size(); ++position) {
@@ -57,6 +47,7 @@ TBurnResult BurnPalette(const QStringList& files, const QString& chosenFile, boo
     } catch (const std::exception& e) {
       result.skipped.append({file, QString::fromStdString(e.what())});
     }
+    if (done) done(position + 1);
   }
   return result;
 }

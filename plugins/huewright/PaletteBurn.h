@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class THuePalette;
@@ -22,6 +23,7 @@ QString BurnTarget(const QString& row, int position, const QString& chosenFile, 
 // Reads each file by its extension (".bmp" as a bitmap, ".pcx" with the PCX reader), draws it
 // onto an 8-bit picture with the palette (each pixel the nearest colour) and writes it to
 // BurnTarget as an 8-bit PCX, replacing any file there. A file that cannot be read or written
-// is skipped and the rest still written.
+// is skipped and the rest still written. `done` (may be empty) hears how many rows are through
+// after each row.
 TBurnResult BurnPalette(const QStringList& files, const QString& chosenFile, bool useName,
-                        const THuePalette& palette);
+                        const THuePalette& palette, const std::function<void(int)>& done = {});
