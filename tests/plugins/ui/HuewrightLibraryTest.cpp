@@ -1,0 +1,93 @@
+// The built Tools/Huewright.so, run by the program on the corpus character.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibrary>
+#include <QToolButton>
+
+#include "app/ui/ToolHost.h"
+#include "palettes/PaletteDocument.h"
+#include "palettes/act2.h"
+#include "palettes/ui/PalettePanel.h"
+#include "plugins/common/HostLink.h"
+#include "support/MainWindowTest.h"
+#include "support/TestSupport.h"
+#include "support/UiSupport.h"
+
+namespace {
+
+struct HuewrightLibrary : mvtest::MainWindowTest {
+  // The corpus character and the built tool in the program folder; false without the corpus.
+  bool Prepare() {
+    if (mvtest::CorpusDir().isEmpty()) return false;
+    QDir().mkpath(dir.filePath("Tools"));
+    QDir().mkpath(dir.filePath("kfm"));
+    EXPECT_TRUE(QFile::copy(MV_BIN_DIR "/Tools/Huewright.so", dir.filePath("Tools/Huewright.so")));
+    const QDir source(mvtest::CorpusDir() + "/kfm");
+    for (const QString& name : source.entryList(QDir::Files))
+      QFile::copy(source.filePath(name), dir.filePath("kfm/" + name));
+    return true;
+  }
+};
+
+TEST(HuewrightExports, IsAToolsMenuToolThatNeverReportsOk) {
+  QLibrary library(QStringLiteral(MV_BIN_DIR "/Tools/Huewright.so"));
+  ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+  auto type = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
+  auto name = reinterpret_cast<TGetPluginName>(library.resolve("GetPluginName"));
+  auto exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
+  ASSERT_TRUE(type && name && exec);
+  EXPECT_EQ(type(), 0);
+  EXPECT_FALSE(QString::fromUtf8(name()).isEmpty());
+  // Alone, with no program: an empty window that answers "not OK" however it is left.
+  QString title;
+  mvtest::WhenModal([&](QWidget* w) {
+    title = w->windowTitle();
+    w->close();
+  });
+  EXPECT_EQ(exec(nullptr), 0);
+  EXPECT_TRUE(title.startsWith("Huewright")) << title.toStdString();
+  library.unload();
+}
+
+// The toolbar button runs the tool on the selected sprite; its palette saved as ACT and opened
+// in the palette panel gives the same colours.
+TEST_F(HuewrightLibrary, ShowsTheSelectedSpritesPaletteAndSavesItForThePalettePanel) {
+  if (!Prepare()) GTEST_SKIP() << "corpus folder absent";
+  StartWindow();
+  ASSERT_TRUE(form->OpenCharacter(dir.filePath("kfm/kfm.def"), false));
+  TSpriteDocument& sprites = form->Ws().Sprites;
+  sprites.SetPosition(0);
+  // The sprite as the program shows it: its palette, or the palette panel's when applied.
+  const QImage current = sprites.CurrentImage();
+  ASSERT_EQ(current.format(), QImage::Format_Indexed8);
+  const QByteArray imageOrder = ColorTableToPalette(current.colorTable());
+  const QString saved = dir.filePath("out.act");
+
+  QByteArray shown;
+  mvtest::WhenModal([&](QWidget* w) {
+    shown = w->findChild<QWidget*>("CharPal")->property("act").toByteArray();
+    mvtest::WhenModal(
+        [&](QWidget* d) {
+          auto* files = qobject_cast<QFileDialog*>(d);
+          ASSERT_NE(files, nullptr);
+          files->selectFile(saved);
+          static_cast<QDialog*>(files)->accept();
+        },
+        w);
+    w->findChild<QToolButton*>("Salvar")->click();
+    w->close();
+  });
+  Find<QAction>("PalEditBut")->trigger();
+  EXPECT_EQ(shown, ReverseEntries(imageOrder)) << "slot k is index 255 - k";
+  ASSERT_EQ(mvtest::ReadAll(saved), shown);
+
+  ASSERT_TRUE(Page<TPalettePanel>()->OpenFile(saved));
+  const TPaletteDocument& palettes = form->Ws().Palettes;
+  ASSERT_GE(palettes.Shown(), 0);
+  EXPECT_EQ(palettes.Pages[static_cast<std::size_t>(palettes.Shown())].Colors, imageOrder);
+}
+
+}  // namespace
