@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -76,7 +77,7 @@ QScrollArea* Scrolled(QWidget* inside, const char* name) {
 
 }  // namespace
 
-THuewrightForm::THuewrightForm(QWidget* owner) : QDialog(owner) {
+THuewrightForm::THuewrightForm(QWidget* owner) : QDialog(owner), LastFolder_(QDir::homePath()) {
   setObjectName(QStringLiteral("Huewright"));
   setWindowTitle(QStringLiteral("Huewright"));
   Remember(this, "zHuewright", false);
@@ -92,6 +93,8 @@ THuewrightForm::THuewrightForm(QWidget* owner) : QDialog(owner) {
                                 QStringLiteral("Remove Duplicate Colors"));
   auto* abrir = ToolButton("Abrir", THueIcon::OpenPalette, "zOpen", QStringLiteral("Open..."));
   auto* salvar = ToolButton("Salvar", THueIcon::SavePalette, "zSave", QStringLiteral("Save"));
+  abrir->setShortcut(QKeySequence::Open);
+  salvar->setShortcut(QKeySequence::Save);
   CharImage_ = new TZoomedPicture;
   CharImage_->setObjectName(QStringLiteral("CharImage"));
   CharImage_->setCursor(Qt::CrossCursor);

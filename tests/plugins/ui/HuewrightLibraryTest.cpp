@@ -1,10 +1,14 @@
 // The built Tools/Huewright.so, run by the program on the corpus character.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibrary>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "app/ui/ToolHost.h"
@@ -66,28 +70,50 @@ TEST_F(HuewrightLibrary, ShowsTheSelectedSpritesPaletteAndSavesItForThePalettePa
   const QByteArray imageOrder = ColorTableToPalette(current.colorTable());
   const QString saved = dir.filePath("out.act");
 
-  QByteArray shown;
+  QByteArray shown, edited;
   mvtest::WhenModal([&](QWidget* w) {
-    shown = w->findChild<QWidget*>("CharPal")->property("act").toByteArray();
-    mvtest::WhenModal(
-        [&](QWidget* d) {
-          auto* files = qobject_cast<QFileDialog*>(d);
-          ASSERT_NE(files, nullptr);
-          files->selectFile(saved);
-          static_cast<QDialog*>(files)->accept();
-        },
-        w);
+    auto* grid = w->findChild<QWidget*>("CharPal");
+    shown = grid->property("act").toByteArray();
+    // Slot 250 (index 5) made pure green through the colour dialog.
+    const QPoint cell(10 * 14 + 7, 15 * 14 + 7);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(cell), grid->mapToGlobal(QPointF(cell)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(grid, &event);
+    }
+    mvtest::WhenModal([](QWidget* d) {
+      auto* colors = qobject_cast<QColorDialog*>(d);
+      ASSERT_NE(colors, nullptr);
+      colors->setCurrentColor(QColor(0, 255, 0));
+      colors->accept();
+    });
+    w->findChild<QToolButton*>("DefCor")->click();
+    edited = grid->property("act").toByteArray();
+    mvtest::WhenModal([&](QWidget* d) {
+      auto* files = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(saved);
+      static_cast<QDialog*>(files)->accept();
+    });
     w->findChild<QToolButton*>("Salvar")->click();
     w->close();
   });
   Find<QAction>("PalEditBut")->trigger();
   EXPECT_EQ(shown, ReverseEntries(imageOrder)) << "slot k is index 255 - k";
-  ASSERT_EQ(mvtest::ReadAll(saved), shown);
+  ASSERT_EQ(edited.size(), 768);
+  EXPECT_EQ(edited.mid(3 * 250, 3), QByteArray("\x00\xff\x00", 3));
+  ASSERT_EQ(mvtest::ReadAll(saved), edited);
 
+  // Opened in the palette panel and chosen, it recolours the sprite.
   ASSERT_TRUE(Page<TPalettePanel>()->OpenFile(saved));
   const TPaletteDocument& palettes = form->Ws().Palettes;
-  ASSERT_GE(palettes.Shown(), 0);
-  EXPECT_EQ(palettes.Pages[static_cast<std::size_t>(palettes.Shown())].Colors, imageOrder);
+  EXPECT_EQ(palettes.Pages.back().FileName, saved);
+  EXPECT_EQ(palettes.Pages.back().Colors, ReverseEntries(edited));
+  Page<TPalettePanel>()->findChild<QTabBar*>()->setCurrentIndex(palettes.Count() - 1);
+  const QImage recoloured = sprites.CurrentImage();
+  EXPECT_EQ(recoloured.color(5), qRgb(0, 255, 0));
+  EXPECT_EQ(ColorTableToPalette(recoloured.colorTable()), ReverseEntries(edited));
 }
 
 }  // namespace
