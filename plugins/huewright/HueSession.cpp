@@ -38,9 +38,8 @@ QImage ReadHuePicture(const QString& path) {
     try {
       pcx.LoadFromFile(path);
     } catch (const std::exception& e) {
-      throw std::runtime_error(QStringLiteral("\"%1\": %2")
-                                   .arg(path, QString::fromStdString(e.what()))
-                                   .toStdString());
+      throw std::runtime_error(
+          QStringLiteral("\"%1\": %2").arg(path, QString::fromStdString(e.what())).toStdString());
     }
     picture = pcx.Bitmap();
   }
@@ -240,7 +239,8 @@ QImage THueSession::MaskedChar(QRgb swatch) const {
   QImage masked = CharShown_;
   QList<QRgb> table = masked.colorTable();
   for (int i = 0; i < table.size() && i < kHueSlots; ++i)
-    if (Char.Selected.test(static_cast<std::size_t>(kHueSlots - 1 - i))) table[i] = Opaque(swatch) | 0xff000000u;
+    if (Char.Selected.test(static_cast<std::size_t>(kHueSlots - 1 - i)))
+      table[i] = Opaque(swatch) | 0xff000000u;
   masked.setColorTable(table);
   return masked;
 }

@@ -194,10 +194,10 @@ TEST(HueSession, PickingSelectsTheSlotOfThePixelUnderThePointer) {
     int slot;
   };
   const std::vector<TCase> cases = {
-      {{5, 3}, 2, true, true, 253},    // pixel (2, 1): index 2
-      {{3, 0}, 1, true, true, 252},    // pixel (3, 0): index 3
-      {{5, 3}, 2, false, true, 253},   // right button deselects
-      {{8, 0}, 2, true, false, -1},    // past the right edge at zoom 2
+      {{5, 3}, 2, true, true, 253},   // pixel (2, 1): index 2
+      {{3, 0}, 1, true, true, 252},   // pixel (3, 0): index 3
+      {{5, 3}, 2, false, true, 253},  // right button deselects
+      {{8, 0}, 2, true, false, -1},   // past the right edge at zoom 2
       {{-1, 0}, 1, true, false, -1},
   };
   for (const TCase& c : cases) {

@@ -26,7 +26,8 @@ QIcon SwatchIcon(QRgb color) {
 }  // namespace
 
 TViewForm::TViewForm(THueSession& session, const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), Session_(session),
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      Session_(session),
       MaskColor_(qRgb(255, 0, 255)) {
   setObjectName(QStringLiteral("ViewForm"));
   setWindowTitle(caption);

@@ -34,8 +34,7 @@
 
 namespace {
 
-const QString kImageFilter =
-    QStringLiteral("ZSoft PaintBrush (*.pcx);;Windows Bitmap (*.bmp)");
+const QString kImageFilter = QStringLiteral("ZSoft PaintBrush (*.pcx);;Windows Bitmap (*.bmp)");
 const QString kPcxFilter = QStringLiteral("ZSoft PaintBrush (*.pcx)");
 const QString kActFilter = QStringLiteral("Mugen Palette (*.act)");
 // The font the language files name when they name none.
@@ -48,12 +47,15 @@ struct TEffectName {
   const char* key;
   const char* text;
 };
-constexpr TEffectName kEffects[] = {
-    {"zRedBlue", "Swap Red and Blue"}, {"zBlueGreen", "Swap Blue and Green"},
-    {"zGreenRed", "Swap Green and Red"}, {"zClarear", "Lighten"},
-    {"zEscurecer", "Darken"}, {"zMono", "Monochrome"},
-    {"zFire", "Fire"}, {"zBlueShadow", "Blue Shadow"},
-    {"zPedra", "Stone"}};
+constexpr TEffectName kEffects[] = {{"zRedBlue", "Swap Red and Blue"},
+                                    {"zBlueGreen", "Swap Blue and Green"},
+                                    {"zGreenRed", "Swap Green and Red"},
+                                    {"zClarear", "Lighten"},
+                                    {"zEscurecer", "Darken"},
+                                    {"zMono", "Monochrome"},
+                                    {"zFire", "Fire"},
+                                    {"zBlueShadow", "Blue Shadow"},
+                                    {"zPedra", "Stone"}};
 
 const char* const kOffsetNames[3] = {"tRed", "tGreen", "tBlue"};
 const char* const kOffsetLabels[3] = {"R : ", "G : ", "B : "};

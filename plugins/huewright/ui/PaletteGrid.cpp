@@ -45,9 +45,10 @@ bool TPaleta::event(QEvent* event) {
       return true;
     }
     const QRgb colour = Palette_.Colors[static_cast<std::size_t>(slot)];
-    QToolTip::showText(help->globalPos(),
-                       QStringLiteral("%1, %2, %3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)),
-                       this, CellRect(slot));
+    QToolTip::showText(
+        help->globalPos(),
+        QStringLiteral("%1, %2, %3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)), this,
+        CellRect(slot));
     return true;
   }
   return QWidget::event(event);

@@ -3,10 +3,11 @@
 // (slot k at column k mod 16, row k div 16). A selected cell is drawn flat, the others raised;
 // each cell's hint is its red, green and blue. Clicks act on release, as THuePalette::Click
 // says; the grid never changes colours itself.
+#include <QtGui/qrgb.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
-#include <QtGui/qrgb.h>
 
 class THuePalette;
 

@@ -245,8 +245,8 @@ TEST_F(HuewrightForm, PickingOnThePictureSelectsAndDraggingNeedsPickMode) {
   EXPECT_EQ(SelectedSlots(Session().Char), std::vector<int>{254});
 
   Find<QToolButton>("PegaCor")->click();
-  Send(picture, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);   // index 0
-  Send(picture, QEvent::MouseMove, {10, 1}, Qt::NoButton, Qt::LeftButton);           // index 3
+  Send(picture, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);  // index 0
+  Send(picture, QEvent::MouseMove, {10, 1}, Qt::NoButton, Qt::LeftButton);          // index 3
   Send(picture, QEvent::MouseButtonRelease, {10, 1}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(SelectedSlots(Session().Char), (std::vector<int>{252, 254, 255}));
   Send(picture, QEvent::MouseButtonPress, {4, 1}, Qt::RightButton, Qt::RightButton);  // index 1
