@@ -61,6 +61,10 @@ THostApplication* HostLink() {
   return Host;
 }
 
+void* HostOwner(const THostApplication* host) {
+  return host && host->Size >= sizeof(THostApplication) ? host->Owner : nullptr;
+}
+
 QString HostFolder() {
   if (Host && Host->ExecutablePath && *Host->ExecutablePath)
     return QFileInfo(QString::fromUtf8(Host->ExecutablePath)).absolutePath();

@@ -14,6 +14,20 @@
 void InitHostLink(THostApplication* host);
 THostApplication* HostLink();
 
+// Remembers the host record while a tool's window runs; the record is the caller's, so it is
+// forgotten when the scope ends.
+class THostLinkScope {
+ public:
+  explicit THostLinkScope(THostApplication* host) { InitHostLink(host); }
+  ~THostLinkScope() { InitHostLink(nullptr); }
+  THostLinkScope(const THostLinkScope&) = delete;
+  THostLinkScope& operator=(const THostLinkScope&) = delete;
+};
+
+// The widget the host wants tool windows owned by; null without one (or from a host whose
+// record is too old to carry it).
+void* HostOwner(const THostApplication* host);
+
 // The folder of the host program (the running executable's when no host was given), and
 // its Temp/ folder with a closing slash.
 QString HostFolder();

@@ -5,22 +5,14 @@
 #include <vector>
 
 #include "palettes/act2.h"
+#include "plugins/HueFixtures.h"
 #include "plugins/huewright/HueSession.h"
 #include "sprites/gfx_pcx.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// A 4 x 2 sprite using indices 0-3 of a table whose entry i is (i, 255 - i, 2i).
-QImage Sprite() {
-  QImage sprite(4, 2, QImage::Format_Indexed8);
-  QList<QRgb> table;
-  for (int i = 0; i < 256; ++i) table << qRgb(i, 255 - i, (2 * i) & 0xff);
-  sprite.setColorTable(table);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) sprite.setPixel(x, y, static_cast<uint>(x));
-  return sprite;
-}
+using huefixtures::Sprite;
 
 void Select(THuePalette& palette, const std::vector<int>& picks) {
   palette.Selected.reset();

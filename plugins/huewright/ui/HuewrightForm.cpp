@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
+#include "app/ui/ToolWindow.h"
 #include "plugins/common/HostClient.h"
 #include "plugins/huewright/Huewright.h"
 #include "plugins/huewright/PaletteBurn.h"
@@ -37,11 +38,6 @@ namespace {
 const QString kImageFilter = QStringLiteral("ZSoft PaintBrush (*.pcx);;Windows Bitmap (*.bmp)");
 const QString kPcxFilter = QStringLiteral("ZSoft PaintBrush (*.pcx)");
 const QString kActFilter = QStringLiteral("Mugen Palette (*.act)");
-// The font the language files name when they name none.
-const QString kDefaultFont = QStringLiteral("MS Sans Serif");
-
-enum TColumn { NameColumn = 0, FolderColumn = 1 };
-
 // The colour effects in the order of their numbers (1-9), with the form's own names.
 struct TEffectName {
   const char* key;
@@ -59,13 +55,6 @@ constexpr TEffectName kEffects[] = {{"zRedBlue", "Swap Red and Blue"},
 
 const char* const kOffsetNames[3] = {"tRed", "tGreen", "tBlue"};
 const char* const kOffsetLabels[3] = {"R : ", "G : ", "B : "};
-
-struct TBusyCursor {
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 QScrollArea* Scrolled(QWidget* inside, const char* name) {
   auto* area = new QScrollArea;
@@ -225,11 +214,7 @@ THuewrightForm::THuewrightForm(QWidget* owner) : QDialog(owner), LastFolder_(QDi
   Remember(InsertBox_, "zInsertPal", false);
   InsertList_ = new QTreeWidget(InsertBox_);
   InsertList_->setObjectName(QStringLiteral("InsertList"));
-  InsertList_->setColumnCount(2);
-  InsertList_->setHeaderHidden(true);
-  InsertList_->setRootIsDecorated(false);
-  InsertList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  InsertList_->header()->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
+  toolfiles::SetUpList(InsertList_);
   auto* add = TextButton("Add", "zAdd", QStringLiteral("Add"));
   auto* del = TextButton("Del", "zRemove", QStringLiteral("Remove"));
   UseName_ = new QCheckBox(QStringLiteral("Keep the file names of the images"), InsertBox_);
@@ -387,7 +372,6 @@ QPushButton* THuewrightForm::TextButton(const char* name, const char* captionKey
 }
 
 void THuewrightForm::ApplyLanguage(const QString& languageFile, const QString& hostFont) {
-  QString family;
   if (!languageFile.isEmpty()) {
     const TzLang lang(languageFile);
     const QString strings = QStringLiteral("Strings");
@@ -411,16 +395,10 @@ void THuewrightForm::ApplyLanguage(const QString& languageFile, const QString& h
     ImageLabel_->setText(text("zImgOrPal", QStringLiteral("Image or palette")));
     for (int i = 0; i < EfeitoList_->count(); ++i)
       EfeitoList_->setItemText(i, text(kEffects[i].key, EfeitoList_->itemText(i)));
-    family = lang.Value(QStringLiteral("Info"), QStringLiteral("Font"), kDefaultFont);
   }
   CharLabel_->setText(CharLabel_->text() + u':');
   ImageLabel_->setText(ImageLabel_->text() + u':');
-  if (!hostFont.isEmpty()) family = hostFont;
-  if (!family.isEmpty()) {
-    QFont chosen = font();
-    chosen.setFamilies({family});
-    setFont(chosen);
-  }
+  ApplyToolFont(this, languageFile, hostFont);
 }
 
 void THuewrightForm::Start(const QImage& sprite) {
@@ -582,22 +560,11 @@ void THuewrightForm::SelectColorsClick() {
 // ---------------------------------------------------------------- inserting into pictures
 
 void THuewrightForm::AddInsertFiles(const QStringList& paths) {
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    auto* row = new QTreeWidgetItem(InsertList_);
-    row->setText(NameColumn, file.fileName());
-    row->setText(FolderColumn, QDir::toNativeSeparators(file.absolutePath()));
-  }
+  toolfiles::AddRows(InsertList_, paths);
 }
 
 QStringList THuewrightForm::InsertFiles() const {
-  QStringList files;
-  for (int i = 0; i < InsertList_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = InsertList_->topLevelItem(i);
-    files << QDir(QDir::fromNativeSeparators(row->text(FolderColumn)))
-                 .filePath(row->text(NameColumn));
-  }
-  return files;
+  return toolfiles::Rows(InsertList_);
 }
 
 void THuewrightForm::InsertAllClick() {
@@ -628,11 +595,8 @@ void THuewrightForm::InsertInto(const QString& chosenFile) {
 }
 
 bool RunHuewright(THostApplication* host) {
-  InitHostLink(host);
-  // The record is the caller's: it is not kept once the window is gone.
-  const auto forget = qScopeGuard([] { InitHostLink(nullptr); });
-  const bool full = host && host->Size >= sizeof(THostApplication);
-  THuewrightForm form(full ? static_cast<QWidget*>(host->Owner) : nullptr);
+  const THostLinkScope link(host);
+  THuewrightForm form(static_cast<QWidget*>(HostOwner(host)));
   form.ApplyLanguage(ToolLanguageFile(), HostFontName());
   form.Start(FetchSpriteBitmap(static_cast<qint16>(QueryCurrentSprite())));
   form.exec();

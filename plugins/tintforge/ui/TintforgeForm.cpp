@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
+#include "app/ui/ToolWindow.h"
 #include "plugins/common/HostClient.h"
 #include "plugins/tintforge/PaletteBuilder.h"
 #include "plugins/tintforge/Tintforge.h"
@@ -25,18 +26,6 @@ namespace {
 
 const QString kPcxFilter = QStringLiteral("ZSoft PaintBrush (*.pcx)");
 const QString kActFilter = QStringLiteral("Mugen Palette (*.act)");
-// The font the language files name when they name none.
-const QString kDefaultFont = QStringLiteral("MS Sans Serif");
-
-enum TColumn { NameColumn = 0, FolderColumn = 1 };
-
-struct TBusyCursor {
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -54,11 +43,7 @@ TMainFormTool::TMainFormTool(QWidget* owner) : QDialog(owner) {
   ImageLabel_->setObjectName(QStringLiteral("ImageLabel"));
   ImageList_ = new QTreeWidget(this);
   ImageList_->setObjectName(QStringLiteral("ImageList"));
-  ImageList_->setColumnCount(2);
-  ImageList_->setHeaderHidden(true);
-  ImageList_->setRootIsDecorated(false);
-  ImageList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ImageList_->header()->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
+  toolfiles::SetUpList(ImageList_);
   ImageLabel_->setBuddy(ImageList_);
 
   AddBut_ = Button("AddBut", QStringLiteral("Add"), this);
@@ -114,7 +99,6 @@ TMainFormTool::TMainFormTool(QWidget* owner) : QDialog(owner) {
 }
 
 void TMainFormTool::ApplyLanguage(const QString& languageFile, const QString& hostFont) {
-  QString family;
   if (!languageFile.isEmpty()) {
     const TzLang lang(languageFile);
     const QString strings = QStringLiteral("Strings");
@@ -131,33 +115,16 @@ void TMainFormTool::ApplyLanguage(const QString& languageFile, const QString& ho
     OptMin256_->setText(text("zGenMin256", OptMin256_->text()));
     OptOtm256_->setText(text("zGenOtm256", OptOtm256_->text()));
     ColorsWord_ = text("zColors", ColorsWord_);
-    family = lang.Value(QStringLiteral("Info"), QStringLiteral("Font"), kDefaultFont);
   }
-  if (!hostFont.isEmpty()) family = hostFont;
-  if (!family.isEmpty()) {
-    QFont chosen = font();
-    chosen.setFamilies({family});
-    setFont(chosen);
-  }
+  ApplyToolFont(this, languageFile, hostFont);
 }
 
 void TMainFormTool::AddFiles(const QStringList& paths) {
-  for (const QString& path : paths) {
-    const QFileInfo file(path);
-    auto* row = new QTreeWidgetItem(ImageList_);
-    row->setText(NameColumn, file.fileName());
-    row->setText(FolderColumn, QDir::toNativeSeparators(file.absolutePath()));
-  }
+  toolfiles::AddRows(ImageList_, paths);
 }
 
 QStringList TMainFormTool::Files() const {
-  QStringList files;
-  for (int i = 0; i < ImageList_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = ImageList_->topLevelItem(i);
-    files << QDir(QDir::fromNativeSeparators(row->text(FolderColumn)))
-                 .filePath(row->text(NameColumn));
-  }
-  return files;
+  return toolfiles::Rows(ImageList_);
 }
 
 void TMainFormTool::AddButClick() {
@@ -221,11 +188,8 @@ void TMainFormTool::ShowError(const QString& detail) {
 }
 
 bool RunTintforge(THostApplication* host) {
-  InitHostLink(host);
-  // The record is the caller's: it is not kept once the window is gone.
-  const auto forget = qScopeGuard([] { InitHostLink(nullptr); });
-  const bool full = host && host->Size >= sizeof(THostApplication);
-  TMainFormTool form(full ? static_cast<QWidget*>(host->Owner) : nullptr);
+  const THostLinkScope link(host);
+  TMainFormTool form(static_cast<QWidget*>(HostOwner(host)));
   form.ApplyLanguage(ToolLanguageFile(), HostFontName());
   return form.exec() == QDialog::Accepted;
 }

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <vector>
 
+#include "plugins/HueFixtures.h"
 #include "plugins/huewright/ui/ColorSelectionView.h"
 #include "plugins/huewright/ui/HuewrightForm.h"
 #include "plugins/huewright/ui/PaletteGrid.h"
@@ -27,16 +28,7 @@
 
 namespace {
 
-// A 4 x 2 sprite using indices 0-3 of a table whose entry i is (i, 255 - i, 2i).
-QImage Sprite() {
-  QImage sprite(4, 2, QImage::Format_Indexed8);
-  QList<QRgb> table;
-  for (int i = 0; i < 256; ++i) table << qRgb(i, 255 - i, (2 * i) & 0xff);
-  sprite.setColorTable(table);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) sprite.setPixel(x, y, static_cast<uint>(x));
-  return sprite;
-}
+using huefixtures::Sprite;
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
           Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
