@@ -697,11 +697,7 @@ void TMainForm::ApplyColors() {
 }
 
 TShell::TScriptEditor TMainForm::NewScriptEditor(QWidget* parent) {
-  auto* editor = new TMugenEditor(parent);
-  auto* lexer = new TSynMugenSyn(Ws_->Words, editor);
-  lexer->ApplyColors(Ws_->Config, palette());
-  editor->setLexer(lexer);
-  return {editor, editor};
+  return NewHighlightedEditor(parent, Ws_->Words, Ws_->Config, palette());
 }
 
 void TMainForm::ApplyCrossPicture() {

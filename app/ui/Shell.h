@@ -5,6 +5,8 @@
 // with a small fake shell.
 #include <QString>
 
+#include "app/ui/ScriptEditors.h"
+
 class QWidget;
 class TDesignArea;
 class TMessages;
@@ -53,10 +55,7 @@ class TShell {
   virtual TSearchSettings& Search() = 0;
   // A text editor as the script pages show theirs, owned by `parent`: the script
   // highlighting in the editor colours of the settings, the text kept byte for byte.
-  struct TScriptEditor {
-    QWidget* Widget = nullptr;
-    TTextBuffer* Text = nullptr;
-  };
+  using TScriptEditor = THighlightedEditor;
   virtual TScriptEditor NewScriptEditor(QWidget* parent) = 0;
 
   // The work area the sprite and animation pages draw in, and how it is used now.
