@@ -12,10 +12,10 @@ TElementSprite FlippedElement(const QImage& bitmap, QPoint axis, QPoint offset,
   TElementSprite element{bitmap, axis, offset};
   if (bitmap.isNull()) return element;
   const QString f = flip.trimmed().toUpper();
-  const bool horizontal = f == QLatin1String("H") || f == QLatin1String("HV") ||
-                          f == QLatin1String("VH");
-  const bool vertical = f == QLatin1String("V") || f == QLatin1String("HV") ||
-                        f == QLatin1String("VH");
+  const bool horizontal =
+      f == QLatin1String("H") || f == QLatin1String("HV") || f == QLatin1String("VH");
+  const bool vertical =
+      f == QLatin1String("V") || f == QLatin1String("HV") || f == QLatin1String("VH");
   QImage picture = bitmap;
   if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() > 0) {
     QList<QRgb> table = picture.colorTable();

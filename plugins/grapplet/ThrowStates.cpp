@@ -54,8 +54,8 @@ QString ThrowStatesText(const TThrowSettings& settings) {
        "value = -78", ""});
   add({"[State " + T + ", Throw]", "type = TargetState", "trigger1 = AnimElem = " + N(m),
        "value = " + V, ""});
-  add({"[State " + T + ", State End]", "type = ChangeState", "trigger1 = AnimTime = 0",
-       "value = 0", "ctrl = 1", ""});
+  add({"[State " + T + ", State End]", "type = ChangeState", "trigger1 = AnimTime = 0", "value = 0",
+       "ctrl = 1", ""});
   add({kSeparator});
 
   add({"[Statedef " + U + "]", "type = A", "movetype = H", "physics = N", "velset = 0,0", ""});

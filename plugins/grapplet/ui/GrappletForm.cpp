@@ -1,5 +1,7 @@
 #include "plugins/grapplet/ui/GrappletForm.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,7 +14,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/Config.h"
 #include "app/IniFile.h"
@@ -304,9 +305,9 @@ void TForm1::ShowOpponent() {
 }
 
 void TForm1::PlaceOpponent() {
-  Stage_->SetOpponent(Opponent_.Picture,
-                      OpponentTopLeft(Stage_->CrossTopLeft(), QPoint(TBX_->value(), TBY_->value()),
-                                      P2Correction_));
+  Stage_->SetOpponent(
+      Opponent_.Picture,
+      OpponentTopLeft(Stage_->CrossTopLeft(), QPoint(TBX_->value(), TBY_->value()), P2Correction_));
   Stage_->SetOpponentInFront(P1SprPrior_->value() <= 0);
 }
 

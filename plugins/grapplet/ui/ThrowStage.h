@@ -8,6 +8,10 @@
 
 class TThrowStage : public QWidget {
   Q_OBJECT
+  // Where the opponent's picture is drawn (for finding it without the class).
+  Q_PROPERTY(QPoint opponentCentre READ OpponentCentre)
+  // Neither fighter has a picture to show.
+  Q_PROPERTY(bool blank READ Blank)
 
  public:
   static constexpr int kCrossSize = 16;
@@ -20,6 +24,10 @@ class TThrowStage : public QWidget {
   const QImage& AttackerPicture() const { return Attacker_.Picture; }
   const QImage& OpponentPicture() const { return Opponent_.Picture; }
   bool OpponentInFront() const { return OpponentInFront_; }
+  bool Blank() const { return Attacker_.Picture.isNull() && Opponent_.Picture.isNull(); }
+  QPoint OpponentCentre() const {
+    return QRect(Opponent_.TopLeft, Opponent_.Picture.size()).center();
+  }
 
   void SetAttacker(const QImage& picture, QPoint topLeft);
   void SetOpponent(const QImage& picture, QPoint topLeft);

@@ -1,0 +1,39 @@
+// Grapplet's window without a program: empty lists, and the checks on what is typed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include "plugins/grapplet/ui/GrappletForm.h"
+#include "support/UiSupport.h"
+
+namespace {
+
+TEST(GrappletForm, AGrabStateThatIsNoNumberIsToldOnceAndChangesNothing) {
+  TForm1 form(QStringLiteral(MV_SOURCE_DIR "/data"));
+  form.Show();
+  const QString good = form.Text();
+  ASSERT_TRUE(good.startsWith("[Statedef 800]\r\n"));
+  EXPECT_TRUE(good.contains("trigger1 = AnimElem = 0\r\n")) << "no opponent elements";
+
+  auto* state = form.findChild<QLineEdit*>("p1SDef");
+  state->setText("8OO");
+  QStringList told;
+  mvtest::EveryModal boxes([&](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) told << box->text();
+    w->close();
+  });
+  emit state->editingFinished();
+  form.findChild<QSpinBox*>("TBX")->setValue(12);  // any later change tries again
+  QApplication::processEvents();
+  EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+  EXPECT_TRUE(told.value(0).contains("8OO"));
+  EXPECT_EQ(form.Text(), good);
+
+  state->setText("1200");
+  emit state->editingFinished();
+  EXPECT_TRUE(form.Text().startsWith("[Statedef 1200]\r\n"));
+}
+
+}  // namespace
