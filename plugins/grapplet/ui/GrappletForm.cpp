@@ -18,12 +18,12 @@
 #include "app/Config.h"
 #include "app/IniFile.h"
 #include "app/Lang.h"
+#include "app/ui/ScriptHighlighting.h"
 #include "app/ui/ToolWindow.h"
 #include "plugins/common/HostClient.h"
 #include "plugins/grapplet/Grapplet.h"
 #include "plugins/grapplet/ui/ThrowStage.h"
 #include "scripts/MugenTokens.h"
-#include "scripts/TextDocument.h"
 
 namespace {
 
@@ -142,15 +142,21 @@ TForm1::TForm1(const QString& programFolder, QWidget* owner) : QDialog(owner) {
   preview->addWidget(Stage_, 1);
   preview->addWidget(PlayAnim_);
 
-  Editor_ = NewHighlightedEditor(this, LoadMugenWords(programFolder),
-                                 ReadConfig(TIniFile(programFolder + "/Config.mvc")), palette());
-  Editor_.Widget->setObjectName(QStringLiteral("Editor"));
-  Editor_.Widget->setMinimumWidth(360);
+  Editor_ = new QsciScintilla(this);
+  Editor_->setObjectName(QStringLiteral("Editor"));
+  Editor_->setUtf8(false);
+  Editor_->setEolMode(QsciScintilla::EolWindows);
+  Editor_->setMarginLineNumbers(0, true);
+  Editor_->setMarginWidth(0, QStringLiteral("0000"));
+  Editor_->setLexer(NewScriptHighlighter(LoadMugenWords(programFolder),
+                                         ReadConfig(TIniFile(programFolder + "/Config.mvc")),
+                                         palette(), Editor_));
+  Editor_->setMinimumWidth(360);
 
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(controls);
   layout->addLayout(preview, 1);
-  layout->addWidget(Editor_.Widget, 1);
+  layout->addWidget(Editor_, 1);
   resize(1180, 600);
 
   connect(P1Anim_, &QComboBox::currentIndexChanged, this, &TForm1::Generate);
@@ -236,7 +242,7 @@ TThrowSettings TForm1::Settings() const {
 }
 
 QString TForm1::Text() const {
-  return QString::fromLatin1(Editor_.Text->Bytes());
+  return Editor_->text();
 }
 
 void TForm1::Generate() {
@@ -256,10 +262,9 @@ void TForm1::Generate() {
     return;
   }
   ToldBadState_.clear();
-  auto* editor = static_cast<QsciScintilla*>(Editor_.Widget);
-  const int top = editor->firstVisibleLine();
-  Editor_.Text->SetBytes(text.toLatin1());
-  editor->setFirstVisibleLine(top);
+  const int top = Editor_->firstVisibleLine();
+  Editor_->setText(text);
+  Editor_->setFirstVisibleLine(top);
 }
 
 void TForm1::AttackerAnimChanged() {

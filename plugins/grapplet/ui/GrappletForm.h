@@ -6,7 +6,6 @@
 #include <QString>
 #include <vector>
 
-#include "app/ui/ScriptEditors.h"
 #include "plugins/grapplet/ThrowPreview.h"
 #include "plugins/grapplet/ThrowStates.h"
 
@@ -17,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class QsciScintilla;
 class TThrowStage;
 
 class TForm1 : public QDialog {
@@ -80,6 +80,6 @@ class TForm1 : public QDialog {
   QLineEdit* VSY_;
   QSlider* PlayAnim_;
   TThrowStage* Stage_;
-  THighlightedEditor Editor_;
+  QsciScintilla* Editor_;
   QPushButton* Insert_;
 };

@@ -1,8 +1,10 @@
 // Grapplet's window without a program: empty lists, and the checks on what is typed.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "plugins/grapplet/ui/GrappletForm.h"
@@ -34,6 +36,25 @@ TEST(GrappletForm, AGrabStateThatIsNoNumberIsToldOnceAndChangesNothing) {
   state->setText("1200");
   emit state->editingFinished();
   EXPECT_TRUE(form.Text().startsWith("[Statedef 1200]\r\n"));
+}
+
+TEST(GrappletForm, TextsComeFromTheLanguageFileOrTheFormsOwn) {
+  struct TCase {
+    QString file, title, insert, release;
+  };
+  const TCase cases[] = {
+      {"", "Grapplet", "Insert", "Release"},
+      {MV_SOURCE_DIR "/data/Languages/Portugues-Brasil.mvl", "Grapplet (criador de arremessos)",
+       "Inserir", "Soltura"},
+  };
+  for (const TCase& c : cases) {
+    TForm1 form(QStringLiteral(MV_SOURCE_DIR "/data"));
+    form.ApplyLanguage(c.file, "DejaVu Serif");
+    EXPECT_EQ(form.windowTitle(), c.title);
+    EXPECT_EQ(form.findChild<QPushButton*>("Insert")->text(), c.insert);
+    EXPECT_EQ(form.findChild<QGroupBox*>("EndBox")->title(), c.release);
+    EXPECT_EQ(form.font().families().value(0), "DejaVu Serif") << "the host's font";
+  }
 }
 
 }  // namespace
