@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstdint>
 
 #include "plugins/common/HostLink.h"
 
@@ -77,3 +78,22 @@ QStringList QueryActionNumbers();
 // Inserts `text` at the caret of editor `editor` (0 CMD, 1 script, 2 notepad). Posted without
 // waiting: the program inserts it when its event loop next runs.
 void SendText(quint8 editor, const QString& text);
+
+// The three functions the program looks up in a tool library: its menu kind (0 Tools menu, 1 CMD,
+// 2 CNS/ST, 3 Notepad), its display name (the language key, or `fallback` without one) and its
+// run, `run(THostApplication*)` answering whether the tool ended with OK. Nothing may unwind
+// into the program's own frames across the library boundary.
+#define MV_TOOL_EXPORTS(kind, nameKey, fallback, run)              \
+  MV_TOOL_EXPORT std::uint8_t GetPluginType() {                    \
+    return kind;                                                   \
+  }                                                                \
+  MV_TOOL_EXPORT const char* GetPluginName() {                     \
+    return ToolDisplayName(nameKey, fallback);                     \
+  }                                                                \
+  MV_TOOL_EXPORT std::uint8_t PluginExec(THostApplication* host) { \
+    try {                                                          \
+      return run(host) ? 1 : 0;                                    \
+    } catch (...) {                                                \
+      return 0;                                                    \
+    }                                                              \
+  }
