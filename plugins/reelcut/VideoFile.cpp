@@ -118,10 +118,10 @@ struct TInput {
     // On failure avformat_open_input frees the context it was given.
     if (avformat_open_input(&Format, bytes ? nullptr : url.constData(), nullptr, nullptr) < 0) {
       Format = nullptr;
-      return QStringLiteral("Not a video file FFmpeg can read");
+      return QStringLiteral("Not a video file that can be read");
     }
     if (avformat_find_stream_info(Format, nullptr) < 0)
-      return QStringLiteral("Not a video file FFmpeg can read");
+      return QStringLiteral("Not a video file that can be read");
     return {};
   }
 };

@@ -149,6 +149,28 @@ QByteArray PatchPictureHeader(QByteArray bytes, int fieldOffset, qint32 value) {
   return bytes;
 }
 
+// Sets the frame count of the first stream header (the video's), 32 bytes into it.
+QByteArray PatchStreamLength(QByteArray bytes, quint32 frames) {
+  const qsizetype at = bytes.indexOf("strh");
+  if (at < 0) return {};
+  qToLittleEndian<quint32>(frames, bytes.data() + at + 8 + 32);
+  return bytes;
+}
+
+// Without a count in the header, or with one the file cannot hold, the frames are counted.
+TEST_F(VideoFileTest, FramesAreCountedWhenTheHeaderDoesNotTell) {
+  const QByteArray good = mvtest::ReadAll(Written("count.avi"));
+  for (quint32 claimed : {0u, 0x7fffffffu}) {
+    SCOPED_TRACE(claimed);
+    const QByteArray bytes = PatchStreamLength(good, claimed);
+    ASSERT_FALSE(bytes.isEmpty());
+    TVideoFile video;
+    ASSERT_EQ(video.OpenBytes(bytes), QString());
+    EXPECT_EQ(video.FrameCount(), 3);
+    ExpectFrames(video, {0, 1, 2, 0});
+  }
+}
+
 TEST_F(VideoFileTest, UnreadableFilesAreRefusedWithAReason) {
   const QByteArray good = mvtest::ReadAll(Written("good.avi"));
   ASSERT_FALSE(good.isEmpty());
@@ -162,23 +184,28 @@ TEST_F(VideoFileTest, UnreadableFilesAreRefusedWithAReason) {
 
   struct TCase {
     const char* Name;
-    QByteArray Bytes;  // written to the file; the file is left absent when null
+    QByteArray Bytes;      // written to the file; the file is left absent when null
+    const char* Mentions;  // what the reason names, where it names something
   };
   const TCase cases[] = {
-      {"missing", QByteArray()},
-      {"empty", QByteArray("")},
-      {"junk", QByteArray(4000, '\x5a')},
-      {"truncated", good.left(64)},
-      {"audio only", mvtest::ReadAll(audioOnly)},
-      {"too wide", wide},
-      {"too tall", tall},
+      {"missing", QByteArray(), "missing.avi"},
+      {"empty", QByteArray(""), nullptr},
+      {"junk", QByteArray(4000, '\x5a'), nullptr},
+      {"truncated", good.left(64), nullptr},
+      {"audio only", mvtest::ReadAll(audioOnly), "video stream"},
+      {"too wide", wide, "8193"},
+      {"too tall", tall, "100000"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = dir_.filePath(QString::fromLatin1(c.Name) + ".avi");
     if (!c.Bytes.isNull()) mvtest::WriteAll(path, c.Bytes);
     TVideoFile video;
-    EXPECT_FALSE(video.Open(path).isEmpty());
+    const QString reason = video.Open(path);
+    EXPECT_FALSE(reason.isEmpty());
+    if (c.Mentions) {
+      EXPECT_TRUE(reason.contains(QLatin1String(c.Mentions))) << reason.toStdString();
+    }
     EXPECT_FALSE(video.IsOpen());
     EXPECT_EQ(video.FrameCount(), 0);
     EXPECT_TRUE(video.Frame(0).isNull());
