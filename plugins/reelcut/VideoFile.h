@@ -52,5 +52,7 @@ class TVideoFile {
 
  private:
   struct TState;
+  // Finds the streams and the decoder of the input State_ has just opened; closes on failure.
+  QString OpenStreams();
   std::unique_ptr<TState> State_;
 };
