@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -20,6 +21,15 @@ struct TBusyCursor {
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
+
+// A push button named for the tests and the language file, that Enter in the window's fields
+// does not press.
+inline QPushButton* NewToolButton(const char* name, const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
 
 // The window takes the font named by the key Font of the section Info of `languageFile`
 // ("MS Sans Serif" when the file names none); a font name from the host wins over the file's.

@@ -364,9 +364,7 @@ QToolButton* THuewrightForm::ToolButton(const char* name, THueIcon icon, const c
 
 QPushButton* THuewrightForm::TextButton(const char* name, const char* captionKey,
                                         const QString& caption) {
-  auto* button = new QPushButton(caption, this);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  QPushButton* button = NewToolButton(name, caption, this);
   Remember(button, captionKey, false);
   return button;
 }

@@ -26,13 +26,6 @@ namespace {
 
 const QString kPcxFilter = QStringLiteral("ZSoft PaintBrush (*.pcx)");
 const QString kActFilter = QStringLiteral("Mugen Palette (*.act)");
-QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 TMainFormTool::TMainFormTool(QWidget* owner) : QDialog(owner) {
@@ -46,10 +39,10 @@ TMainFormTool::TMainFormTool(QWidget* owner) : QDialog(owner) {
   toolfiles::SetUpList(ImageList_);
   ImageLabel_->setBuddy(ImageList_);
 
-  AddBut_ = Button("AddBut", QStringLiteral("Add"), this);
-  DelBut_ = Button("DelBut", QStringLiteral("Delete"), this);
-  GenerateBut_ = Button("GenerateBut", QStringLiteral("Generate"), this);
-  CloseBut_ = Button("CloseBut", QStringLiteral("Close"), this);
+  AddBut_ = NewToolButton("AddBut", QStringLiteral("Add"), this);
+  DelBut_ = NewToolButton("DelBut", QStringLiteral("Delete"), this);
+  GenerateBut_ = NewToolButton("GenerateBut", QStringLiteral("Generate"), this);
+  CloseBut_ = NewToolButton("CloseBut", QStringLiteral("Close"), this);
 
   OptionsBox_ = new QGroupBox(QStringLiteral("Options:"), this);
   OptionsBox_->setObjectName(QStringLiteral("OptionsBox"));

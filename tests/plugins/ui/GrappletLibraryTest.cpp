@@ -7,13 +7,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <set>
 
+#include "ToolLibrarySupport.h"
 #include "plugins/common/HostLink.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
@@ -41,14 +41,10 @@ void Drag(QWidget* on, QPoint from, QPoint to) {
 }
 
 TEST(GrappletExports, IsACnsMenuToolThatRunsWithoutAProgram) {
-  QLibrary library(QStringLiteral(MV_BIN_DIR "/Tools/Grapplet.so"));
-  ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-  auto type = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
-  auto name = reinterpret_cast<TGetPluginName>(library.resolve("GetPluginName"));
-  auto exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
-  ASSERT_TRUE(type && name && exec);
-  EXPECT_EQ(type(), 2);
-  EXPECT_FALSE(QString::fromUtf8(name()).isEmpty());
+  mvtest::TToolLibrary tool("Grapplet.so");
+  ASSERT_TRUE(tool.Load());
+  EXPECT_EQ(tool.Type(), 2);
+  EXPECT_FALSE(QString::fromUtf8(tool.Name()).isEmpty());
   // No host: empty lists, and still a text with empty animation numbers.
   QString text;
   int actions = -1;
@@ -57,11 +53,10 @@ TEST(GrappletExports, IsACnsMenuToolThatRunsWithoutAProgram) {
     text = w->findChild<QsciScintilla*>("Editor")->text();
     w->close();
   });
-  EXPECT_EQ(exec(nullptr), 0);
+  EXPECT_EQ(tool.Exec(nullptr), 0);
   EXPECT_EQ(actions, 0);
   EXPECT_TRUE(text.startsWith("[Statedef 800]\r\n")) << text.left(80).toStdString();
   EXPECT_TRUE(text.contains("anim = \r\n")) << "no animation to name";
-  library.unload();
 }
 
 struct GrappletLibrary : mvtest::MainWindowTest {

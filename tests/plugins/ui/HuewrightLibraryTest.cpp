@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibrary>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
+#include "ToolLibrarySupport.h"
 #include "app/ui/ToolHost.h"
 #include "palettes/PaletteDocument.h"
 #include "palettes/act2.h"
@@ -37,23 +37,18 @@ struct HuewrightLibrary : mvtest::MainWindowTest {
 };
 
 TEST(HuewrightExports, IsAToolsMenuToolThatNeverReportsOk) {
-  QLibrary library(QStringLiteral(MV_BIN_DIR "/Tools/Huewright.so"));
-  ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-  auto type = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
-  auto name = reinterpret_cast<TGetPluginName>(library.resolve("GetPluginName"));
-  auto exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
-  ASSERT_TRUE(type && name && exec);
-  EXPECT_EQ(type(), 0);
-  EXPECT_FALSE(QString::fromUtf8(name()).isEmpty());
+  mvtest::TToolLibrary tool("Huewright.so");
+  ASSERT_TRUE(tool.Load());
+  EXPECT_EQ(tool.Type(), 0);
+  EXPECT_FALSE(QString::fromUtf8(tool.Name()).isEmpty());
   // Alone, with no program: an empty window that answers "not OK" however it is left.
   QString title;
   mvtest::WhenModal([&](QWidget* w) {
     title = w->windowTitle();
     w->close();
   });
-  EXPECT_EQ(exec(nullptr), 0);
+  EXPECT_EQ(tool.Exec(nullptr), 0);
   EXPECT_TRUE(title.startsWith("Huewright")) << title.toStdString();
-  library.unload();
 }
 
 // The toolbar button runs the tool on the selected sprite; its palette saved as ACT and opened

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "ToolLibrarySupport.h"
 #include "app/IniFile.h"
 #include "app/Lang.h"
 #include "plugins/common/HostLink.h"
@@ -17,21 +17,17 @@
 namespace {
 
 struct TintforgeLibrary : ::testing::Test {
-  QLibrary library{QStringLiteral(MV_BIN_DIR "/Tools/Tintforge.so")};
+  mvtest::TToolLibrary tool{"Tintforge.so"};
   TGetPluginType getType = nullptr;
   TGetPluginName getName = nullptr;
   TPluginExec exec = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    getType = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
-    getName = reinterpret_cast<TGetPluginName>(library.resolve("GetPluginName"));
-    exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
-    ASSERT_NE(getType, nullptr);
-    ASSERT_NE(getName, nullptr);
-    ASSERT_NE(exec, nullptr);
+    ASSERT_TRUE(tool.Load());
+    getType = tool.Type;
+    getName = tool.Name;
+    exec = tool.Exec;
   }
-  void TearDown() override { library.unload(); }
 };
 
 // The name the library should give inside this test program: the library reads the settings
