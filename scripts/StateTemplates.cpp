@@ -1,6 +1,5 @@
 #include "scripts/StateTemplates.h"
 
-#include <QList>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -9,22 +8,47 @@ namespace {
 
 // Each template is one entry per line. A name in braces stands for a field's value; nothing
 // else in the lines is ever touched, so the blanks stay exactly as the author expects them.
+// clang-format off
 constexpr const char* kIntro[] = {
-    "[Statedef 190]", "type = S",           "ctrl = 0",
-    "anim = {Anim}",  "velset = 0,0,0",     "",
-    "[State 192, 2]", "type = ChangeState", "trigger1 = AnimTime = -10",
+    "[Statedef 190]",
+    "type = S",
+    "ctrl = 0",
+    "anim = {Anim}",
+    "velset = 0,0,0",
+    "",
+    "[State 192, 2]",
+    "type = ChangeState",
+    "trigger1 = AnimTime = -10",
     "value = 0",
 };
 constexpr const char* kWin[] = {
-    "[Statedef 181]", "type = S",        "ctrl = 0",
-    "anim = {Anim}",  "facing = 1",      "pos = 0,0",
-    "postype = p1",   "velset = 0,0",    "",
-    "[State 181, 1]", "type = NotHitBy", "trigger1 = 1",
-    "value = SCA",    "time = 1",
+    "[Statedef 181]",
+    "type = S",
+    "ctrl = 0",
+    "anim = {Anim}",
+    "facing = 1",
+    "pos = 0,0",
+    "postype = p1",
+    "velset = 0,0",
+    "",
+    "[State 181, 1]",
+    "type = NotHitBy",
+    "trigger1 = 1",
+    "value = SCA",
+    "time = 1",
 };
 constexpr const char* kLose[] = {
-    "[Statedef 170]", "type = S",        "ctrl = 0",     "anim = {Anim}", "velset = 0,0", "",
-    "[State 170, 1]", "type = NotHitBy", "trigger1 = 1", "value = SCA",   "time = 1",
+    "[Statedef 170]",
+    "type = S",
+    "ctrl = 0",
+    "anim = {Anim}",
+    "velset = 0,0",
+    "",
+    "[State 170, 1]",
+    "type = NotHitBy",
+    "trigger1 = 1",
+    "value = SCA",
+    "time = 1",
 };
 constexpr const char* kRunForward[] = {
     "[Statedef 100]",
@@ -104,8 +128,11 @@ constexpr const char* kAttack[] = {
     "air.hittime = 12",
 };
 constexpr const char* kAttackEnd[] = {
-    "[State {StateDef}, end]", "type = ChangeState", "trigger1 = AnimTime = 0",
-    "value = {EndState}",      "ctrl = 1",
+    "[State {StateDef}, end]",
+    "type = ChangeState",
+    "trigger1 = AnimTime = 0",
+    "value = {EndState}",
+    "ctrl = 1",
 };
 constexpr const char* kProjectile[] = {
     "[StateDef {StateDef}]",
@@ -389,6 +416,7 @@ constexpr const char* kHelper[] = {
     "type = DestroySelf",
     "trigger1 = animTime = 0",
 };
+// clang-format on
 
 using TValues = std::initializer_list<std::pair<QByteArrayView, QByteArray>>;
 
@@ -423,6 +451,7 @@ QByteArray FillLine(QByteArrayView line, const TValues& values) {
 
 void Append(QByteArray& text, std::span<const char* const> lines, const TValues& values) {
   for (const char* line : lines) {
+    // Every line after the first starts on a line of its own.
     if (!text.isEmpty()) text += "\r\n";
     text += FillLine(line, values);
   }
@@ -477,7 +506,7 @@ QByteArray AttackStates(const TAttackFields& fields) {
   QByteArray text = Fill(kAttack, values);
   // In the air the engine's landing states take over, so no end controller is written.
   if (fields.Type != TAttackType::Air) {
-    text += "\r\n";
+    text += "\r\n";  // the empty line before the end controller
     Append(text, kAttackEnd, values);
   }
   return text;

@@ -5,6 +5,7 @@
 
 namespace mvtest::listings {
 
+// clang-format off
 const std::vector<const char*> kAirPunch = {
     "[StateDef 250]",
     "type = A",
@@ -241,19 +242,45 @@ const std::vector<const char*> kProjectile = {
     "ctrl = 1",
 };
 const std::vector<const char*> kIntro = {
-    "[Statedef 190]", "type = S",           "ctrl = 0",
-    "anim = 191",     "velset = 0,0,0",     "",
-    "[State 192, 2]", "type = ChangeState", "trigger1 = AnimTime = -10",
+    "[Statedef 190]",
+    "type = S",
+    "ctrl = 0",
+    "anim = 191",
+    "velset = 0,0,0",
+    "",
+    "[State 192, 2]",
+    "type = ChangeState",
+    "trigger1 = AnimTime = -10",
     "value = 0",
 };
 const std::vector<const char*> kWin = {
-    "[Statedef 181]",  "type = S",     "ctrl = 0",     "anim = 181", "facing = 1",
-    "pos = 0,0",       "postype = p1", "velset = 0,0", "",           "[State 181, 1]",
-    "type = NotHitBy", "trigger1 = 1", "value = SCA",  "time = 1",
+    "[Statedef 181]",
+    "type = S",
+    "ctrl = 0",
+    "anim = 181",
+    "facing = 1",
+    "pos = 0,0",
+    "postype = p1",
+    "velset = 0,0",
+    "",
+    "[State 181, 1]",
+    "type = NotHitBy",
+    "trigger1 = 1",
+    "value = SCA",
+    "time = 1",
 };
 const std::vector<const char*> kLose = {
-    "[Statedef 170]", "type = S",        "ctrl = 0",     "anim = 170",  "velset = 0,0", "",
-    "[State 170, 1]", "type = NotHitBy", "trigger1 = 1", "value = SCA", "time = 1",
+    "[Statedef 170]",
+    "type = S",
+    "ctrl = 0",
+    "anim = 170",
+    "velset = 0,0",
+    "",
+    "[State 170, 1]",
+    "type = NotHitBy",
+    "trigger1 = 1",
+    "value = SCA",
+    "time = 1",
 };
 const std::vector<const char*> kRunForward = {
     "[Statedef 100]",
@@ -481,5 +508,6 @@ const std::vector<const char*> kHelper = {
     "type = DestroySelf",
     "trigger1 = animTime = 0",
 };
+// clang-format on
 
 }  // namespace mvtest::listings
