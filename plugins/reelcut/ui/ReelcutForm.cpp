@@ -1,6 +1,7 @@
 #include "plugins/reelcut/ui/ReelcutForm.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -50,6 +51,8 @@ TReelcutForm::TReelcutForm(QWidget* owner) : QDialog(owner), LastFolder_(QDir::h
   AVIPlay_->setObjectName(QStringLiteral("AVIPlay"));
   AVIPlay_->SetPlaySound(false);
   AVIPlay_->SetTransparent(false);
+  AVIPlay_->installEventFilter(this);
+  AVIPlay_->setCursor(Qt::PointingHandCursor);
   // The player takes the video's size, centred on the panel; a video larger than the panel
   // scrolls.
   auto* scroll = new QScrollArea(DisplayPanel_);
@@ -85,6 +88,14 @@ TReelcutForm::TReelcutForm(QWidget* owner) : QDialog(owner), LastFolder_(QDir::h
   connect(ListView1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && AVIPlay_->IsOpen()) AVIPlay_->SetCurrentFrame(row);
   });
+}
+
+bool TReelcutForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AVIPlay_ && event->type() == QEvent::MouseButtonPress && AVIPlay_->IsOpen()) {
+    AVIPlay_->SetActive(!AVIPlay_->Active());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TReelcutForm::ApplyLanguage(const QString& languageFile, const QString& hostFont) {

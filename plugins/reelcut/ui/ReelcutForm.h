@@ -35,6 +35,10 @@ class TReelcutForm : public QDialog {
   // Checks exactly the selected rows.
   void SelectedClick();
 
+ protected:
+  // A click on the player pauses or resumes it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ShowMessage(const QString& text, bool error);
 

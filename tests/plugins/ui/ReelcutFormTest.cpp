@@ -1,9 +1,11 @@
 // Reelcut's dialog and player on videos written by the test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -66,6 +68,12 @@ TEST_F(ReelcutForm, FramesAreListedAndTheCheckedOnesSavedByNumber) {
   ASSERT_TRUE(form.OpenVideo(walk));
   EXPECT_EQ(Rows(), (QStringList{"Frame 0", "Frame 1", "Frame 2"}));
   EXPECT_TRUE(form.Player()->Active()) << "the video plays once opened";
+  for (const bool playing : {false, true}) {
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Player(), &click);
+    EXPECT_EQ(form.Player()->Active(), playing) << "a click pauses and resumes";
+  }
   Check({0, 2});
   EXPECT_EQ(form.CheckedFrames(), (QList<int>{0, 2}));
 
@@ -177,6 +185,23 @@ TEST_F(ReelcutForm, ATransparentPlayerKeysOutTheBottomLeftColour) {
   EXPECT_EQ(seen.pixel(2, 2), Frames(1)[0].pixel(2, 2));
   player->SetTransparent(false);
   EXPECT_EQ(parent.grab().toImage().pixel(0, 3), qRgb(255, 255, 255));
+}
+
+TEST(ReelcutTexts, CaptionsComeFromTheLanguageFileOrTheFormsOwn) {
+  struct TCase {
+    QString file, open, all;
+  };
+  const TCase cases[] = {
+      {"", "Open Video...", "All"},
+      {MV_SOURCE_DIR "/data/Languages/English-USA.mvl", "Open Video...", "Toggle All"},
+  };
+  for (const TCase& c : cases) {
+    TReelcutForm form;
+    form.ApplyLanguage(c.file, "DejaVu Serif");
+    EXPECT_EQ(form.findChild<QPushButton*>("Button1")->text(), c.open);
+    EXPECT_EQ(form.findChild<QPushButton*>("Button3")->text(), c.all);
+    EXPECT_EQ(form.font().families().value(0), "DejaVu Serif");
+  }
 }
 
 TEST(ReelcutExports, IsAToolsMenuToolThatNeverReportsOk) {
