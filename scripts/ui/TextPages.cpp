@@ -1,14 +1,17 @@
 #include "scripts/ui/TextPages.h"
 
+#include <QButtonGroup>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/DefinitionDocument.h"
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -20,7 +23,10 @@
 #include "app/ui/YesNoForm.h"
 #include "scripts/StateListModel.h"
 #include "scripts/TextFiles.h"
+#include "scripts/VariableList.h"
+#include "scripts/ui/GeneratorPanel.h"
 #include "scripts/ui/MugenLexer.h"
+#include "scripts/ui/SnippetList.h"
 #include "scripts/ui/TextEditor.h"
 
 namespace {
@@ -271,9 +277,83 @@ TScriptPage::TScriptPage(TShell* shell) : TTextPage(shell) {
           [this](const QModelIndex& index) { JumpToState(index.row()); });
   QPushButton* update = UpdateButton("UpdateSt");
   connect(update, &QPushButton::clicked, this, &TScriptPage::RefreshStates);
+
+  // The side of the page shows either the generators ("ADD") or the state list ("ST").
+  auto* stAdd = Named(new QPushButton(QStringLiteral("Add")), "stAdd", "zAdd");
+  auto* stStat = Named(new QPushButton(QStringLiteral("States")), "stStat", "zStates");
+  auto* switchGroup = new QButtonGroup(this);
+  for (QPushButton* button : {stAdd, stStat}) {
+    button->setCheckable(true);
+    switchGroup->addButton(button);
+  }
+  auto* generators = new TGeneratorPanel;
+  connect(generators, &TGeneratorPanel::InsertText, this, &TScriptPage::InsertAtCaret);
+  auto* variables = Named(new QPushButton(QStringLiteral("Variable List")), "VarBut", "zVarList");
+  connect(variables, &QPushButton::clicked, this, &TScriptPage::VariableListClick);
+  auto* snippets = new TSnippetList(shell);
+  connect(snippets, &TSnippetList::InsertText, this, &TScriptPage::InsertAtCaret);
+  auto* addPage = new QWidget;
+  addPage->setObjectName(QStringLiteral("AddPage"));
+  auto* add = new QVBoxLayout(addPage);
+  add->setContentsMargins(0, 0, 0, 0);
+  add->addWidget(generators);
+  add->addWidget(variables);
+  add->addWidget(snippets, 1);
+  auto* statePage = new QWidget;
+  statePage->setObjectName(QStringLiteral("ST"));
+  auto* states = new QVBoxLayout(statePage);
+  states->setContentsMargins(0, 0, 0, 0);
+  states->addWidget(List_, 1);
+  states->addWidget(update);
+  SidePages_ = new QStackedWidget;
+  SidePages_->setObjectName(QStringLiteral("SidePages"));
+  SidePages_->addWidget(addPage);
+  SidePages_->addWidget(statePage);
+  connect(stAdd, &QPushButton::toggled, this, [this](bool on) {
+    if (on) ShowGenerators(true);
+  });
+  connect(stStat, &QPushButton::toggled, this, [this](bool on) {
+    if (on) ShowGenerators(false);
+  });
+  auto* switches = new QHBoxLayout;
+  switches->addWidget(stAdd);
+  switches->addWidget(stStat);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(List_, 1);
-  layout->addWidget(update);
+  layout->addLayout(switches);
+  layout->addWidget(SidePages_, 1);
+  stAdd->setChecked(true);
+}
+
+void TScriptPage::ShowGenerators(bool generators) {
+  SidePages_->setCurrentIndex(generators ? 0 : 1);
+  const char* name = generators ? "stAdd" : "stStat";
+  if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name));
+      button && !button->isChecked())
+    button->setChecked(true);
+}
+
+void TScriptPage::InsertAtCaret(const QByteArray& text) {
+  if (text.isEmpty()) return;
+  Editor_->ReplaceSelection(text);
+  Editor_->setFocus();
+}
+
+void TScriptPage::VariableListClick() {
+  const TDefinitionDocument& definition = Workspace_->Definition;
+  const QString folder =
+      definition.FileName().isEmpty() ? QString() : QFileInfo(definition.FileName()).absolutePath();
+  const QList<QByteArray> sources =
+      folder.isEmpty() ? QList<QByteArray>() : VariableListSources(definition.Fields(), folder);
+  const QByteArray before = Editor_->Bytes();
+  const TVariableListEdit edit = ReplaceVariableList(before, ScanVariables(sources));
+  // Only what changed is replaced, as one undo step: the earlier list (if any) and the end.
+  qsizetype same = 0;
+  while (same < before.size() && same < edit.Text.size() && before[same] == edit.Text[same]) ++same;
+  Editor_->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(same),
+                         static_cast<long>(before.size()));
+  Editor_->ReplaceSelection(edit.Text.mid(same));
+  Editor_->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(edit.Caret));
+  Editor_->setFocus();
 }
 
 TMugenEditor* TScriptPage::EditingEditor() const {

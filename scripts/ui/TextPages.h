@@ -15,6 +15,7 @@
 #include "scripts/TextDocument.h"
 
 class QMenu;
+class QStackedWidget;
 class QTabBar;
 class QTableView;
 class TCmdStateListModel;
@@ -150,6 +151,14 @@ class TScriptPage : public TTextPage {
   void RefreshStates();
   void JumpToState(int row);
   TStateDef& States() { return States_; }
+  // Inserts generated text at the caret of the script editor, replacing the selection, as one
+  // step of its undo history.
+  void InsertAtCaret(const QByteArray& text);
+  // Appends the list of the variables the character's state files set (an earlier list is
+  // replaced) and puts the caret on its last line.
+  void VariableListClick();
+  // Shows the generators (true) or the state list (false) on the side of the page.
+  void ShowGenerators(bool generators);
   void ApplyLanguage();
   void EditExpressionAt(int line);
 
@@ -169,4 +178,5 @@ class TScriptPage : public TTextPage {
   TStateDef States_;
   TStateDefListModel* Model_;
   QTableView* List_;
+  QStackedWidget* SidePages_;
 };
