@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
@@ -103,8 +104,9 @@ QsciScintilla* Memo(TShell* shell, QWidget* parent, const char* name, TTextBuffe
   *text = editor.Text;
   auto* sci = qobject_cast<QsciScintilla*>(editor.Widget);
   if (!sci) return nullptr;
+  // The highlighter sizes its fonts in points: 13 pixels at the screen's resolution.
   QFont font(QStringLiteral("Courier New"));
-  font.setPixelSize(13);
+  font.setPointSizeF(13 * 72.0 / std::max(1, sci->logicalDpiY()));
   if (sci->lexer()) sci->lexer()->setFont(font, -1);
   sci->setReadOnly(readOnly);
   return sci;
@@ -319,6 +321,7 @@ TCmdEditForm::TCmdEditForm(TShell* shell, TCmdKeyForm* keyForm, QWidget* parent)
   Combos_->setColumnCount(2);
   Combos_->setHeaderHidden(true);
   Combos_->setRootIsDecorated(false);
+  Combos_->setColumnWidth(0, 180);
   CommandBox_ = new QComboBox;
   CommandBox_->setObjectName(QStringLiteral("CommBox"));
   Picture_ = new QLabel;
