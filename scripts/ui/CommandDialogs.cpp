@@ -129,6 +129,15 @@ TTextBuffer& CommandText(TShell* shell) {
   return shell->Ws().Commands.Buffer();
 }
 
+// Puts the lines into the CMD text; in the editor the whole write is one step to undo.
+void WriteCommandText(TShell* shell, const QList<QByteArray>& lines) {
+  TTextBuffer& text = CommandText(shell);
+  auto* editor = dynamic_cast<QsciScintilla*>(&text);
+  if (editor) editor->beginUndoAction();
+  ReplaceChangedLines(text, lines);
+  if (editor) editor->endUndoAction();
+}
+
 void TakeFontName(QWidget* dialog, TShell* shell) {
   QFont font = dialog->font();
   if (shell->Window()) font.setFamily(shell->Window()->font().family());
@@ -269,11 +278,10 @@ void TCmdKeyForm::RemoveLastToken() {
 }
 
 void TCmdKeyForm::AddOrUpdate() {
-  TTextBuffer& text = CommandText(Shell_);
-  QList<QByteArray> lines = SplitLines(text.Bytes());
+  QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
   TComandos::WriteCommand(lines, Name_->text().toLatin1(), ComposeMotion(Tokens_),
                           Time_->text().toLatin1(), Index_);
-  ReplaceChangedLines(text, lines);
+  WriteCommandText(Shell_, lines);
   accept();
 }
 
@@ -477,10 +485,9 @@ void TCmdEditForm::AddOrUpdate() {
   if (WithHead_->isChecked()) entry += SplitLines(Preview_->Bytes());
   entry += SplitLines(Triggers_->Bytes());
   if (WithCombos_->isChecked()) entry += SplitLines(ComboLines_->Bytes());
-  TTextBuffer& text = CommandText(Shell_);
-  QList<QByteArray> lines = SplitLines(text.Bytes());
+  QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
   TComandos::WriteState(lines, entry, Index_);
-  ReplaceChangedLines(text, lines);
+  WriteCommandText(Shell_, lines);
   emit Written();
   accept();
 }

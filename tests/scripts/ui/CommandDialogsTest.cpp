@@ -195,6 +195,9 @@ TEST_F(CommandDialogsTest, WithoutASelectedRowANewEntryGoesToTheTopOfTheStateSec
   auto* list = In<QTableView>(Cmd(), "cStateList");
   ASSERT_EQ(list->model()->rowCount(), 3);
   EXPECT_EQ(list->model()->index(0, 1).data().toString(), "QCF");
+  // The whole entry goes with one undo.
+  Cmd()->Editor()->undo();
+  EXPECT_EQ(Text(), kCommands);
 }
 
 TEST_F(CommandDialogsTest, AnEntryWithoutValueLoadsAnEmptyValueAfterOneWithAValue) {
