@@ -24,6 +24,7 @@
 #include "scripts/StateListModel.h"
 #include "scripts/TextFiles.h"
 #include "scripts/VariableList.h"
+#include "scripts/ui/CommandDialogs.h"
 #include "scripts/ui/GeneratorPanel.h"
 #include "scripts/ui/MugenLexer.h"
 #include "scripts/ui/SnippetList.h"
@@ -202,9 +203,30 @@ TCmdPage::TCmdPage(TShell* shell)
           [this](const QModelIndex& index) { JumpToState(index.row()); });
   QPushButton* update = UpdateButton("UpdateCMD");
   connect(update, &QPushButton::clicked, this, &TCmdPage::RefreshStates);
+  QPushButton* editKey =
+      Named(new QPushButton(QStringLiteral("Insert Command")), "EditKey", "zInsertCmd");
+  QPushButton* editStates =
+      Named(new QPushButton(QStringLiteral("Command States Editor")), "EditCMD", "zCMDEditSt");
+  connect(editKey, &QPushButton::clicked, this, &TCmdPage::EditKeyClick);
+  connect(editStates, &QPushButton::clicked, this, &TCmdPage::EditStatesClick);
+  // Made once: the dialogs keep what the user last chose (check boxes, combo trigger).
+  KeyForm_ = new TCmdKeyForm(shell, this);
+  StateForm_ = new TCmdEditForm(shell, KeyForm_, this);
+  connect(StateForm_, &TCmdEditForm::Written, this, &TCmdPage::RefreshStates);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(List_, 1);
   layout->addWidget(update);
+  layout->addWidget(editKey);
+  layout->addWidget(editStates);
+}
+
+void TCmdPage::EditKeyClick() {
+  KeyForm_->StartNew();
+}
+
+void TCmdPage::EditStatesClick() {
+  const QModelIndexList rows = List_->selectionModel()->selectedRows();
+  StateForm_->Open(rows.isEmpty() ? -1 : rows.first().row());
 }
 
 QString TCmdPage::OpenFilter() const {
@@ -233,6 +255,8 @@ void TCmdPage::JumpToState(int row) {
 void TCmdPage::ApplyLanguage() {
   const TzLang lang(Workspace_->LanguageFile);
   Model_->SetHeaders({QStringLiteral("State"), lang.Text(QStringLiteral("zName"))});
+  ApplyLanguageTo(KeyForm_, lang);
+  ApplyLanguageTo(StateForm_, lang);
 }
 
 // ---------------------------------------------------------------- notepad

@@ -18,6 +18,8 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QTableView;
+class TCmdEditForm;
+class TCmdKeyForm;
 class TCmdStateListModel;
 class TMugenEditor;
 class TStateDefListModel;
@@ -103,6 +105,12 @@ class TCmdPage : public TSingleTextPage {
   void JumpToState(int row);
   TState& States() { return States_; }
   void ApplyLanguage();
+  // The command dialog on a new command, and the state dialog on the entry chosen in the
+  // list (a new one when none is).
+  void EditKeyClick();
+  void EditStatesClick();
+  TCmdKeyForm* KeyForm() const { return KeyForm_; }
+  TCmdEditForm* StateForm() const { return StateForm_; }
 
  protected:
   QString OpenFilter() const override;
@@ -113,6 +121,8 @@ class TCmdPage : public TSingleTextPage {
   TState States_;
   TCmdStateListModel* Model_;
   QTableView* List_;
+  TCmdKeyForm* KeyForm_;
+  TCmdEditForm* StateForm_;
 };
 
 class TNotepadPage : public TSingleTextPage {
