@@ -258,6 +258,9 @@ void TCmdKeyForm::StartEdit(const QByteArray& name, const QList<QByteArray>& tok
   Name_->setText(QString::fromLatin1(name));
   Time_->setText(QString::fromLatin1(timeLine));
   Index_ = index;
+  OpenedName_ = name;
+  OpenedMotion_ = ComposeMotion(tokens);
+  OpenedTime_ = timeLine;
   show();
   raise();
 }
@@ -278,6 +281,13 @@ void TCmdKeyForm::RemoveLastToken() {
 }
 
 void TCmdKeyForm::AddOrUpdate() {
+  const bool unchanged = Index_ >= 0 && Name_->text().toLatin1() == OpenedName_ &&
+                         ComposeMotion(Tokens_) == OpenedMotion_ &&
+                         Time_->text().toLatin1() == OpenedTime_;
+  if (unchanged) {
+    accept();
+    return;
+  }
   QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
   TComandos::WriteCommand(lines, Name_->text().toLatin1(), ComposeMotion(Tokens_),
                           Time_->text().toLatin1(), Index_);

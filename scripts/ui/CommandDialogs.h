@@ -53,6 +53,11 @@ class TCmdKeyForm : public QDialog {
   TShell* Shell_;
   QList<QByteArray> Tokens_;
   int Index_ = -1;
+  // The command as it was opened: saving it unchanged writes nothing, so its block keeps
+  // its own spelling (blanks in the motion, comments after the name).
+  QByteArray OpenedName_;
+  QByteArray OpenedMotion_;
+  QByteArray OpenedTime_;
   QLabel* Picture_;
   QLineEdit* Name_;
   QLineEdit* Time_;
@@ -92,6 +97,11 @@ class TCmdEditForm : public QDialog {
   TComandos Commands_;
   QList<QByteArray> Tokens_;
   int Index_ = -1;
+  // The command as it was opened: saving it unchanged writes nothing, so its block keeps
+  // its own spelling (blanks in the motion, comments after the name).
+  QByteArray OpenedName_;
+  QByteArray OpenedMotion_;
+  QByteArray OpenedTime_;
   QLineEdit* MoveName_;
   QLineEdit* Label_;
   QComboBox* Type_;

@@ -13,6 +13,7 @@
 #include "app/Helpers.h"
 #include "app/ui/MainForm.h"
 #include "scripts/CommandMotion.h"
+#include "scripts/cComandos.h"
 #include "scripts/ui/CommandDialogs.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
@@ -141,8 +142,15 @@ TEST_F(CommandDialogsTest, ACommandChosenInTheStateDialogShowsItsTokensAndSavesC
     EXPECT_EQ(In<QLineEdit>(Keys(), "cEName")->text(), "move");
     EXPECT_EQ(In<QLineEdit>(Keys(), "Time")->text(), "time = 20");
     Click(Keys(), "AddKeys");
+    EXPECT_EQ(Text().toStdString(), text.toStdString()) << "saved unchanged: nothing written";
+
+    // Changed (here its time), the command is written as the dialog composes it.
+    Click(States(), "EditCmd");
+    In<QLineEdit>(Keys(), "Time")->setText("time = 21");
+    Click(Keys(), "AddKeys");
     QByteArray expected = text;
     expected.replace("command = " + c.Motion, "command = " + c.Saved);
+    expected.replace("time = 20", "time = 21");
     EXPECT_EQ(Text().toStdString(), expected.toStdString());
     Click(States(), "CancelState");
   }
@@ -263,6 +271,31 @@ TEST(CommandStrip, PicturesSitOnTheBackgroundWhereTheLayoutPutsThem) {
   const int end = last.X + TokenPictureSizes()[static_cast<int>(TokenClass(last.Token))].width();
   for (int x = end; x < size.width(); x += 7)
     EXPECT_EQ(strip.pixelColor(x, size.height() / 2), background) << x;
+}
+
+// Every command of a real CMD file opens in the command dialog, and saving it unchanged
+// leaves the file as it was, byte for byte (blanks in motions and comments after names too).
+TEST_F(CommandDialogsTest, CorpusCommandsSavedUnchangedLeaveTheFileAsItWas) {
+  const QString corpus = mvtest::CorpusDir();
+  if (corpus.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  const QByteArray original = mvtest::ReadAll(corpus + "/kfm/kfm.cmd");
+  SetText(original);
+  TComandos cmd;
+  cmd.ScanCommands(original);
+  ASSERT_GT(cmd.Commands.size(), 0);
+  for (qsizetype i = 0; i < cmd.Commands.size(); ++i) {
+    Keys()->StartEdit(cmd.Names[i], SplitMotion(cmd.Commands[i]), cmd.Times[i],
+                      static_cast<int>(i));
+    EXPECT_FALSE(Keys()->Tokens().isEmpty()) << cmd.Names[i].toStdString();
+    Click(Keys(), "AddKeys");
+    ASSERT_EQ(Text(), original) << cmd.Names[i].toStdString();
+  }
+  // A change is written: the same command with one token less.
+  QList<QByteArray> shorter = SplitMotion(cmd.Commands[0]);
+  Keys()->StartEdit(cmd.Names[0], shorter, cmd.Times[0], 0);
+  Click(Keys(), "DelChar");
+  Click(Keys(), "AddKeys");
+  EXPECT_NE(Text(), original);
 }
 
 }  // namespace
