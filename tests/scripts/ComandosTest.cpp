@@ -9,19 +9,9 @@
 
 namespace {
 
-using TStrings = std::vector<std::string>;
-
-TStrings Std(const QList<QByteArray>& list) {
-  TStrings out;
-  for (const QByteArray& b : list) out.push_back(b.toStdString());
-  return out;
-}
-
-QList<QByteArray> Lines(const TStrings& list) {
-  QList<QByteArray> out;
-  for (const std::string& s : list) out.append(QByteArray::fromStdString(s));
-  return out;
-}
+using mvtest::ByteLines;
+using mvtest::Std;
+using mvtest::TStrings;
 
 TEST(ComandosScanTest, ReadsNamesMotionsAndTheTimesOfTheirBlocks) {
   TComandos cmd;
@@ -169,7 +159,7 @@ const TWriteCase kCommandCases[] = {
 
 TEST(ComandosWriteTest, WritesNewAndChangedCommandBlocks) {
   for (const TWriteCase& c : kCommandCases) {
-    QList<QByteArray> lines = Lines(c.before);
+    QList<QByteArray> lines = ByteLines(c.before);
     TComandos::WriteCommand(lines, "New", "~D, F, x", c.time, c.index);
     EXPECT_EQ(Std(lines), c.after) << c.what;
   }
@@ -226,8 +216,8 @@ const TWriteCase kStateCases[] = {
 
 TEST(ComandosWriteTest, WritesNewAndReplacedStateEntries) {
   for (const TWriteCase& c : kStateCases) {
-    QList<QByteArray> lines = Lines(c.before);
-    TComandos::WriteState(lines, Lines(kNewEntry), c.index);
+    QList<QByteArray> lines = ByteLines(c.before);
+    TComandos::WriteState(lines, ByteLines(kNewEntry), c.index);
     EXPECT_EQ(Std(lines), c.after) << c.what;
   }
 }

@@ -13,19 +13,9 @@
 
 namespace {
 
-using TStrings = std::vector<std::string>;
-
-TStrings Std(const QList<QByteArray>& list) {
-  TStrings out;
-  for (const QByteArray& b : list) out.push_back(b.toStdString());
-  return out;
-}
-
-QList<QByteArray> Bytes(const TStrings& list) {
-  QList<QByteArray> out;
-  for (const std::string& s : list) out.append(QByteArray::fromStdString(s));
-  return out;
-}
+using mvtest::ByteLines;
+using mvtest::Std;
+using mvtest::TStrings;
 
 TEST(CommandMotion, TokensComposeByTheCommaRule) {
   struct TCase {
@@ -42,7 +32,7 @@ TEST(CommandMotion, TokensComposeByTheCommaRule) {
       {{}, ""},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(ComposeMotion(Bytes(c.Tokens)).toStdString(), c.Motion) << c.Motion;
+    EXPECT_EQ(ComposeMotion(ByteLines(c.Tokens)).toStdString(), c.Motion) << c.Motion;
 }
 
 TEST(CommandMotion, MotionsSplitIntoTheirTokens) {
@@ -96,11 +86,11 @@ TEST(CommandMotion, EveryTokenBelongsToOneKindAndTheKeypadHoldsThemAll) {
 TEST(CommandMotion, StripPlacesPicturesByTheirKindsSize) {
   // Direction, button, digit, modifier.
   const QList<QSize> sizes{{24, 24}, {21, 21}, {13, 19}, {13, 19}};
-  const QList<TTokenPlace> places = StripLayout(Bytes({"~", "D", "x", "3"}), sizes, 30);
+  const QList<TTokenPlace> places = StripLayout(ByteLines({"~", "D", "x", "3"}), sizes, 30);
   const QList<TTokenPlace> expected{{"~", 0, 5}, {"D", 15, 3}, {"x", 41, 4}, {"3", 64, 5}};
   EXPECT_EQ(places, expected);
   // A picture taller than the box goes up by half the difference, truncated toward zero.
-  EXPECT_EQ(StripLayout(Bytes({"D"}), sizes, 21).value(0).Y, -1);
+  EXPECT_EQ(StripLayout(ByteLines({"D"}), sizes, 21).value(0).Y, -1);
 }
 
 TEST(CommandMotion, CommandItemsNeedANamePerMotion) {
@@ -140,7 +130,7 @@ const TStrings kStates = {
 };
 
 TEST(CommandMotion, EntriesLoadIntoTheirFields) {
-  const TStateEntry first = LoadStateEntry(Bytes(kStates), 0);
+  const TStateEntry first = LoadStateEntry(ByteLines(kStates), 0);
   EXPECT_EQ(first.Index, 0);
   EXPECT_EQ(first.MoveName, "Fireball");
   EXPECT_EQ(first.Label, "Fire ball");
@@ -152,7 +142,7 @@ TEST(CommandMotion, EntriesLoadIntoTheirFields) {
 
   // No value line: the value stays empty after an entry that had one. The nearest comment
   // above names the move, even one inside the entry before.
-  const TStateEntry second = LoadStateEntry(Bytes(kStates), 1);
+  const TStateEntry second = LoadStateEntry(ByteLines(kStates), 1);
   EXPECT_EQ(second.Index, 1);
   EXPECT_EQ(second.Value, "");
   EXPECT_EQ(second.Label, "");
@@ -161,13 +151,13 @@ TEST(CommandMotion, EntriesLoadIntoTheirFields) {
   EXPECT_EQ(second.CommandName, "");
 
   // The search for that comment stops at the header of the entry before.
-  const TStateEntry third = LoadStateEntry(Bytes(kStates), 2);
+  const TStateEntry third = LoadStateEntry(ByteLines(kStates), 2);
   EXPECT_EQ(third.Label, "last");
   EXPECT_EQ(third.MoveName, "");
   EXPECT_EQ(Std(third.Triggers), TStrings{});
 
   // An entry that is not there loads nothing.
-  const TStateEntry missing = LoadStateEntry(Bytes({"[Command]", "name = \"a"}), 0);
+  const TStateEntry missing = LoadStateEntry(ByteLines({"[Command]", "name = \"a"}), 0);
   EXPECT_EQ(missing.Label, "");
   EXPECT_TRUE(missing.Triggers.isEmpty());
 }
@@ -200,10 +190,10 @@ TEST(CommandMotion, ComboTriggersNumberOnAfterTheLastTriggerLine) {
       {{"trigger12 = x"}, 12},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(LastTriggerNumber(Bytes(c.Triggers)), c.Last) << c.Triggers.size();
+    EXPECT_EQ(LastTriggerNumber(ByteLines(c.Triggers)), c.Last) << c.Triggers.size();
 
-  EXPECT_EQ(Std(ComboTriggerLines(Bytes({"trigger1 = x", "trigger3 = y", "trigger2 = z"}),
-                                  Bytes({"1000", "1100"}), "movecontact")),
+  EXPECT_EQ(Std(ComboTriggerLines(ByteLines({"trigger1 = x", "trigger3 = y", "trigger2 = z"}),
+                                  ByteLines({"1000", "1100"}), "movecontact")),
             (TStrings{"trigger3 = stateno = 1000", "trigger3 = movecontact",
                       "trigger4 = stateno = 1100", "trigger4 = movecontact"}));
 }
@@ -212,11 +202,11 @@ TEST(CommandMotion, ChangedLinesAloneAreRewritten) {
   TMemoryTextBuffer buffer;
   const QByteArray original = "a\r\nb\nc\r\nd\n";
   buffer.SetBytes(original);
-  ReplaceChangedLines(buffer, Bytes({"a", "B", "B2", "c", "d"}));
+  ReplaceChangedLines(buffer, ByteLines({"a", "B", "B2", "c", "d"}));
   EXPECT_EQ(buffer.Bytes().toStdString(), "a\r\nB\r\nB2\r\nc\r\nd\n");
-  ReplaceChangedLines(buffer, Bytes({"a", "B", "B2", "c", "d"}));
+  ReplaceChangedLines(buffer, ByteLines({"a", "B", "B2", "c", "d"}));
   EXPECT_EQ(buffer.Bytes().toStdString(), "a\r\nB\r\nB2\r\nc\r\nd\n");
-  ReplaceChangedLines(buffer, Bytes({"d"}));
+  ReplaceChangedLines(buffer, ByteLines({"d"}));
   EXPECT_EQ(buffer.Bytes().toStdString(), "d\n");
 }
 

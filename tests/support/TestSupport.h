@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 namespace mvtest {
 
@@ -15,6 +18,19 @@ QString CorpusDir();
 // A 768-byte palette whose entry i is (i, 255 - i, i xor 0x5A): every entry, and every
 // byte within an entry, differs.
 QByteArray RampPalette();
+
+// Lines as standard strings, so a failed comparison prints them readably, and back.
+using TStrings = std::vector<std::string>;
+inline TStrings Std(const QList<QByteArray>& list) {
+  TStrings out;
+  for (const QByteArray& b : list) out.push_back(b.toStdString());
+  return out;
+}
+inline QList<QByteArray> ByteLines(const TStrings& list) {
+  QList<QByteArray> out;
+  for (const std::string& s : list) out.append(QByteArray::fromStdString(s));
+  return out;
+}
 
 // Points the user's data folder at a test folder while it lives.
 struct UserDataIn {

@@ -22,13 +22,9 @@
 
 namespace {
 
-using TStrings = std::vector<std::string>;
-
-TStrings Std(const QList<QByteArray>& list) {
-  TStrings out;
-  for (const QByteArray& b : list) out.push_back(b.toStdString());
-  return out;
-}
+using mvtest::ByteLines;
+using mvtest::Std;
+using mvtest::TStrings;
 
 struct CommandDialogsTest : mvtest::MainWindowTest {
   void SetUp() override {
