@@ -63,8 +63,7 @@ QString UpdateBaseUrl(const QString& programDir) {
 QString InstallTarget(const QString& programDir, const QString& relative) {
   QString path = relative.trimmed();
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(path))
-    return {};
+  if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(path)) return {};
   // "C:x" is relative to a drive on some systems and a plain name on others: refused either way.
   if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) return {};
   const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -120,7 +119,8 @@ QString TUpdater::Fetch(const QString& url, const QString& file) {
       (address.scheme() != QStringLiteral("http") && address.scheme() != QStringLiteral("https")))
     return failed;
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return failed + QStringLiteral(" (%1)").arg(out.errorString());
+  if (!out.open(QIODevice::WriteOnly))
+    return failed + QStringLiteral(" (%1)").arg(out.errorString());
 
   QNetworkRequest request(address);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -14,12 +14,12 @@
 
 // One update offered to the user: a file, or the files its info file lists.
 struct TUpdateRow {
-  int Index = 0;         // the number of its "File" section
-  QString Name;          // shown in the first column
-  QString FileName;      // relative path of the single file, shown in the second column
-  QString InfoFile;      // path of the info file relative to the base URL; empty for one file
-  QString VersionText;   // the published version, written to update.ini once installed
-  QString Sha256;        // the published hash of the single file
+  int Index = 0;        // the number of its "File" section
+  QString Name;         // shown in the first column
+  QString FileName;     // relative path of the single file, shown in the second column
+  QString InfoFile;     // path of the info file relative to the base URL; empty for one file
+  QString VersionText;  // the published version, written to update.ini once installed
+  QString Sha256;       // the published hash of the single file
 };
 
 // The server's base URL: key Url of section Update in the folder's Config.mvc, with a final

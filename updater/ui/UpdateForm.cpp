@@ -100,7 +100,8 @@ TUpdateForm::TUpdateForm(const QString& programDir, QWidget* parent)
 
   // Without a server nothing is contacted; the window says so from the start.
   if (BaseUrl_.isEmpty()) {
-    Status_->setText(QStringLiteral("No update server is set (Url in section Update of Config.mvc)."));
+    Status_->setText(
+        QStringLiteral("No update server is set (Url in section Update of Config.mvc)."));
     Button1_->setEnabled(false);
   }
 }
@@ -187,9 +188,9 @@ void TUpdateForm::RunInstall() {
     return;
   }
   if (!result.Refused.isEmpty()) {
-    QMessageBox::warning(
-        this, kCaption,
-        QStringLiteral("These files were not installed:\n") + result.Refused.join(QLatin1Char('\n')));
+    QMessageBox::warning(this, kCaption,
+                         QStringLiteral("These files were not installed:\n") +
+                             result.Refused.join(QLatin1Char('\n')));
     return;
   }
   QMessageBox::information(this, kCaption, Text(QStringLiteral("zInstSuss")));
