@@ -2,12 +2,14 @@
 // what it refuses to touch.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "app/IniFile.h"
+#include "app/Platform.h"
 #include "support/HttpTestServer.h"
 #include "updater/Updater.h"
 
@@ -286,6 +288,21 @@ TEST(UpdaterPaths, BaseUrlComesFromConfigWithAFinalSlash) {
     WriteFile(dir.filePath(QStringLiteral("Config.mvc")), c.config);
     EXPECT_EQ(UpdateBaseUrl(dir.path()), c.expected) << c.config;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The default check of the running main program reads the process list by name and owner;
+// this test program is such a process of this user.
+TEST(UpdaterProcesses, OwnProcessesAreFoundByName) {
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  for (const bool ownOnly : {false, true}) {
+    SCOPED_TRACE(ownOnly ? "own only" : "any user");
+    EXPECT_GE(CountProcessesNamed(self.toUpper(), ownOnly), 1);
+  }
+  EXPECT_EQ(CountProcessesNamed(self + QStringLiteral("-not-running"), true), 0);
 }
 
 }  // namespace
