@@ -18,7 +18,7 @@ QString CurrentUserKey() {
   return QString::number(getuid());
 }
 
-int CountProcessesNamed(const QString& exeName) {
+int CountProcessesNamed(const QString& exeName, bool ownOnly) {
   const QString wanted = exeName.toLower();
   int count = 0;
   const QDir proc(QStringLiteral("/proc"));
@@ -27,6 +27,7 @@ int CountProcessesNamed(const QString& exeName) {
     bool numeric = false;
     entry.toLongLong(&numeric);
     if (!numeric) continue;
+    if (ownOnly && QFileInfo(proc.filePath(entry)).ownerId() != getuid()) continue;
     // The link target names the executable; a replaced binary reads "<path> (deleted)".
     QString target = QFile::symLinkTarget(proc.filePath(entry + QStringLiteral("/exe")));
     if (target.isEmpty()) continue;

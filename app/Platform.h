@@ -8,8 +8,8 @@
 QString ProgramDir();
 
 // How many running processes have an executable whose file name, lower-cased, equals
-// `exeName` (this process included).
-int CountProcessesNamed(const QString& exeName);
+// `exeName` (this process included); with `ownOnly`, only those of the user running this one.
+int CountProcessesNamed(const QString& exeName, bool ownOnly = false);
 
 // Identifies the user running the program (the numeric user id), to keep what one user's
 // copies share apart from another's.
