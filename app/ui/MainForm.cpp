@@ -33,6 +33,7 @@
 #include "app/WindowPlacement.h"
 #include "app/ui/AboutForm.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/AssociationsForm.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
@@ -347,6 +348,11 @@ void TMainForm::BuildMenus() {
   saveAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
   connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAll);
   file->addSeparator();
+  QAction* assoc =
+      MenuItem(file, "AssocItem", "zAssociations", QStringLiteral("File associations..."));
+  connect(assoc, &QAction::triggered, this, [this] {
+    TAssociationsForm(this).Execute(QCoreApplication::applicationFilePath(), Ws_->Lang());
+  });
   QAction* langs = MenuItem(file, "LangItem", "zLangs", QStringLiteral("Languages..."));
   connect(langs, &QAction::triggered, this, [this] { LangForm_->Execute(); });
   QAction* options = MenuItem(file, "OptionsItem", "zOptions", QStringLiteral("Options..."));
