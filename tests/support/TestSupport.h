@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -30,6 +31,27 @@ inline QList<QByteArray> ByteLines(const TStrings& list) {
   QList<QByteArray> out;
   for (const std::string& s : list) out.append(QByteArray::fromStdString(s));
   return out;
+}
+
+// Points the desktop's data and settings folders (XDG_DATA_HOME, XDG_CONFIG_HOME) at "data" and
+// "config" in `folder` while it lives.
+struct XdgFoldersIn {
+  explicit XdgFoldersIn(const QString& folder)
+      : OldData(qgetenv("XDG_DATA_HOME")), OldConfig(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toLocal8Bit());
+  }
+  ~XdgFoldersIn() {
+    qputenv("XDG_DATA_HOME", OldData);
+    qputenv("XDG_CONFIG_HOME", OldConfig);
+  }
+  QByteArray OldData;
+  QByteArray OldConfig;
+};
+
+// The SHA-256 of the bytes in lower-case hexadecimal, as sha256sum writes it.
+inline QByteArray Sha256Hex(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 // Points the user's data folder at a test folder while it lives.

@@ -11,19 +11,15 @@
 #include "app/IniFile.h"
 #include "app/Platform.h"
 #include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
 #include "updater/Updater.h"
 
 namespace {
 
-QByteArray Sha(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
+using mvtest::Sha256Hex;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes);
+  mvtest::WriteAll(path, bytes);
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -126,13 +122,15 @@ TEST_F(UpdaterTest, InstallsIntoNewFoldersAndRecordsVersions) {
   Server_.Put(QStringLiteral("mv/Docs/a.txt"), a);
   Server_.Put(QStringLiteral("mv/Docs/Sub/b.txt"), b);
   // Blank lines, one with spaces, and both kinds of separator.
-  Server_.Put(QStringLiteral("lists/docs.txt"),
-              "\r\nDocs/a.txt " + Sha(a) + "\r\n\r\n   \r\nDocs\\Sub\\b.txt\t" + Sha(b) + "\r\n");
+  Server_.Put(QStringLiteral("lists/docs.txt"), "\r\nDocs/a.txt " + Sha256Hex(a) +
+                                                    "\r\n\r\n   \r\nDocs\\Sub\\b.txt\t" +
+                                                    Sha256Hex(b) + "\r\n");
   // One good file and one that would land outside: the good one arrives, the version waits.
   Server_.Put(QStringLiteral("lists/mixed.txt"),
-              "Docs/a.txt " + Sha(a) + "\n../escape.txt " + Sha(a) + "\n");
+              "Docs/a.txt " + Sha256Hex(a) + "\n../escape.txt " + Sha256Hex(a) + "\n");
 
-  TUpdateRow single = Row(0, QStringLiteral("Data/New/deep.txt"), Sha(deep), QStringLiteral("5"));
+  TUpdateRow single =
+      Row(0, QStringLiteral("Data/New/deep.txt"), Sha256Hex(deep), QStringLiteral("5"));
   TUpdateRow listed = Row(1, {}, {}, QStringLiteral("7"));
   listed.InfoFile = QStringLiteral("lists/docs.txt");
   TUpdateRow mixed = Row(2, {}, {}, QStringLiteral("9"));
@@ -191,8 +189,8 @@ TEST_F(UpdaterTest, RefusedFilesChangeNothing) {
     QString urlPath = fileName;
     urlPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Server_.Put(QStringLiteral("mv/") + urlPath, served);
-    const QByteArray hash = c.hash == Hash::Right   ? Sha(served)
-                            : c.hash == Hash::Wrong ? Sha("something else")
+    const QByteArray hash = c.hash == Hash::Right   ? Sha256Hex(served)
+                            : c.hash == Hash::Wrong ? Sha256Hex("something else")
                                                     : QByteArray();
     TUpdater updater(Dir(), Server_.BaseUrl());
     updater.SetRunningCheck([] { return false; });
@@ -217,8 +215,8 @@ TEST_F(UpdaterTest, ConnectionCutMidFileEndsTheRunAndKeepsTheInstalledFile) {
   TUpdater updater(Dir(), Server_.BaseUrl());
   updater.SetRunningCheck([] { return false; });
   const TUpdater::TInstall result =
-      updater.Install({Row(0, QStringLiteral("Data/one.txt"), Sha(served)),
-                       Row(1, QStringLiteral("Data/two.txt"), Sha("second\n"))});
+      updater.Install({Row(0, QStringLiteral("Data/one.txt"), Sha256Hex(served)),
+                       Row(1, QStringLiteral("Data/two.txt"), Sha256Hex("second\n"))});
 
   EXPECT_TRUE(result.Error.startsWith(QStringLiteral("Error downloading URL: ") +
                                       Server_.BaseUrl() + QStringLiteral("mv/Data/one.txt")))
@@ -238,7 +236,7 @@ TEST_F(UpdaterTest, RunningMainProgramBlocksInstalling) {
     TUpdater updater(Dir(), Server_.BaseUrl());
     updater.SetRunningCheck([running] { return running; });
     const TUpdater::TInstall result =
-        updater.Install({Row(0, QStringLiteral("one.txt"), Sha(served))});
+        updater.Install({Row(0, QStringLiteral("one.txt"), Sha256Hex(served))});
     EXPECT_EQ(result.Blocked, running);
     EXPECT_EQ(QFileInfo::exists(InDir(QStringLiteral("one.txt"))), !running);
     EXPECT_EQ(LocalVersion(0), running ? QString() : QStringLiteral("2"));

@@ -15,22 +15,12 @@ namespace {
 
 class AssociationsFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    oldData = qgetenv("XDG_DATA_HOME");
-    oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-  }
-  void TearDown() override {
-    qputenv("XDG_DATA_HOME", oldData);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString MimeApps() const { return dir.filePath("config/mimeapps.list"); }
   QCheckBox* Box(const char* ext) const { return form.Box(*FindAssocType(ext)); }
 
   QTemporaryDir dir;
-  QByteArray oldData, oldConfig;
+  mvtest::XdgFoldersIn xdg{dir.path()};
   TAssociationsForm form;
 };
 

@@ -12,20 +12,16 @@
 
 #include "app/IniFile.h"
 #include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 #include "updater/ui/UpdateForm.h"
 
 namespace {
 
-QByteArray Sha(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
+using mvtest::Sha256Hex;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(bytes);
+  mvtest::WriteAll(path, bytes);
 }
 
 class UpdateFormTest : public ::testing::Test {
@@ -95,10 +91,10 @@ TEST_F(UpdateFormTest, InstallsOnlyTheTickedRow) {
     Server_.Put(QStringLiteral("mv.ini"),
                 "[Main]\nFileCount=2\n"
                 "[File0]\nName=First\nFileName=one.txt\nVersion=3\nSha256=" +
-                    Sha(first) +
+                    Sha256Hex(first) +
                     "\n"
                     "[File1]\nName=Second\nFileName=Data/two.txt\nVersion=4\nSha256=" +
-                    Sha(second) + "\n");
+                    Sha256Hex(second) + "\n");
     TUpdateForm form(Dir_.path());
     form.Updater().SetRunningCheck([&c] { return c.outcome == Outcome::MainProgramRuns; });
     form.show();
