@@ -327,7 +327,7 @@ QString PictureExtension(TPictureType type) {
   return {};
 }
 
-QByteArray EncodeGIF(const QImage& picture) {
+QByteArray EncodeGIF(const QImage& picture, int transparentIndex) {
   if (picture.isNull()) Fail(QStringLiteral("There is no picture to write as GIF."));
   if (picture.width() > 0xFFFF || picture.height() > 0xFFFF)
     Fail(QStringLiteral("A GIF picture can be at most 65535 pixels wide and high."));
@@ -357,8 +357,16 @@ QByteArray EncodeGIF(const QImage& picture) {
   GifFileType* gif = EGifOpen(&out, AppendToArray, &error);
   if (!gif) Fail(QStringLiteral("GIF error: %1").arg(QString::fromLatin1(GifErrorString(error))));
   const int w = indexed.width(), h = indexed.height();
-  bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map.get()) != GIF_ERROR &&
-            EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_ERROR;
+  const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
+  EGifSetGifVersion(gif, transparent);
+  bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map.get()) != GIF_ERROR;
+  if (ok && transparent) {
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, transparentIndex};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR;
+  }
+  ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_ERROR;
   std::vector<GifPixelType> line(w);
   for (int y = 0; ok && y < h; ++y) {
     std::memcpy(line.data(), indexed.constScanLine(y), w);

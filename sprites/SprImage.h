@@ -106,8 +106,9 @@ enum class TPictureType { Pcx = 1, Bmp = 2, Gif = 3, Jpeg = 4 };
 QString PictureExtension(TPictureType type);
 
 // A GIF87a file of the picture: 8-bit pictures keep their indices and palette, others are
-// converted with ConvertTo8Bit first. Throws std::runtime_error for pictures GIF cannot hold.
-QByteArray EncodeGIF(const QImage& picture);
+// converted with ConvertTo8Bit first. With a transparent index (0-255) the file is GIF89a
+// and says that colour is not drawn. Throws std::runtime_error for pictures GIF cannot hold.
+QByteArray EncodeGIF(const QImage& picture, int transparentIndex = -1);
 
 // Writes the picture in the given format through a temporary file, so a failed write leaves
 // any previous file intact. Throws std::runtime_error naming the file.

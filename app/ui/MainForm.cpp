@@ -467,6 +467,8 @@ void TMainForm::BuildMenus() {
   ToolsMenu_->setObjectName(QStringLiteral("ToolsMenu"));
   BindText(ToolsMenu_, "zTools");
   ToolsMenu_->addSeparator();
+  QAction* html = MenuItem(ToolsMenu_, "HTMLItem", "zExportHTML", QStringLiteral("Export to HTML"));
+  connect(html, &QAction::triggered, this, &TMainForm::ExportHtml);
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
@@ -530,6 +532,8 @@ void TMainForm::BuildToolBar() {
   connect(ThrowAction_, &QAction::triggered, this, [this] {
     if (Current_ == TPageButton::Txt) Tools_->RunPlugin(QStringLiteral("Grapplet.so"));
   });
+  connect(tool("HTMLBut", QStyle::SP_FileDialogContentsView, "zExportHTML"), &QAction::triggered,
+          this, &TMainForm::ExportHtml);
   bar->addSeparator();
   ExtApp1Action_ = tool("ExtApp1But", QStyle::SP_ComputerIcon, "zExtApp");
   BindHint(ExtApp1Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 1"));

@@ -139,6 +139,7 @@ class TMainForm : public QMainWindow, public TShell {
   void LowMemoryCheck();
   void ToTray();
   void ShowAbout();
+  void ExportHtml();
   void StartUpdater();
   // Starts a program without parameters; false (after telling the user) when it failed.
   bool StartExternal(const QString& path);

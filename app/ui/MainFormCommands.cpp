@@ -19,6 +19,7 @@
 #include "app/ui/DefPage.h"
 #include "app/ui/ErrorBox.h"
 #include "app/ui/FileDialogs.h"
+#include "app/ui/HtmlForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
@@ -203,6 +204,12 @@ bool TMainForm::StartExternal(const QString& path) {
 
 void TMainForm::StartUpdater() {
   if (StartExternal(Ws_->ProgramDir() + QStringLiteral("/Patchrunner"))) close();
+}
+
+void TMainForm::ExportHtml() {
+  if (!CommitPendingEdits()) return;
+  THTMLForm form(this, this);
+  form.Execute();
 }
 
 void TMainForm::ShowAbout() {
