@@ -39,6 +39,9 @@ class TDocument : public QObject {
   // Binds the document to `path` (empty: untitled); announced when it differs.
   void SetFileName(const QString& path);
 
+  // Tells that the document was written to its file: what it holds now is what is saved.
+  void AnnounceSaved() { emit Saved(); }
+
   // Announces a change now, or at the end of the open batch.
   void Announce(TChangeKind kind, int index = -1);
   void Announce(const TDocChange& change);
@@ -60,6 +63,7 @@ class TDocument : public QObject {
 
  signals:
   void Changed(const TDocChange& change);
+  void Saved();
 
  private:
   QString FileName_;

@@ -12,6 +12,7 @@
 #include "animations/AnimationDocument.h"
 #include "app/Config.h"
 #include "app/DefinitionDocument.h"
+#include "app/EditHistory.h"
 #include "app/History.h"
 #include "app/IniFile.h"
 #include "app/Lang.h"
@@ -81,6 +82,13 @@ class Workspace : public QObject {
   TTextDocument Notepad;
   TScriptDocument Scripts;
   TPaletteDocument Palettes;
+
+  // Undo and redo of each document's edits (the text documents' editors keep their own).
+  std::unique_ptr<TEditHistory> DefinitionHistory = NewDefinitionHistory(Definition);
+  std::unique_ptr<TEditHistory> SpriteHistory = NewSpriteHistory(Sprites);
+  std::unique_ptr<TEditHistory> AnimationHistory = NewAnimationHistory(Animation);
+  std::unique_ptr<TEditHistory> SoundHistory = NewSoundHistory(Sounds);
+  std::unique_ptr<TEditHistory> PaletteHistory = NewPaletteHistory(Palettes);
 
   // First show: one untitled script page and one blank palette page, nothing bound.
   void ResetDocuments();

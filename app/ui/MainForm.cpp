@@ -44,6 +44,7 @@
 #include "app/ui/QtTranslations.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/ToolHost.h"
+#include "app/ui/UndoControls.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
@@ -110,6 +111,11 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   LangForm_ = new TLangForm(this);
 
   BuildPages();
+  Undo_ = new TUndoControls(this);
+  for (TEditHistory* history :
+       {Ws_->DefinitionHistory.get(), Ws_->SpriteHistory.get(), Ws_->AnimationHistory.get(),
+        Ws_->SoundHistory.get(), Ws_->PaletteHistory.get()})
+    Undo_->AddStack(history->Stack());
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
@@ -365,6 +371,11 @@ void TMainForm::BuildMenus() {
   exit->setShortcut(QKeySequence::Quit);
   connect(exit, &QAction::triggered, this, &QWidget::close);
 
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  edit->addAction(Undo_->UndoAction());
+  edit->addAction(Undo_->RedoAction());
+
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   view->setObjectName(QStringLiteral("ViewMenu"));
   BindText(view, "zShow");
@@ -389,6 +400,7 @@ void TMainForm::BuildMenus() {
     connect(a, &QAction::toggled, this, [this] {
       if (DesignMode_ == TDesignMode::Animation) AirPage_->Reshow();
     });
+  view->addAction(Undo_->HistoryAction());
   view->addSeparator();
   QAction* back =
       MenuItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
@@ -726,6 +738,7 @@ void TMainForm::ShowPage(TPageButton button) {
   DesignMode_ = page.mode;
   Base_->setCurrentIndex(page.work);
   Items_->setCurrentWidget(SidePages_[static_cast<int>(button)]);
+  Undo_->SetActiveStack(UndoStackOf(button));
   PanelTitle_->setText(Msg_[QString::fromLatin1(page.titleKey)]);
   PageAction(button)->setChecked(true);
   const bool animation = DesignMode_ == TDesignMode::Animation;
@@ -761,6 +774,22 @@ bool TMainForm::ShowClsn1() const {
 
 bool TMainForm::ShowClsn2() const {
   return Clsn2Action_->isChecked();
+}
+
+QUndoStack* TMainForm::UndoStackOf(TPageButton page) const {
+  switch (page) {
+    case TPageButton::Def:
+      return &Ws_->DefinitionHistory->Stack();
+    case TPageButton::Spr:
+    case TPageButton::Org:
+      return &Ws_->SpriteHistory->Stack();
+    case TPageButton::Air:
+      return &Ws_->AnimationHistory->Stack();
+    case TPageButton::Snd:
+      return &Ws_->SoundHistory->Stack();
+    default:
+      return nullptr;  // text pages: the editor's own undo
+  }
 }
 
 void TMainForm::RefreshCross() {
@@ -841,6 +870,7 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
   SetErrorBoxLanguage(lang);
   Msg_.Fill(lang);
   ApplyLanguageTo(this, lang);
+  Undo_->SetCaptions(lang.Text(QStringLiteral("zUndo")), lang.Text(QStringLiteral("zRedo")));
   TxtPage_->ApplyLanguage();
   CmdPage_->ApplyLanguage();
   for (QWidget* dialog : {static_cast<QWidget*>(YesNo_), static_cast<QWidget*>(ConfigForm_),

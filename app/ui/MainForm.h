@@ -25,7 +25,9 @@ class QStackedWidget;
 class QSystemTrayIcon;
 class QTabBar;
 class QTimer;
+class QUndoStack;
 class TConfigForm;
+class TUndoControls;
 class TToolHost;
 class TDesignArea;
 class TLangForm;
@@ -140,6 +142,7 @@ class TMainForm : public QMainWindow, public TShell {
   void ToTray();
   void ShowAbout();
   void ExportHtml();
+  QUndoStack* UndoStackOf(TPageButton page) const;
   void StartUpdater();
   // Starts a program without parameters; false (after telling the user) when it failed.
   bool StartExternal(const QString& path);
@@ -199,6 +202,7 @@ class TMainForm : public QMainWindow, public TShell {
   QSystemTrayIcon* Tray_ = nullptr;
 
   TYesNoForm* YesNo_ = nullptr;
+  TUndoControls* Undo_ = nullptr;
   TConfigForm* ConfigForm_ = nullptr;
   TLangForm* LangForm_ = nullptr;
 };

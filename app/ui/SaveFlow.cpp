@@ -9,13 +9,14 @@
 
 namespace {
 
-bool WriteTo(TShell* shell, const QString& path, const TSaveSteps& steps) {
+bool WriteTo(TShell* shell, TDocument& doc, const QString& path, const TSaveSteps& steps) {
   try {
     steps.Write(path);
   } catch (const std::exception& e) {
     shell->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
+  doc.AnnounceSaved();
   if (steps.Written) steps.Written(path);
   return true;
 }
@@ -26,7 +27,7 @@ bool SaveDocument(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSte
   const QString& name = doc.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveDocumentAs(shell, parent, doc, steps);
   if (steps.Commit && !steps.Commit()) return false;
-  return WriteTo(shell, name, steps);
+  return WriteTo(shell, doc, name, steps);
 }
 
 bool SaveDocumentAs(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSteps& steps) {
@@ -34,7 +35,7 @@ bool SaveDocumentAs(TShell* shell, QWidget* parent, TDocument& doc, const TSaveS
   if (path.isEmpty()) return false;
   if (steps.AfterName && !steps.AfterName(path)) return false;
   if (steps.Commit && !steps.Commit()) return false;
-  if (!WriteTo(shell, path, steps)) return false;
+  if (!WriteTo(shell, doc, path, steps)) return false;
   doc.SetFileName(path);
   if (steps.AddToHistory) shell->AddToHistory(path);
   return true;
