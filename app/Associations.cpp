@@ -64,7 +64,9 @@ QByteArray XmlEscaped(const QString& text) {
   return text.toHtmlEscaped().toUtf8();
 }
 
-QByteArray MimePackage(const QMap<QString, QString>& descriptions) {
+}  // namespace
+
+QByteArray AssocMimePackage(const QMap<QString, QString>& descriptions) {
   QByteArray out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
@@ -74,6 +76,7 @@ QByteArray MimePackage(const QMap<QString, QString>& descriptions) {
         descriptions.value(QString::fromLatin1(type.descriptionKey), ext.toUpper());
     out += "  <mime-type type=\"" + QByteArray(type.mimeType) + "\">\n";
     out += "    <comment>" + XmlEscaped(comment) + "</comment>\n";
+    out += "    <icon name=\"" + AssocIconName(type).toLatin1() + "\"/>\n";
     out += "    <glob pattern=\"*." + ext.toLatin1() + "\"/>\n";
     out += "    <glob pattern=\"*." + ext.toUpper().toLatin1() + "\" case-sensitive=\"true\"/>\n";
     out += "  </mime-type>\n";
@@ -81,6 +84,8 @@ QByteArray MimePackage(const QMap<QString, QString>& descriptions) {
   out += "</mime-info>\n";
   return out;
 }
+
+namespace {
 
 // The program path as one quoted argument of an Exec line, escaped first for the quoting
 // and then for the desktop file's own string rules.
@@ -97,20 +102,63 @@ QByteArray ExecArgument(const QString& path) {
   return '"' + quoted.toUtf8() + '"';
 }
 
-QByteArray DesktopEntry(const QString& programPath) {
+}  // namespace
+
+QByteArray AssocDesktopEntry(const QByteArray& program, bool inMenu) {
   QByteArray mimeTypes;
   for (const TAssocType& type : AssocTypes()) mimeTypes += QByteArray(type.mimeType) + ';';
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Morvane\n"
-         "Exec=" +
-         ExecArgument(programPath) +
-         " %f\n"
-         "MimeType=" +
-         mimeTypes +
-         "\n"
-         "Terminal=false\n"
-         "NoDisplay=true\n";
+  QByteArray entry =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=Morvane\n"
+      "Exec=" +
+      program +
+      " %f\n"
+      "Icon=" +
+      QByteArray(kAssocIconName) +
+      "\n"
+      "MimeType=" +
+      mimeTypes +
+      "\n"
+      "Terminal=false\n";
+  if (inMenu)
+    entry +=
+        "GenericName=MUGEN character editor\n"
+        "Comment=Edit the sprites, sounds, animations and scripts of MUGEN characters\n"
+        "Categories=Graphics;Development;\n";
+  else
+    entry += "NoDisplay=true\n";
+  return entry;
+}
+
+QString AssocIconName(const TAssocType& type) {
+  return QString::fromLatin1(type.mimeType).replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+namespace {
+
+// The type's icons and the program's, at every size the program folder has, into the user's
+// icon theme folder; a program folder without icons leaves the desktop's generic ones.
+QString CopyIcons(const TAssocType& type, const QString& programPath) {
+  const QString from = QFileInfo(programPath).absolutePath() + QStringLiteral("/icons/hicolor");
+  const QString to = AssocIconFolder();
+  const QStringList sizes = QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& size : sizes) {
+    const QString pieces[] = {
+        size + QStringLiteral("/mimetypes/") + AssocIconName(type) + QStringLiteral(".png"),
+        size + QStringLiteral("/apps/") + QLatin1String(kAssocIconName) + QStringLiteral(".png")};
+    for (const QString& piece : pieces) {
+      const QString source = from + QLatin1Char('/') + piece;
+      if (!QFileInfo(source).isFile()) continue;
+      QFile file(source);
+      if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read \"%1\": %2").arg(source, file.errorString());
+      if (QString error = WriteMade(to + QLatin1Char('/') + piece, file.readAll());
+          !error.isEmpty())
+        return error;
+    }
+  }
+  return {};
 }
 
 // The desktop keeps caches of both folders; where its tools are missing the files alone
@@ -151,6 +199,9 @@ QString AssocDesktopFile() {
 QString AssocMimePackageFile() {
   return DataHome() + QStringLiteral("/mime/packages/morvane.xml");
 }
+QString AssocIconFolder() {
+  return DataHome() + QStringLiteral("/icons/hicolor");
+}
 QString AssocPreviousFile() {
   return ConfigHome() + QStringLiteral("/morvane/associations.ini");
 }
@@ -171,10 +222,12 @@ QString Associate(const TAssocType& type, const QString& programPath,
         return QStringLiteral("Cannot create the folder of \"%1\"").arg(AssocPreviousFile());
       TIniFile(AssocPreviousFile()).WriteString(kPrevious, Mime(type), current);
     }
-    if (QString error = WriteMade(AssocMimePackageFile(), MimePackage(descriptions));
+    if (QString error = CopyIcons(type, programPath); !error.isEmpty()) return error;
+    if (QString error = WriteMade(AssocMimePackageFile(), AssocMimePackage(descriptions));
         !error.isEmpty())
       return error;
-    if (QString error = WriteMade(AssocDesktopFile(), DesktopEntry(programPath)); !error.isEmpty())
+    if (QString error = WriteMade(AssocDesktopFile(), AssocDesktopEntry(ExecArgument(programPath)));
+        !error.isEmpty())
       return error;
     list.WriteString(kDefaults, Mime(type), Id());
   } catch (const std::runtime_error& e) {

@@ -22,22 +22,36 @@ const TAssocType* FindAssocType(const QString& ext);
 // Our desktop entry's file name, as mimeapps.list names it.
 inline constexpr char kAssocDesktopId[] = "morvane-mv32.desktop";
 
+// The program's icon name, and a type's ("application-x-mugen-sff"), as icon themes name
+// them; the program folder holds them as icons/hicolor/<size>/{apps,mimetypes}/<name>.png.
+inline constexpr char kAssocIconName[] = "morvane";
+QString AssocIconName(const TAssocType& type);
+
 // Where the pieces live (under $XDG_DATA_HOME and $XDG_CONFIG_HOME, or their defaults).
 QString AssocMimeAppsFile();
 QString AssocDesktopFile();
 QString AssocMimePackageFile();
+QString AssocIconFolder();  // the user's hicolor theme folder
 QString AssocPreviousFile();
 
 // True when mimeapps.list names our entry as the default opener of the type.
 bool Associated(const TAssocType& type);
 
-// Makes the program at `programPath` the default opener of the type. The type's current
+// Makes the program at `programPath` the default opener of the type, and copies the type's
+// and the program's icons from the program's folder into the user's icon theme. The type's current
 // default, when another program's, is kept first so Restore can give it back; one we saved
 // earlier is never replaced by ours. `descriptions` maps language keys to their texts for the
 // MIME package (a missing key leaves the type's extension as its description). Answers an
 // empty text on success, otherwise what could not be written.
 QString Associate(const TAssocType& type, const QString& programPath,
                   const QMap<QString, QString>& descriptions);
+
+// The shared-mime-info package describing every type (with its icon name), its comments
+// from `descriptions` as Associate writes them.
+QByteArray AssocMimePackage(const QMap<QString, QString>& descriptions);
+// A desktop entry opening every type with `program` (already quoted as an Exec argument
+// needs): the user's own, kept out of the menus, or with `inMenu` the installed menu entry.
+QByteArray AssocDesktopEntry(const QByteArray& program, bool inMenu = false);
 
 // Gives the type back: the saved previous default becomes the default again, or, with none
 // saved, our default line goes. Only acts while we are the default, so a choice the user made

@@ -8,10 +8,49 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "app/Config.h"
 #include "app/Product.h"
 
 QString ProgramDir() {
   return QCoreApplication::applicationDirPath();
+}
+
+bool FolderWritable(const QString& folder) {
+  const QFileInfo info(folder);
+  if (!info.isDir() || !info.isWritable()) return false;
+  // The superuser passes the access check on any folder; a folder nobody may write into is
+  // still one the program must leave alone.
+  return info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+}
+
+QString UserDirFor(const QString& programDir, const QProcessEnvironment& env) {
+  if (FolderWritable(programDir)) return programDir;
+  // Relative values are to be ignored, as the freedesktop base-folder rules say.
+  QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+    QString home = env.value(QStringLiteral("HOME"));
+    if (home.isEmpty()) home = QDir::homePath();
+    base = home + QStringLiteral("/.local/share");
+  }
+  return QDir::cleanPath(base) + QStringLiteral("/Morvane");
+}
+
+QString UserDir() {
+  return UserDirFor(ProgramDir(), QProcessEnvironment::systemEnvironment());
+}
+
+QString PrepareUserDir(const QString& programDir, const QString& userDir) {
+  if (QDir::cleanPath(programDir) == QDir::cleanPath(userDir)) return {};
+  if (!QDir().mkpath(userDir + QStringLiteral("/Temp")))
+    return QStringLiteral("Cannot create the folder \"%1\".").arg(userDir);
+  const QString config = userDir + QLatin1Char('/') + QLatin1String(kConfigFileName);
+  const QString shipped = programDir + QLatin1Char('/') + QLatin1String(kConfigFileName);
+  if (QFileInfo::exists(config) || !QFileInfo(shipped).isFile()) return {};
+  if (!QFile::copy(shipped, config))
+    return QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(shipped, config);
+  // The copy keeps the shipped file's read-only bits; the settings must be writable.
+  QFile::setPermissions(config, QFile::permissions(config) | QFile::WriteOwner | QFile::ReadOwner);
+  return {};
 }
 
 QString CurrentUserKey() {

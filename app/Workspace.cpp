@@ -4,6 +4,18 @@
 #include <QFileInfo>
 
 #include "app/Helpers.h"
+#include "app/Platform.h"
+
+namespace {
+
+// The folder the settings are read from has to be ready before they are read.
+QString ReadyUserDir(const QString& programDir) {
+  const QString userDir = UserDirFor(programDir, QProcessEnvironment::systemEnvironment());
+  PrepareUserDir(programDir, userDir);
+  return userDir;
+}
+
+}  // namespace
 
 TDocKind DocKindOfPath(const QString& path) {
   const QString ext = QFileInfo(path).suffix().toLower();
@@ -26,11 +38,12 @@ bool TLowMemoryWatch::ShouldWarn(qint64 available) {
 Workspace::Workspace(const QString& programDir, QObject* parent)
     : QObject(parent),
       ProgramDir_(programDir),
-      Ini_(std::make_unique<TIniFile>(programDir + QLatin1Char('/') +
+      UserDir_(ReadyUserDir(programDir)),
+      Ini_(std::make_unique<TIniFile>(UserDir_ + QLatin1Char('/') +
                                       QLatin1String(kConfigFileName))) {
   Config = ReadConfig(*Ini_, &BadColorKeys);
   BackupOnOpen = Config.Backup;
-  History.Load(programDir + QLatin1Char('/') + QLatin1String(kHistoryFileName));
+  History.Load(UserDir_ + QLatin1Char('/') + QLatin1String(kHistoryFileName));
   Templates = ReadTextLines(TemplatesDir() + QStringLiteral("/Templates.mvt"));
   Words = LoadMugenWords(programDir);
 }
@@ -86,7 +99,7 @@ const TzLang& Workspace::Lang() {
 }
 
 void Workspace::SaveHistory() const {
-  History.Save(ProgramDir_ + QLatin1Char('/') + QLatin1String(kHistoryFileName));
+  History.Save(UserDir_ + QLatin1Char('/') + QLatin1String(kHistoryFileName));
 }
 
 QStringList Workspace::TestRunFolders() const {

@@ -43,11 +43,14 @@ class TLowMemoryWatch {
 class Workspace : public QObject {
   Q_OBJECT
  public:
-  // Reads the settings, the recent files and the templates list from `programDir`.
+  // Reads the templates list from `programDir`, the settings and the recent files from the
+  // user folder that goes with it (UserDirFor; the program folder itself when writable).
   explicit Workspace(const QString& programDir, QObject* parent = nullptr);
 
   const QString& ProgramDir() const { return ProgramDir_; }
-  QString TempDir() const { return ProgramDir_ + QStringLiteral("/Temp"); }
+  // Where settings, recent files, Temp/ and the user's snippets are written.
+  const QString& UserDir() const { return UserDir_; }
+  QString TempDir() const { return UserDir_ + QStringLiteral("/Temp"); }
   QString TemplatesDir() const { return ProgramDir_ + QStringLiteral("/Templates"); }
   QString LanguagesDir() const { return ProgramDir_ + QStringLiteral("/Languages"); }
 
@@ -104,7 +107,7 @@ class Workspace : public QObject {
   const TzLang& Lang();
   void ForgetLanguage() { Lang_.reset(); }
 
-  // Writes the recent-files list beside the program.
+  // Writes the recent-files list into the user folder.
   void SaveHistory() const;
   // Folders a test run leaves beside each configured engine ("chars/mvchartest").
   QStringList TestRunFolders() const;
@@ -115,6 +118,7 @@ class Workspace : public QObject {
 
  private:
   QString ProgramDir_;
+  QString UserDir_;
   std::unique_ptr<TIniFile> Ini_;
   std::unique_ptr<TzLang> Lang_;
 };

@@ -19,9 +19,9 @@ Q_IMPORT_PLUGIN(TPcxImagePlugin)
 
 namespace {
 
-QString PluginErrorText(const QString& programDir) {
+QString PluginErrorText(const QString& programDir, const QString& userDir) {
   const QString fallback = QStringLiteral("Occurred an error when loading Tool.");
-  const TIniFile config(programDir + QStringLiteral("/Config.mvc"));
+  const TIniFile config(userDir + QStringLiteral("/Config.mvc"));
   const QString language =
       config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {});
   const QString file =
@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
   QStringList arguments = app.arguments();
   arguments.removeFirst();
 
-  const QString pluginError = PluginErrorText(programDir);
+  // Settings live in the program folder while it is writable, else in the user's own folder.
+  const QString userDir = UserDir();
+  PrepareUserDir(programDir, userDir);
+  const QString pluginError = PluginErrorText(programDir, userDir);
   QApplication::setApplicationName(ProductName());
   QApplication::setWindowIcon(AppIcon());
 

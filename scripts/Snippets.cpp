@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
@@ -76,6 +77,35 @@ QString DeleteSnippet(const QString& programFolder, const QString& name) {
   if (!file.remove())
     return QStringLiteral("Cannot delete \"%1\": %2").arg(file.fileName(), file.errorString());
   return {};
+}
+
+QStringList SnippetNames(const QString& programFolder, const QString& userFolder) {
+  QStringList names = SnippetNames(userFolder);
+  if (QDir::cleanPath(programFolder) == QDir::cleanPath(userFolder)) return names;
+  for (const QString& name : SnippetNames(programFolder))
+    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  return names;
+}
+
+QByteArray ReadSnippet(const QString& programFolder, const QString& userFolder,
+                       const QString& name) {
+  if (SnippetNames(userFolder).contains(name, Qt::CaseInsensitive))
+    return ReadSnippet(userFolder, name);
+  return ReadSnippet(programFolder, name);
+}
+
+QString DeleteSnippet(const QString& programFolder, const QString& userFolder,
+                      const QString& name) {
+  if (QDir::cleanPath(programFolder) != QDir::cleanPath(userFolder) &&
+      SnippetNameError(name).isEmpty() &&
+      !SnippetNames(userFolder).contains(name, Qt::CaseInsensitive) &&
+      SnippetNames(programFolder).contains(name, Qt::CaseInsensitive))
+    return QStringLiteral("The snippet \"%1\" comes with the program and cannot be deleted.")
+        .arg(name);
+  return DeleteSnippet(userFolder, name);
 }
 
 QByteArray SnippetInsertText(const QByteArray& snippetBytes) {

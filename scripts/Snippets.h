@@ -30,6 +30,17 @@ QString WriteSnippet(const QString& programFolder, const QString& name, const QB
 // Deletes the snippet's file. Answers an empty text on success, otherwise what went wrong.
 QString DeleteSnippet(const QString& programFolder, const QString& name);
 
+// With the program folder read-only, the snippets it ships are joined by the user's own in
+// the user folder (UserDirFor); with both the same folder these act as the ones above.
+// The names of both, each once (the user's copy of a name wins), sorted ignoring letter case.
+QStringList SnippetNames(const QString& programFolder, const QString& userFolder);
+// The user's copy of the snippet when there is one, otherwise the program folder's.
+QByteArray ReadSnippet(const QString& programFolder, const QString& userFolder,
+                       const QString& name);
+// Deletes the user's copy; a snippet only the program folder holds cannot be deleted.
+QString DeleteSnippet(const QString& programFolder, const QString& userFolder, const QString& name);
+// New and edited snippets are always written with WriteSnippet into the user folder.
+
 // What inserting a snippet puts into the script: its whole text, or nothing when it has
 // no line at all.
 QByteArray SnippetInsertText(const QByteArray& snippetBytes);

@@ -54,7 +54,8 @@ QString Sha256Of(const QString& file) {
 }  // namespace
 
 QString UpdateBaseUrl(const QString& programDir) {
-  const TIniFile config(programDir + QStringLiteral("/Config.mvc"));
+  const TIniFile config(UserDirFor(programDir, QProcessEnvironment::systemEnvironment()) +
+                        QStringLiteral("/Config.mvc"));
   QString url = config.ReadString(QStringLiteral("Update"), QStringLiteral("Url"), {});
   if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
   return url;

@@ -22,7 +22,8 @@ struct TUpdateRow {
   QString Sha256;       // the published hash of the single file
 };
 
-// The server's base URL: key Url of section Update in the folder's Config.mvc, with a final
+// The server's base URL: key Url of section Update in the Config.mvc the program reads (the
+// folder's own while it is writable, else the user folder's: UserDirFor), with a final
 // "/" added when missing; empty when not configured.
 QString UpdateBaseUrl(const QString& programDir);
 

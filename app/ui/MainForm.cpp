@@ -651,7 +651,7 @@ void TMainForm::HandleToolCommand(int command, qint32 argument) {
   // What the user typed into a page belongs to the documents the tool asks about.
   CommitPendingEdits();
   TToolWindow window(*this);
-  TToolCommandHandler(*Ws_, Ws_->ProgramDir() + QStringLiteral("/Temp/"), &window)
+  TToolCommandHandler(*Ws_, Ws_->TempDir() + QStringLiteral("/"), &window)
       .Handle(command, argument);
 }
 

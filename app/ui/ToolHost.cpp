@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "app/Platform.h"
 #include "app/Product.h"
 #include "plugins/common/ToolCommands.h"
 
@@ -22,6 +23,11 @@ void PumpEvents() {
 QString LibraryPath(const QString& programDir, const QString& fileName) {
   // Only the plain name counts: nothing outside Tools/ is ever loaded.
   return QDir(programDir + QStringLiteral("/Tools")).filePath(QFileInfo(fileName).fileName());
+}
+
+// The tools compute the same folder from the program's path (HostClient's TempFolder).
+QString TempFolderOf(const QString& programDir) {
+  return UserDirFor(programDir, QProcessEnvironment::systemEnvironment()) + QStringLiteral("/Temp");
 }
 
 THostApplication MakeRecord(QWidget* window, const QByteArray& exe, const QByteArray& font) {
@@ -45,7 +51,8 @@ TToolHost::TToolHost(QWidget* window, QString programDir, TCommandSink commands,
       Commands_(std::move(commands)),
       Errors_(std::move(errors)),
       LoadError_(QStringLiteral("Occurred an error when loading Tool.")),
-      // The tools find Temp/, Config.mvc and Languages/ beside the program they run in.
+      // The tools find Languages/ beside the program they run in, and Temp/ and Config.mvc in
+      // the user folder that goes with it.
       ExecutablePath_((ProgramDir_ + QStringLiteral("/mv32")).toUtf8()) {
   if (Window_) Window_->installEventFilter(this);
 }
@@ -131,7 +138,7 @@ bool TToolHost::RunPlugin(const QString& fileName) {
     return false;
   }
   Record_ = MakeRecord(Window_, ExecutablePath_, FontName_);
-  QDir().mkpath(ProgramDir_ + QStringLiteral("/Temp"));
+  QDir().mkpath(TempFolderOf(ProgramDir_));
   exec(&Record_);
   // Commands posted without waiting (text insertion) run before the library goes.
   QCoreApplication::sendPostedEvents(Window_, ToolCommandEventType());
@@ -181,7 +188,7 @@ std::optional<int> RunToolFromCommandLine(const QStringList& arguments, const QS
       const QByteArray exe = (programDir + QStringLiteral("/mv32")).toUtf8();
       const QByteArray font;
       THostApplication record = MakeRecord(nullptr, exe, font);
-      QDir().mkpath(programDir + QStringLiteral("/Temp"));
+      QDir().mkpath(TempFolderOf(programDir));
       exec(&record);
     }
   }

@@ -361,8 +361,10 @@ void TPalettePanel::ApplyEffect(int number) {
 }
 
 void TPalettePanel::PalFxClick() {
+  // Presets are the user's own, kept where the program writes (the program folder when
+  // writable).
   TPalFxForm form(this, Shell_->Ws().LanguageFile, Shell_->DesignView()->Picture(),
-                  Shell_->Ws().ProgramDir());
+                  Shell_->Ws().UserDir());
   // Until the script editor can take it at its caret, the text goes to the clipboard.
   connect(&form, &TPalFxForm::SendText, this, [this](const QStringList& lines) {
     QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) +

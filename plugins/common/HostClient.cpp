@@ -7,6 +7,7 @@
 
 #include "app/IniFile.h"
 #include "app/Lang.h"
+#include "app/Platform.h"
 #include "plugins/common/ToolCommands.h"
 
 namespace {
@@ -71,12 +72,16 @@ QString HostFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
+QString HostUserFolder() {
+  return UserDirFor(HostFolder(), QProcessEnvironment::systemEnvironment());
+}
+
 QString TempFolder() {
-  return HostFolder() + QStringLiteral("/Temp/");
+  return HostUserFolder() + QStringLiteral("/Temp/");
 }
 
 QString ToolLanguageFile() {
-  const TIniFile config(HostFolder() + QStringLiteral("/Config.mvc"));
+  const TIniFile config(HostUserFolder() + QStringLiteral("/Config.mvc"));
   const QString language =
       config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {});
   if (language.isEmpty()) return {};

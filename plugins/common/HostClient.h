@@ -29,13 +29,15 @@ class THostLinkScope {
 // record is too old to carry it).
 void* HostOwner(const THostApplication* host);
 
-// The folder of the host program (the running executable's when no host was given), and
-// its Temp/ folder with a closing slash.
+// The folder of the host program (the running executable's when no host was given), the
+// folder where that program writes (UserDirFor: the same folder while it is writable), and
+// the latter's Temp/ folder with a closing slash.
 QString HostFolder();
+QString HostUserFolder();
 QString TempFolder();
 
-// The language file Config.mvc names (section Main, key Language) in the host folder's
-// Languages/ folder; empty when there is none.
+// The language file the user folder's Config.mvc names (section Main, key Language) in the
+// host folder's Languages/ folder; empty when there is none.
 QString ToolLanguageFile();
 // The text of `key` in that file, or `fallback` when the file or the key is missing.
 QString ToolText(const QString& key, const QString& fallback);

@@ -14,7 +14,8 @@ struct THostApplication {
   // The main window (a QWidget*) that tools post their commands to; null when the tool was
   // started from the command line without one.
   void* MainWindow;
-  // The host executable's path, UTF-8; its folder holds Temp/, Config.mvc and Languages/.
+  // The host executable's path, UTF-8; its folder holds Languages/, and Temp/ and Config.mvc
+  // are in the user folder that goes with it (UserDirFor).
   const char* ExecutablePath;
   // Processes every pending event of the GUI thread (the host runs posted commands here).
   void (*ProcessMessages)();

@@ -97,7 +97,7 @@ TSnippetList::TSnippetList(TShell* shell, QWidget* parent) : QWidget(parent), Sh
 void TSnippetList::Refresh() {
   const QString keep = Selected();
   SCtrls_->clear();
-  SCtrls_->addItems(SnippetNames(Shell_->Ws().ProgramDir()));
+  SCtrls_->addItems(SnippetNames(Shell_->Ws().ProgramDir(), Shell_->Ws().UserDir()));
   Select(keep);
 }
 
@@ -118,13 +118,14 @@ QString TSnippetList::Selected() const {
 }
 
 void TSnippetList::InsertSnippet(const QString& name) {
-  const QByteArray text = SnippetInsertText(ReadSnippet(Shell_->Ws().ProgramDir(), name));
+  const QByteArray text =
+      SnippetInsertText(ReadSnippet(Shell_->Ws().ProgramDir(), Shell_->Ws().UserDir(), name));
   if (!text.isEmpty()) emit InsertText(text);
 }
 
 bool TSnippetList::EditInDialog(TTextForm& form) {
   if (form.exec() != QDialog::Accepted) return false;
-  if (const QString error = WriteSnippet(Shell_->Ws().ProgramDir(), form.Name(), form.Text());
+  if (const QString error = WriteSnippet(Shell_->Ws().UserDir(), form.Name(), form.Text());
       !error.isEmpty()) {
     Shell_->ShowError(error);
     return false;
@@ -144,10 +145,11 @@ void TSnippetList::EditClick() {
   const QString name = Selected();
   if (name.isEmpty()) return;
   const QString folder = Shell_->Ws().ProgramDir();
-  if (!SnippetNames(folder).contains(name)) return;
+  const QString userFolder = Shell_->Ws().UserDir();
+  if (!SnippetNames(folder, userFolder).contains(name)) return;
   TTextForm form(Shell_, Shell_->Window());
   form.SetName(name, false);
-  form.SetText(ReadSnippet(folder, name));
+  form.SetText(ReadSnippet(folder, userFolder, name));
   EditInDialog(form);
 }
 
@@ -155,8 +157,10 @@ void TSnippetList::DeleteClick() {
   const QString name = Selected();
   if (name.isEmpty()) return;
   const QString folder = Shell_->Ws().ProgramDir();
-  if (!SnippetNames(folder).contains(name)) return;
+  const QString userFolder = Shell_->Ws().UserDir();
+  if (!SnippetNames(folder, userFolder).contains(name)) return;
   if (!Shell_->Ask(Shell_->Msg()["zDelQuest"], Shell_->Msg()["zDelMsg"], 1)) return;
-  if (const QString error = DeleteSnippet(folder, name); !error.isEmpty()) Shell_->ShowError(error);
+  if (const QString error = DeleteSnippet(folder, userFolder, name); !error.isEmpty())
+    Shell_->ShowError(error);
   Refresh();
 }

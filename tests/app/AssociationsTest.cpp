@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -172,4 +174,56 @@ TEST_F(AssociationsTest, TheDesktopEntryAndTheMimePackageNameEveryType) {
   EXPECT_EQ(comments.value("application/x-mugen-sff"), "Sprite file");
   EXPECT_EQ(comments.value("application/x-mugen-act"), "Palette & colours");
   EXPECT_EQ(comments.value("application/x-mugen-st"), "ST");
+}
+
+TEST_F(AssociationsTest, TheTypesIconsGoToTheUsersThemeAndTheMimePackageNamesThem) {
+  // The source data folder is what the program folder holds beside mv32.
+  const QString programFolder = QStringLiteral(MV_SOURCE_DIR "/data");
+  const QString shipped = programFolder + "/icons/hicolor";
+  const QStringList sizes = QDir(shipped).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_FALSE(sizes.isEmpty());
+  const TAssocType& sff = *FindAssocType("sff");
+  const TAssocType& cns = *FindAssocType("cns");
+  ASSERT_EQ(Associate(sff, programFolder + "/mv32", {}), QString());
+
+  const struct {
+    QString piece;  // below <size>/
+    bool expected;
+  } cases[] = {
+      {"mimetypes/application-x-mugen-sff.png", true},
+      {"apps/morvane.png", true},
+      {"mimetypes/application-x-mugen-cns.png", false},  // a type not taken
+  };
+  for (const QString& size : sizes)
+    for (const auto& c : cases) {
+      SCOPED_TRACE((size + "/" + c.piece).toStdString());
+      const QString copy = AssocIconFolder() + "/" + size + "/" + c.piece;
+      EXPECT_EQ(QFileInfo(copy).isFile(), c.expected);
+      if (c.expected) {
+        const QByteArray original = mvtest::ReadAll(shipped + "/" + size + "/" + c.piece);
+        EXPECT_FALSE(original.isEmpty());
+        EXPECT_EQ(mvtest::ReadAll(copy), original);
+      }
+    }
+  EXPECT_EQ(AssocIconFolder(), dir.filePath("data/icons/hicolor"));
+  EXPECT_EQ(AssocIconName(cns), "application-x-mugen-cns");
+
+  QXmlStreamReader xml(mvtest::ReadAll(AssocMimePackageFile()));
+  QMap<QString, QString> icons;
+  QString current;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"mime-type") current = xml.attributes().value("type").toString();
+    if (xml.name() == u"icon") icons[current] = xml.attributes().value("name").toString();
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  ASSERT_EQ(icons.size(), AssocTypes().size());
+  for (const TAssocType& type : AssocTypes()) {
+    const QString name = "application-x-mugen-" + QString::fromLatin1(type.ext);
+    EXPECT_EQ(icons.value(type.mimeType), name);
+    // Every named icon is one the program folder has at each size.
+    for (const QString& size : sizes)
+      EXPECT_TRUE(QFileInfo(shipped + "/" + size + "/mimetypes/" + name + ".png").isFile())
+          << size.toStdString() << " " << name.toStdString();
+  }
 }

@@ -141,3 +141,48 @@ TEST(Snippets, ShippedSnippetsAreControllersWithCrLfLines) {
 }
 
 }  // namespace
+
+TEST(Snippets, ShippedAndUserSnippetsListTogetherAndOnlyTheUsersChange) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString program = root.filePath("program");
+  const QString user = root.filePath("user");
+  mvtest::WriteAll(program + "/sctrls/Shipped.sctrl", "shipped");
+  mvtest::WriteAll(program + "/sctrls/Both.sctrl", "program copy");
+  mvtest::WriteAll(user + "/sctrls/both.SCTRL", "user copy");
+  mvtest::WriteAll(user + "/sctrls/mine.sctrl", "mine");
+  const QStringList programFiles = FilesBelow(program);
+
+  EXPECT_EQ(SnippetNames(program, user), (QStringList{"both", "mine", "Shipped"}));
+  const struct {
+    QString name;
+    QByteArray text;
+  } reads[] = {{"Shipped", "shipped"}, {"both", "user copy"}, {"Both", "user copy"},
+               {"mine", "mine"},       {"absent", ""},        {"../victim", ""}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.name.toStdString());
+    EXPECT_EQ(ReadSnippet(program, user, r.name), r.text);
+  }
+
+  // Editing a shipped one makes the user's copy, which wins from then on.
+  EXPECT_EQ(WriteSnippet(user, "Shipped", "edited"), QString());
+  EXPECT_EQ(ReadSnippet(program, user, "Shipped"), "edited");
+  EXPECT_EQ(SnippetNames(program, user), (QStringList{"both", "mine", "Shipped"}));
+  // Deleting takes the user's copy away; what the program ships stays and cannot go.
+  EXPECT_EQ(DeleteSnippet(program, user, "Shipped"), QString());
+  EXPECT_EQ(ReadSnippet(program, user, "Shipped"), "shipped");
+  EXPECT_FALSE(DeleteSnippet(program, user, "Shipped").isEmpty());
+  EXPECT_EQ(DeleteSnippet(program, user, "mine"), QString());
+  EXPECT_EQ(SnippetNames(program, user), (QStringList{"both", "Shipped"}));
+  EXPECT_EQ(FilesBelow(program), programFiles);
+  EXPECT_EQ(FilesBelow(user), QStringList{"sctrls/both.SCTRL"});
+}
+
+TEST(Snippets, OneFolderForBothActsAsTheProgramFolderAlone) {
+  TProgramFolder folder;
+  ASSERT_EQ(WriteSnippet(folder.Program, "new", "x"), QString());
+  EXPECT_EQ(SnippetNames(folder.Program, folder.Program), SnippetNames(folder.Program));
+  EXPECT_EQ(ReadSnippet(folder.Program, folder.Program, "keep"), "keep");
+  EXPECT_EQ(DeleteSnippet(folder.Program, folder.Program, "keep"), QString());
+  EXPECT_EQ(SnippetNames(folder.Program, folder.Program), QStringList{"new"});
+}

@@ -1,5 +1,6 @@
 #include "updater/ui/UpdateForm.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHostAddress>
@@ -15,6 +16,7 @@
 
 #include "app/IniFile.h"
 #include "app/Lang.h"
+#include "app/Platform.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ TUpdateForm::TUpdateForm(const QString& programDir, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kCaption);
 
-  const TIniFile config(Dir_ + QStringLiteral("/Config.mvc"));
+  const TIniFile config(UserDirFor(Dir_, QProcessEnvironment::systemEnvironment()) +
+                        QStringLiteral("/Config.mvc"));
   const TzLang lang(LanguageFileFor(
       Dir_, config.ReadString(QStringLiteral("Main"), QStringLiteral("Language"), {})));
   const QString strings = QStringLiteral("Strings");
@@ -98,8 +101,16 @@ TUpdateForm::TUpdateForm(const QString& programDir, QWidget* parent)
     Progress_->repaint();
   });
 
-  // Without a server nothing is contacted; the window says so from the start.
-  if (BaseUrl_.isEmpty()) {
+  // Without a server nothing is contacted; the window says so from the start. A program
+  // folder this user cannot write (an installed copy) is updated by the system's packages.
+  if (!FolderWritable(Dir_)) {
+    Status_->setText(QStringLiteral("The program folder \"%1\" cannot be written, so updates "
+                                    "cannot be installed here; update with the system's "
+                                    "package manager.")
+                         .arg(QDir::toNativeSeparators(Dir_)));
+    Status_->setWordWrap(true);
+    Button1_->setEnabled(false);
+  } else if (BaseUrl_.isEmpty()) {
     Status_->setText(
         QStringLiteral("No update server is set (Url in section Update of Config.mvc)."));
     Button1_->setEnabled(false);
@@ -125,7 +136,7 @@ bool TUpdateForm::ReportedOffline() const {
 }
 
 void TUpdateForm::CheckOrInstall() {
-  if (BaseUrl_.isEmpty()) return;
+  if (BaseUrl_.isEmpty() || !FolderWritable(Dir_)) return;
   if (ReportedOffline()) {
     QMessageBox::information(this, kCaption, QStringLiteral("No Internet connection!"));
     return;

@@ -18,6 +18,7 @@
 #include "app/Config.h"
 #include "app/IniFile.h"
 #include "app/Lang.h"
+#include "app/Platform.h"
 #include "app/ui/ScriptHighlighting.h"
 #include "app/ui/ToolWindow.h"
 #include "plugins/common/HostClient.h"
@@ -148,9 +149,11 @@ TForm1::TForm1(const QString& programFolder, QWidget* owner) : QDialog(owner) {
   Editor_->setEolMode(QsciScintilla::EolWindows);
   Editor_->setMarginLineNumbers(0, true);
   Editor_->setMarginWidth(0, QStringLiteral("0000"));
-  Editor_->setLexer(NewScriptHighlighter(LoadMugenWords(programFolder),
-                                         ReadConfig(TIniFile(programFolder + "/Config.mvc")),
-                                         palette(), Editor_));
+  Editor_->setLexer(NewScriptHighlighter(
+      LoadMugenWords(programFolder),
+      ReadConfig(TIniFile(UserDirFor(programFolder, QProcessEnvironment::systemEnvironment()) +
+                          "/Config.mvc")),
+      palette(), Editor_));
   Editor_->setMinimumWidth(360);
 
   auto* layout = new QHBoxLayout(this);

@@ -23,7 +23,8 @@ class TForm1 : public QDialog {
   Q_OBJECT
 
  public:
-  // `programFolder` holds the highlighter's keyword files and the editor colours.
+  // `programFolder` holds the highlighter's keyword files; the editor colours are in the
+  // settings of the user folder that goes with it.
   explicit TForm1(const QString& programFolder, QWidget* owner = nullptr);
 
   // The window's texts from `languageFile` (the form's own without one) and the host's font.

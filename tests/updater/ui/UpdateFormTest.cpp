@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -123,3 +124,40 @@ TEST_F(UpdateFormTest, InstallsOnlyTheTickedRow) {
 }
 
 }  // namespace
+
+TEST_F(UpdateFormTest, AProgramFolderThatCannotBeWrittenIsNeverUpdated) {
+  Server_.Put(QStringLiteral("mv.ini"), "[Main]\nFileCount=0\n");
+  // Settings of a read-only copy live in the user's folder; they name a server here too.
+  QTemporaryDir userData;
+  ASSERT_TRUE(userData.isValid());
+  mvtest::XdgFoldersIn xdg(userData.path());
+  QString base = Server_.BaseUrl();
+  WriteFile(userData.filePath("data/Morvane/Config.mvc"), "[Update]\nUrl=" + base.toUtf8() + "\n");
+  const struct {
+    bool readOnly;
+    bool checkEnabled;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readOnly ? "read-only" : "writable");
+    const QFile::Permissions old = QFile::permissions(Dir_.path());
+    if (c.readOnly)
+      QFile::setPermissions(Dir_.path(),
+                            QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    {
+      TUpdateForm form(Dir_.path());
+      form.show();
+      QPushButton* check = Button(form, "Button1");
+      EXPECT_EQ(check->isEnabled(), c.checkEnabled);
+      const QString status = form.findChild<QLabel*>(QStringLiteral("Status"))->text();
+      EXPECT_EQ(status.contains(QStringLiteral("cannot be written")), c.readOnly)
+          << status.toStdString();
+      if (c.readOnly) {
+        // Even a click that reaches it asks no server and writes nothing.
+        check->click();
+        EXPECT_TRUE(Server_.Requests().isEmpty());
+      }
+    }
+    QFile::setPermissions(Dir_.path(), old);
+    EXPECT_FALSE(QFileInfo::exists(Dir_.filePath("Temp")));
+  }
+}
