@@ -35,6 +35,21 @@ class TEditHistory : public QObject {
   // makes up from what changed; used once.
   void NameNextStep(const QString& name) { NextName_ = name; }
 
+  // Names the step the edits made while it lives (a command's own name, "Crop All"); an edit
+  // that changed nothing leaves no name behind for the next one.
+  class TNamedStep {
+   public:
+    TNamedStep(TEditHistory& history, const QString& name) : History_(history) {
+      History_.NameNextStep(name);
+    }
+    ~TNamedStep() { History_.NameNextStep(QString()); }
+    TNamedStep(const TNamedStep&) = delete;
+    TNamedStep& operator=(const TNamedStep&) = delete;
+
+   private:
+    TEditHistory& History_;
+  };
+
  protected:
   // What the document holds now, kept as the state the next edit starts from.
   virtual void Remember() = 0;

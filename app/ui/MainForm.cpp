@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "animations/ui/AnimationPage.h"
@@ -776,6 +777,18 @@ bool TMainForm::ShowClsn2() const {
   return Clsn2Action_->isChecked();
 }
 
+QStringList TMainForm::UnsavedDocuments() const {
+  QStringList names;
+  const QString untitled = Msg_[QStringLiteral("zUntitled")];
+  for (TEditHistory* history : {Ws_->DefinitionHistory.get(), Ws_->SpriteHistory.get(),
+                                Ws_->AnimationHistory.get(), Ws_->SoundHistory.get()})
+    if (!history->Stack().isClean()) {
+      const QString file = QFileInfo(history->Document().FileName()).fileName();
+      names << (file.isEmpty() ? untitled : file);
+    }
+  return names;
+}
+
 QUndoStack* TMainForm::UndoStackOf(TPageButton page) const {
   switch (page) {
     case TPageButton::Def:
@@ -800,7 +813,11 @@ void TMainForm::RefreshCross() {
 void TMainForm::UpdateCaption(const QString& fileName) {
   const bool named = Current_ != TPageButton::Org && Current_ != TPageButton::Not;
   const QString page = named ? QString::fromLatin1(Info(Current_).sidePage) : QString();
-  setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(ProductName(), NameWithoutExt(fileName), page));
+  // A page whose document differs from its file says so with a star.
+  const QUndoStack* stack = UndoStackOf(Current_);
+  const QString unsaved = stack && !stack->isClean() ? QStringLiteral("*") : QString();
+  setWindowTitle(
+      QStringLiteral("%1 - %2%3 (%4)").arg(ProductName(), NameWithoutExt(fileName), unsaved, page));
 }
 
 void TMainForm::IdleRefresh() {

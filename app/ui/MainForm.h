@@ -125,6 +125,11 @@ class TMainForm : public QMainWindow, public TShell {
     std::function<void()> Sprites, Sounds, Animation, Commands, Definition;
   } Savers;
 
+  // The files of the documents changed since they were opened or saved.
+  QStringList UnsavedDocuments() const;
+  // The closing question, naming the documents with unsaved changes.
+  QString ClosingQuestion() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -105,8 +105,24 @@ void TMainForm::OpenInNotepad(const QString& path) {
 
 // ---------------------------------------------------------------- workspace commands
 
+QString TMainForm::ClosingQuestion() const {
+  const QStringList unsaved = UnsavedDocuments();
+  QString question = Msg_[QStringLiteral("zExitMsg")];
+  if (!unsaved.isEmpty())
+    question += QStringLiteral("\n\n") + Msg_[QStringLiteral("zUnsavedDocs")] + QLatin1Char(' ') +
+                unsaved.join(QStringLiteral(", "));
+  return question;
+}
+
 void TMainForm::CloseAll() {
   for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+  // Closing throws edits away: asked once, and only when there are some.
+  const QStringList unsaved = UnsavedDocuments();
+  if (!unsaved.isEmpty() && !Ask(ProductName(),
+                                 Msg_[QStringLiteral("zCloseUnsaved")] + QLatin1Char(' ') +
+                                     unsaved.join(QStringLiteral(", ")),
+                                 TYesNoForm::kYesNo))
+    return;
   Ws_->CloseAll();
   CmdPage_->Editor()->SetBytes({});
   CmdPage_->RefreshStates();
@@ -241,8 +257,7 @@ void TMainForm::ToTray() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!ClosingAccepted_ &&
-      !Ask(ProductName(), Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)) {
+  if (!ClosingAccepted_ && !Ask(ProductName(), ClosingQuestion(), TYesNoForm::kYesNo)) {
     event->ignore();
     return;
   }

@@ -561,6 +561,14 @@ void TSpritePage::DuplSprClick() {
   }
 }
 
+TEditHistory& TSpritePage::History() {
+  return *Shell_->Ws().SpriteHistory;
+}
+
+QString TSpritePage::Text(const char* key) {
+  return Shell_->Ws().Lang().Text(QString::fromLatin1(key));
+}
+
 void TSpritePage::DelSprClick() {
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
@@ -568,6 +576,7 @@ void TSpritePage::DelSprClick() {
   if (!Shell_->Ask(msg[QStringLiteral("zDelQuest")], msg[QStringLiteral("zDelMsg")],
                    TYesNoForm::kYesNo))
     return;
+  const TEditHistory::TNamedStep step(History(), Text("zDelete"));
   DeleteSprite(Doc());
 }
 
@@ -588,6 +597,7 @@ void TSpritePage::FindSprClick() {
 
 void TSpritePage::CropSprClick() {
   CommitPendingEdits();
+  const TEditHistory::TNamedStep step(History(), Text("zCrop"));
   CropSprite(Doc(), Doc().Position);
 }
 
@@ -606,6 +616,7 @@ void TSpritePage::CropAllClick() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(300);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TEditHistory::TNamedStep step(History(), Text("zCropAll"));
   {
     const TDocument::TBatch batch(Doc());
     for (int i = 0; i < Doc().Count(); ++i) {
@@ -718,6 +729,9 @@ void TSpritePage::PaintRelease(const QPoint& pixel) {
   if (Fill_->isChecked() && cell >= 0) FloodFill(Painted_, pixel.x(), pixel.y(), 255 - cell);
   StorePicture(Doc().Sff, Doc().Position, Painted_);
   Painted_ = QImage();
+  const TEditHistory::TNamedStep step(History(), Text(Fill_->isChecked()     ? "zLataTinta"
+                                                      : Eraser_->isChecked() ? "zErase"
+                                                                             : "zLapis"));
   if (MoveImg_->isChecked()) CommitFields();
   Doc().Announce(TChangeKind::Item, Doc().Position);
 }

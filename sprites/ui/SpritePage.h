@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QScrollBar;
 class TShell;
+class TEditHistory;
 class TSpriteDocument;
 struct TDocChange;
 
@@ -79,6 +80,9 @@ class TSpritePage : public TSidePage {
   void Zoom(int delta);
 
  private:
+  // The sprites' undo history, and a text of the user's language.
+  TEditHistory& History();
+  QString Text(const char* key);
   TSpriteDocument& Doc();
   void DocumentChanged(const TDocChange& change);
   // How the archive is saved; `mode` receives the palette mode to write with.

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoView>
 #include <memory>
 
 #include "app/IniFile.h"
@@ -524,4 +525,43 @@ TEST_F(RecentCharacterTest, ACharacterReopenedFromTheRecentFilesMovesToTheirTop)
   form->OpenRecent(1);
   EXPECT_EQ(form->Ws().Definition.FileName(), older);
   EXPECT_EQ(form->Ws().History.Entries().front(), older);
+}
+
+// Undo follows the shown page: the definition's edits on the DEF page, none on a text page
+// (its editor keeps its own); the caption and the closing question name what is unsaved.
+TEST_F(MainFormTest, UndoFollowsThePageAndUnsavedDocumentsAreNamed) {
+  Start();
+  QAction* undo = Find<QAction>("UndoItem");
+  QAction* redo = Find<QAction>("RedoItem");
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_TRUE(redo->shortcuts().contains(QKeySequence("Ctrl+Y")));
+  EXPECT_FALSE(undo->isEnabled());
+
+  auto* name = Find<QLineEdit>("CharName");
+  name->setText("Kung Fu Man");
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "Undo Edit definition");
+  form->IdleRefresh();
+  EXPECT_EQ(form->windowTitle(), "Morvane - Untitled* (DEF)");
+  EXPECT_TRUE(form->ClosingQuestion().endsWith("Not saved: Untitled"));
+
+  form->ShowPage(TPageButton::Txt);
+  EXPECT_FALSE(undo->isEnabled()) << "a text page undoes in its editor";
+  form->ShowPage(TPageButton::Def);
+  undo->trigger();
+  EXPECT_EQ(name->text(), "");
+  EXPECT_EQ(redo->text(), "Redo Edit definition");
+  form->IdleRefresh();
+  EXPECT_EQ(form->windowTitle(), "Morvane - Untitled (DEF)");
+  EXPECT_EQ(form->ClosingQuestion(), form->Msg()["zExitMsg"]);
+  redo->trigger();
+  EXPECT_EQ(name->text(), "Kung Fu Man");
+  // The history view lists the step.
+  Find<QAction>("UndoHistoryItem")->trigger();
+  auto* view = Find<QUndoView>("UndoView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->model()->rowCount(), 2);  // the opened state and the edit
 }
