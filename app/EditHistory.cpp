@@ -46,6 +46,12 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
   return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// "sprite", or "3 sprites".
+QString CountedNoun(int n, const char* one) {
+  const QString noun = QString::fromLatin1(one);
+  return n == 1 ? noun : QStringLiteral("%1 %2s").arg(n).arg(noun);
+}
+
 // ---------------------------------------------------------------- what each kind keeps
 
 struct TSpriteKind {
@@ -69,9 +75,7 @@ struct TSpriteKind {
     d.Announce(TChangeKind::List);
     d.SetPosition(at);
   }
-  static QString Noun(int n) {
-    return n == 1 ? QStringLiteral("sprite") : QStringLiteral("%1 sprites").arg(n);
-  }
+  static QString Noun(int n) { return CountedNoun(n, "sprite"); }
 };
 
 struct TActionKind {
@@ -88,9 +92,7 @@ struct TActionKind {
     d.Announce(TChangeKind::List);
     d.Select(std::clamp(at, 0, std::max(0, d.Air.Count() - 1)), 0);
   }
-  static QString Noun(int n) {
-    return n == 1 ? QStringLiteral("action") : QStringLiteral("%1 actions").arg(n);
-  }
+  static QString Noun(int n) { return CountedNoun(n, "action"); }
 };
 
 struct TSoundKind {
@@ -111,9 +113,7 @@ struct TSoundKind {
     d.Announce(TChangeKind::List);
     d.SetPosition(at);
   }
-  static QString Noun(int n) {
-    return n == 1 ? QStringLiteral("sound") : QStringLiteral("%1 sounds").arg(n);
-  }
+  static QString Noun(int n) { return CountedNoun(n, "sound"); }
 };
 
 struct TPaletteKind {
@@ -132,9 +132,7 @@ struct TPaletteKind {
     d.Announce(TChangeKind::Item, at);
     d.SetShown(at);
   }
-  static QString Noun(int n) {
-    return n == 1 ? QStringLiteral("palette") : QStringLiteral("%1 palettes").arg(n);
-  }
+  static QString Noun(int n) { return CountedNoun(n, "palette"); }
 };
 
 // ---------------------------------------------------------------- the steps
@@ -151,8 +149,10 @@ struct TDiff {
   std::optional<std::vector<Item>> WholeBefore, WholeAfter;
   typename Kind::Rest RestBefore, RestAfter;
 
+  int At = 0;  // where whole lists start to differ
+
   bool Empty() const { return Items.empty() && !WholeBefore && RestBefore == RestAfter; }
-  int FirstIndex() const { return Items.empty() ? 0 : Items.front().Index; }
+  int FirstIndex() const { return Items.empty() ? At : Items.front().Index; }
 };
 
 template <class Kind>
@@ -165,6 +165,10 @@ TDiff<Kind> Compare(const std::vector<typename Kind::Item>& before,
   if (before.size() != after.size()) {
     diff.WholeBefore = before;
     diff.WholeAfter = after;
+    // Shown from where the lists start to differ.
+    const size_t common = std::min(before.size(), after.size());
+    while (diff.At < static_cast<int>(common) && Kind::Same(before[diff.At], after[diff.At]))
+      ++diff.At;
     return diff;
   }
   for (size_t i = 0; i < before.size(); ++i)

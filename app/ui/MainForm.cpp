@@ -117,6 +117,12 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
        {Ws_->DefinitionHistory.get(), Ws_->SpriteHistory.get(), Ws_->AnimationHistory.get(),
         Ws_->SoundHistory.get(), Ws_->PaletteHistory.get()})
     Undo_->AddStack(history->Stack());
+  // The palette panel sits beside every page: a colour just edited is what Undo takes back,
+  // until another page is shown.
+  connect(&Ws_->PaletteHistory->Stack(), &QUndoStack::indexChanged, this, [this] {
+    QUndoStack& palettes = Ws_->PaletteHistory->Stack();
+    if (palettes.count() > 0) Undo_->SetActiveStack(&palettes);
+  });
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
@@ -522,6 +528,11 @@ void TMainForm::BuildToolBar() {
     BindHint(a, {QString::fromLatin1(hintKey)});
     return a;
   };
+  bar->addAction(Undo_->UndoAction());
+  bar->addAction(Undo_->RedoAction());
+  Undo_->UndoAction()->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  Undo_->RedoAction()->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  bar->addSeparator();
   connect(tool("CloseAllBut", QStyle::SP_DialogCloseButton, "zCloseAll"), &QAction::triggered, this,
           &TMainForm::CloseAll);
   connect(tool("SaveAllBut", QStyle::SP_DialogSaveButton, "zSaveAll"), &QAction::triggered, this,
@@ -887,7 +898,8 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
   SetErrorBoxLanguage(lang);
   Msg_.Fill(lang);
   ApplyLanguageTo(this, lang);
-  Undo_->SetCaptions(lang.Text(QStringLiteral("zUndo")), lang.Text(QStringLiteral("zRedo")));
+  Undo_->SetCaptions(lang.Text(QStringLiteral("zUndo")), lang.Text(QStringLiteral("zRedo")),
+                     lang.Text(QStringLiteral("zUndoHistory")));
   TxtPage_->ApplyLanguage();
   CmdPage_->ApplyLanguage();
   for (QWidget* dialog : {static_cast<QWidget*>(YesNo_), static_cast<QWidget*>(ConfigForm_),

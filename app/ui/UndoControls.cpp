@@ -26,7 +26,7 @@ TUndoControls::TUndoControls(QMainWindow* window) : QObject(window) {
   View_ = new QUndoView(&Group_);
   View_->setObjectName(QStringLiteral("UndoView"));
   View_->setEmptyLabel(QStringLiteral("(as opened)"));
-  Dock_ = new QDockWidget(QStringLiteral("History"), window);
+  Dock_ = new QDockWidget(QStringLiteral("Undo history"), window);
   Dock_->setObjectName(QStringLiteral("UndoDock"));
   Dock_->setWidget(View_);
   window->addDockWidget(Qt::RightDockWidgetArea, Dock_);
@@ -44,10 +44,10 @@ void TUndoControls::SetActiveStack(QUndoStack* stack) {
   Refresh();
 }
 
-void TUndoControls::SetCaptions(const QString& undo, const QString& redo) {
+void TUndoControls::SetCaptions(const QString& undo, const QString& redo, const QString& history) {
   UndoCaption_ = undo;
   RedoCaption_ = redo;
-  Dock_->setWindowTitle(undo);
+  Dock_->setWindowTitle(history);
   Refresh();
 }
 

@@ -29,8 +29,9 @@ class TUndoControls : public QObject {
   QAction* RedoAction() const { return Redo_; }
   // Shows or hides the history view.
   QAction* HistoryAction() const { return History_; }
-  // "Undo", "Redo" in the user's language, before the step's name.
-  void SetCaptions(const QString& undo, const QString& redo);
+  // "Undo", "Redo" in the user's language, before the step's name, and the history
+  // view's title.
+  void SetCaptions(const QString& undo, const QString& redo, const QString& history);
 
  private:
   void Refresh();

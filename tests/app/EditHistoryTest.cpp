@@ -100,7 +100,7 @@ TEST(EditHistoryTest, UndoingADeleteRestoresEveryLink) {
   history->Stack().undo();
   EXPECT_EQ(links(), before);
   EXPECT_EQ(doc.Count(), 8);
-  EXPECT_EQ(doc.Position, 0) << "the restored list is shown from where it changed";
+  EXPECT_EQ(doc.Position, 3) << "the restored list is shown from where it changed";
 }
 
 TEST(EditHistoryTest, AnimationEditsUndoToTheSameBytes) {
