@@ -311,6 +311,8 @@ class TDefinitionHistory : public TEditHistory {
       if (!OneFieldApart(After_, next->Before_) || !OneFieldApart(Before_, next->After_))
         return false;
       After_ = next->After_;
+      // Typed and taken back: nothing left to undo.
+      setObsolete(After_ == Before_);
       return true;
     }
 

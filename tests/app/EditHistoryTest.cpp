@@ -174,6 +174,13 @@ TEST(EditHistoryTest, DefinitionTypingInOneFieldIsOneStep) {
   history->Stack().redo();
   history->Stack().redo();
   EXPECT_EQ(doc.Fields(), fields);
+
+  // Typing into a field and taking it back in the field leaves no step behind.
+  TDefinition again = fields;
+  again.Author = "Me!";
+  doc.EditFields(again);
+  doc.EditFields(fields);
+  EXPECT_EQ(history->Stack().count(), 2);
 }
 
 TEST(EditHistoryTest, PaletteColoursUndoAndPagesStartAfresh) {
