@@ -1,5 +1,6 @@
 // mvtool sff ...: sprite archives.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "palettes/act2.h"
 #include "sprites/Sff.h"
 #include "sprites/SffExport.h"
+#include "sprites/SffV2.h"
 #include "sprites/gfx_pcx.h"
 
 namespace {
@@ -22,8 +24,88 @@ TSFF Load(const QString& path) {
   return sff;
 }
 
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(
+        QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+  return file.readAll();
+}
+
+// Version 2 archives are recognised by their header; everything else goes the version 1 way.
+bool IsVersion2File(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && IsSffV2(file.read(16));
+}
+
+TSFFv2 LoadV2(const QString& path) {
+  TSFFv2 sff;
+  if (!sff.LoadFromBytes(ReadAll(path)))
+    throw std::runtime_error(QStringLiteral("%1 is not a sprite archive (no ElecbyteSpr signature)")
+                                 .arg(path)
+                                 .toStdString());
+  return sff;
+}
+
+void InfoV2(const QString& path, QTextStream& out) {
+  const TSFFv2 sff = LoadV2(path);
+  out << "file: " << path << '\n'
+      << "version bytes: " << sff.Version[0] << ' ' << sff.Version[1] << ' ' << sff.Version[2]
+      << ' ' << sff.Version[3] << '\n'
+      << "sprites: " << sff.Count() << '\n'
+      << "palettes: " << sff.Palettes.size() << '\n'
+      << "index group image x y link format depth palette bytes width height\n";
+  for (int i = 0; i < sff.Count(); ++i) {
+    const TSFFv2Sprite& s = sff.Sprites[i];
+    out << i << ' ' << s.Group << ' ' << s.Image << ' ' << s.XAxis << ' ' << s.YAxis << ' '
+        << s.LinkIndex << ' ' << s.Format << ' ' << s.ColorDepth << ' ' << s.PaletteIndex << ' '
+        << s.DataLength << ' ' << s.Width << ' ' << s.Height << '\n';
+  }
+}
+
+void ExtractV2(const QString& path, const QString& folder, const QString& format,
+               QTextStream& out) {
+  const TSFFv2 sff = LoadV2(path);
+  QDir dir(folder);
+  if (!dir.mkpath(QStringLiteral(".")))
+    throw std::runtime_error(
+        QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
+  // Refused before anything is written when the pictures add up to more than any character.
+  qint64 budget = kArchivePictureBudget;
+  for (const TSFFv2Sprite& s : sff.Sprites) {
+    if (s.Linked()) continue;
+    budget -= qint64(s.Width) * s.Height * (s.Indexed() ? 1 : 4);
+    if (budget < 0)
+      throw std::runtime_error("The pictures of this archive add up to more than 1 GB.");
+  }
+  int written = 0;
+  for (int i = 0; i < sff.Count(); ++i) {
+    const TSFFv2Sprite& s = sff.Sprites[i];
+    if (s.Linked()) continue;
+    const QImage image = sff.Picture(i);
+    const QString file =
+        dir.filePath(QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group).arg(s.Image).arg(format));
+    QString error;
+    if (format == "pcx") {
+      try {
+        TPCXFile pcx;
+        pcx.Assign(image);
+        pcx.SaveToFile(file);
+      } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+      }
+    } else {
+      error = WriteImageFile(image, file, format.toLatin1());
+    }
+    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+    ++written;
+  }
+  out << written << " pictures written to " << dir.path() << '\n';
+}
+
 void Info(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(arguments, 1);
+  if (IsVersion2File(arguments[0])) return InfoV2(arguments[0], out);
   const TSFF sff = Load(arguments[0]);
   out << "file: " << arguments[0] << '\n'
       << "version bytes: " << sff.Header[12] << ' ' << sff.Header[13] << ' ' << sff.Header[14]
@@ -55,6 +137,10 @@ void Extract(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(args, 2);
   if (format != "png" && format != "pcx" && format != "bmp")
     throw EUsage("--format must be png, pcx or bmp");
+  if (IsVersion2File(args[0])) {
+    if (!act.isEmpty()) throw EUsage("--act applies to version 1 archives only");
+    return ExtractV2(args[0], args[1], format, out);
+  }
   const TSFF sff = Load(args[0]);
   // The palette the editor would hold right after opening, or the one given.
   const QByteArray current = act.isEmpty() ? sff.OpeningPalette() : ReverseEntries(ReadACT(act));
@@ -150,16 +236,44 @@ void Optimize(const QStringList& arguments, QTextStream& out) {
   out << saved << " bytes saved\n";
 }
 
+void Convert(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 2);
+  const QFileInfo in(arguments[0]), target(arguments[1]);
+  if (target.exists() && in.exists() && in.canonicalFilePath() == target.canonicalFilePath())
+    throw std::runtime_error(
+        QStringLiteral("%1 would overwrite the archive being converted; give another name")
+            .arg(arguments[1])
+            .toStdString());
+  const QByteArray bytes = ReadAll(arguments[0]);
+  if (!IsSffV2(bytes)) {
+    TSFF v1;
+    if (v1.LoadFromBytes(bytes))
+      throw std::runtime_error(
+          QStringLiteral("%1 is already a version 1 archive").arg(arguments[0]).toStdString());
+  }
+  TSFFv2 source;
+  if (!source.LoadFromBytes(bytes))
+    throw std::runtime_error(QStringLiteral("%1 is not a sprite archive (no ElecbyteSpr signature)")
+                                 .arg(arguments[0])
+                                 .toStdString());
+  const TSFF converted = ConvertToV1(source);
+  converted.SaveToFile(arguments[1]);
+  out << converted.Count() << " sprites written to " << arguments[1] << '\n';
+}
+
 }  // namespace
 
 const TCommand kSffCommands[] = {
-    {"info", "sff info FILE", "header fields and one line per sprite", Info},
+    {"info", "sff info FILE", "header fields and one line per sprite (version 1 or 2)", Info},
     {"copy", "sff copy IN OUT", "load and save again (checks a round trip)", Copy},
     {"extract", "sff extract IN DIR [--format png|pcx|bmp] [--act PALETTE.act]",
      "every picture, with the palette it is shown with, as <index>_<group>_<image>.<ext>", Extract},
     {"export", "sff export IN OUT.mvd [--sprmaker]",
      "one PCX per picture and the sprite definition text (or the sprite-maker text)", Export},
     {"build", "sff build IN.mvd OUT.sff", "build an archive from a sprite definition text", Build},
+    {"convert", "sff convert IN OUT",
+     "write a version 2 archive as version 1 (PCX pictures, 24/32-bit ones reduced to 8 bits)",
+     Convert},
     {"optimize", "sff optimize IN OUT", "drop palettes the shared palette makes redundant",
      Optimize},
 };

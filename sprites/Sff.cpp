@@ -50,6 +50,12 @@ void TSFFSprite::SetComment(const QByteArray& text) {
   std::memcpy(Header.data() + 20, kept.constData(), kept.size());
 }
 
+bool IsSffV2(const QByteArray& bytes) {
+  return bytes.size() >= 16 &&
+         SignatureMatches(reinterpret_cast<const quint8*>(bytes.constData())) &&
+         static_cast<quint8>(bytes[15]) == 2;
+}
+
 // ---------------------------------------------------------------- reading and writing
 
 bool TSFF::LoadFromFile(const QString& path) {
@@ -72,11 +78,14 @@ bool TSFF::LoadFromBytes(const QByteArray& bytes) {
     return false;
   }
   if (size < kSffHeaderSize) throw ESFFError("The archive ends inside its 512-byte header.");
-  if (Header[15] >= 2)
-    throw ESFFError(QStringLiteral("This is a version %1 sprite archive; only version 1 archives "
-                                   "can be opened.")
-                        .arg(Header[15])
-                        .toStdString());
+  if (Header[15] >= 2) {
+    const QString text = QStringLiteral(
+                             "This is a version %1 sprite archive; only version 1 archives "
+                             "can be opened.")
+                             .arg(Header[15]);
+    if (Header[15] == 2) throw ESFFVersion2(text.toStdString());
+    throw ESFFError(text.toStdString());
+  }
   GroupCount = static_cast<qint32>(ReadU32(Header.data() + 16));
   const quint32 count = ReadU32(Header.data() + 20);
   Sprites.reserve(std::min<qint64>(count, size / kSubfileHeaderSize));

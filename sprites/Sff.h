@@ -41,6 +41,15 @@ class ESFFError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file is a version 2 archive: readable by TSFFv2 (sprites/SffV2.h) and convertible.
+class ESFFVersion2 : public ESFFError {
+ public:
+  using ESFFError::ESFFError;
+};
+
+// True for bytes starting with the signature and version bytes of a version 2 archive.
+bool IsSffV2(const QByteArray& bytes);
+
 inline constexpr int kSffHeaderSize = 512;
 inline constexpr int kSubfileHeaderSize = 32;
 

@@ -12,8 +12,10 @@
 #include "animations/Air.h"
 #include "sounds/Snd.h"
 #include "sprites/Sff.h"
+#include "sprites/SffV2.h"
 #include "sprites/gfx_pcx.h"
 #include "support/FullDisk.h"
+#include "support/SffV2Builder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -536,3 +538,109 @@ TEST(Mvtool, CharInfoResolvesEveryFileField) {
   const TRun stage = Mvtool({"char", "info", Corpus("stages/kfm.def")});
   EXPECT_EQ(stage.code, 1);
 }
+
+namespace {
+
+// Version 2 archives: info lists every node, extract writes every picture, convert writes a
+// version 1 archive that info reads back.
+TEST(Mvtool, Version2ArchivesInfoExtractAndConvert) {
+  const QString kfm = QStringLiteral(MV_CORPUS_V2 "/kfm.sff");
+  if (!QFileInfo::exists(kfm)) GTEST_SKIP() << "version 2 corpus absent";
+  TSFFv2 v2;
+  ASSERT_TRUE(v2.LoadFromFile(kfm));
+  QTemporaryDir dir;
+
+  const TRun info = Mvtool({"sff", "info", kfm});
+  ASSERT_EQ(info.code, 0) << info.err.toStdString();
+  const QStringList lines = info.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), v2.Count() + 5);
+  EXPECT_EQ(lines[1], QStringLiteral("version bytes: %1 %2 %3 %4")
+                          .arg(v2.Version[0])
+                          .arg(v2.Version[1])
+                          .arg(v2.Version[2])
+                          .arg(v2.Version[3]));
+  EXPECT_EQ(lines[3], QStringLiteral("palettes: %1").arg(v2.Palettes.size()));
+  for (int i : {0, 1, v2.Count() - 1}) {
+    const TSFFv2Sprite& s = v2.Sprites[i];
+    EXPECT_EQ(lines[5 + i], QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
+                                .arg(i)
+                                .arg(s.Group)
+                                .arg(s.Image)
+                                .arg(s.XAxis)
+                                .arg(s.YAxis)
+                                .arg(s.LinkIndex)
+                                .arg(s.Format)
+                                .arg(s.ColorDepth)
+                                .arg(s.PaletteIndex)
+                                .arg(s.DataLength)
+                                .arg(s.Width)
+                                .arg(s.Height));
+  }
+
+  const TRun extract = Mvtool({"sff", "extract", kfm, dir.filePath("png")});
+  ASSERT_EQ(extract.code, 0) << extract.err.toStdString();
+  int pictures = 0;
+  for (const TSFFv2Sprite& s : v2.Sprites) pictures += !s.Linked();
+  EXPECT_EQ(QDir(dir.filePath("png")).entryList({"*.png"}).size(), pictures);
+  for (int i : {0, 2, 100}) {
+    const TSFFv2Sprite& s = v2.Sprites[i];
+    const QImage written(
+        dir.filePath(QStringLiteral("png/%1_%2_%3.png").arg(i).arg(s.Group).arg(s.Image)));
+    ASSERT_FALSE(written.isNull()) << i;
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32),
+              v2.Picture(i).convertToFormat(QImage::Format_ARGB32))
+        << i;
+  }
+
+  const QString out = dir.filePath("v1.sff");
+  const TRun convert = Mvtool({"sff", "convert", kfm, out});
+  ASSERT_EQ(convert.code, 0) << convert.err.toStdString();
+  TSFF v1;
+  ASSERT_TRUE(v1.LoadFromFile(out));
+  ASSERT_EQ(v1.Count(), v2.Count());
+  const TRun again = Mvtool({"sff", "info", out});
+  ASSERT_EQ(again.code, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.out.contains("version bytes: 0 1 0 1")) << again.out.toStdString();
+  EXPECT_TRUE(again.out.contains("(individual palettes)"));
+  EXPECT_EQ(again.out.count('\n'), v1.Count() + 6);
+}
+
+TEST(Mvtool, ConvertRefusesWhatItCannotDo) {
+  QTemporaryDir dir;
+  const QString v2 = dir.filePath("a.sff");
+  mvtest::TV2Sprite linked;
+  linked.group = 4;
+  linked.image = 2;
+  linked.width = linked.height = 1;
+  linked.link = 9;
+  mvtest::WriteAll(v2, mvtest::BuildSffV2({linked}, {{1, 1, QByteArray(6, 'x')}}));
+  TSFF blank;
+  blank.Reset();
+  const QString v1 = dir.filePath("v1.sff");
+  blank.SaveToFile(v1);
+  struct Case {
+    QStringList args;
+    int code;
+    const char* errorContains;
+  };
+  const Case cases[] = {
+      {{"sff", "convert", v2}, 2, "expected 2 argument"},
+      {{"sff", "convert", v2, v2}, 1, "overwrite"},
+      {{"sff", "convert", v1, dir.filePath("b.sff")}, 1, "already a version 1"},
+      {{"sff", "convert", v2, dir.filePath("b.sff")}, 1, "Sprite 0 (4,2)"},
+      {{"sff", "convert", dir.filePath("missing.sff"), dir.filePath("b.sff")}, 1, "Cannot read"},
+  };
+  const QByteArray before = mvtest::ReadAll(v2);
+  for (const Case& c : cases) {
+    const TRun run = Mvtool(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(c.errorContains)) << run.err.toStdString();
+    if (c.code == 1) {
+      EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+  }
+  EXPECT_EQ(mvtest::ReadAll(v2), before);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("b.sff")));
+}
+
+}  // namespace
