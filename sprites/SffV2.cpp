@@ -28,7 +28,6 @@ struct TCursor {
   const quint8* data;
   qint64 size;
   qint64 at = 0;
-  bool More() const { return at < size; }
   // False when the data ended.
   bool Next(quint8* v) {
     if (at >= size) return false;
