@@ -17,7 +17,15 @@ namespace {
 
 TSFF Load(const QString& path) {
   TSFF sff;
-  if (!sff.LoadFromFile(path))
+  bool loaded = false;
+  try {
+    loaded = sff.LoadFromFile(path);
+  } catch (const ESFFVersion2& e) {
+    throw std::runtime_error(QStringLiteral("%1 (mvtool sff convert writes it as version 1)")
+                                 .arg(QString::fromUtf8(e.what()))
+                                 .toStdString());
+  }
+  if (!loaded)
     throw std::runtime_error(QStringLiteral("%1 is not a sprite archive (no ElecbyteSpr signature)")
                                  .arg(path)
                                  .toStdString());

@@ -629,6 +629,7 @@ TEST(Mvtool, ConvertRefusesWhatItCannotDo) {
       {{"sff", "convert", v1, dir.filePath("b.sff")}, 1, "already a version 1"},
       {{"sff", "convert", v2, dir.filePath("b.sff")}, 1, "Sprite 0 (4,2)"},
       {{"sff", "convert", dir.filePath("missing.sff"), dir.filePath("b.sff")}, 1, "Cannot read"},
+      {{"sff", "copy", v2, dir.filePath("b.sff")}, 1, "sff convert"},
   };
   const QByteArray before = mvtest::ReadAll(v2);
   for (const Case& c : cases) {
