@@ -199,6 +199,12 @@ bool TSFFv2::LoadFromBytes(const QByteArray& bytes) {
     throw ESFFError("The archive's data blocks lie outside the file.");
 
   Palettes.resize(paletteCount);
+  // Palettes reading the same bytes share one copy, and the copies together stay within the
+  // file's size (and a megabyte): nodes are 16 bytes and a palette 768, so a file repeating
+  // one node, or overlapping palettes byte by byte, must not grow fifty-fold in memory.
+  const QByteArray black(kPaletteSize, '\0');
+  QHash<QPair<quint32, quint32>, QByteArray> read;
+  qint64 paletteBudget = size + (1 << 20);
   for (quint32 i = 0; i < paletteCount; ++i) {
     const quint8* p = data + paletteOffset + qint64(i) * kPaletteNodeSize;
     TSFFv2Palette& pal = Palettes[i];
@@ -208,8 +214,13 @@ bool TSFFv2::LoadFromBytes(const QByteArray& bytes) {
     pal.LinkIndex = U16(p + 6);
     pal.DataOffset = U32(p + 8);
     pal.DataLength = U32(p + 12);
-    pal.Colors = QByteArray(kPaletteSize, '\0');
+    pal.Colors = black;
     if (pal.DataLength == 0) continue;
+    if (const auto known = read.constFind({pal.DataOffset, pal.DataLength});
+        known != read.constEnd()) {
+      pal.Colors = *known;
+      continue;
+    }
     const qint64 start = qint64(LiteralOffset_) + pal.DataOffset;
     if (start + pal.DataLength > size)
       throw ESFFError(QStringLiteral("Palette %1 (%2,%3): its colours lie outside the file.")
@@ -217,10 +228,19 @@ bool TSFFv2::LoadFromBytes(const QByteArray& bytes) {
                           .arg(pal.Group)
                           .arg(pal.Number)
                           .toStdString());
+    paletteBudget -= kPaletteSize;
+    if (paletteBudget < 0)
+      throw ESFFError(
+          QStringLiteral("Palette %1 (%2,%3): the palettes add up to more than the file.")
+              .arg(i)
+              .arg(pal.Group)
+              .arg(pal.Number)
+              .toStdString());
     const qint64 colours = std::min<qint64>(pal.DataLength / 4, 256);
     for (qint64 c = 0; c < colours; ++c)
       for (int k = 0; k < 3; ++k)
         pal.Colors[3 * c + k] = static_cast<char>(data[start + 4 * c + k]);
+    read.insert({pal.DataOffset, pal.DataLength}, pal.Colors);
   }
   // Links between palettes: each resolved within the palette count, circles refused.
   for (quint32 i = 0; i < paletteCount; ++i) {

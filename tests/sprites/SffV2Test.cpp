@@ -248,7 +248,14 @@ TEST(SffV2, DamagedHeadersAndOtherVersions) {
   mvtest::PutU32(farPalettes, 44, 0x7FFFFF00);
   QByteArray version1 = good;
   version1[15] = 1;
-  for (const QByteArray& bad : {manySprites, farPalettes, version1, good.left(40)}) {
+  // Thousands of palette nodes reading overlapping bytes: far more palette than file.
+  std::vector<TV2Palette> many(3000, TV2Palette{1, 1, Ramp(1)});
+  QByteArray overlapping = BuildSffV2({}, many);
+  for (int i = 0; i < 3000; ++i) {
+    mvtest::PutU32(overlapping, 512 + 16 * i + 8, static_cast<quint32>(i));
+    mvtest::PutU32(overlapping, 512 + 16 * i + 12, 1024);
+  }
+  for (const QByteArray& bad : {manySprites, farPalettes, version1, good.left(40), overlapping}) {
     TSFFv2 sff;
     EXPECT_THROW(sff.LoadFromBytes(bad), ESFFError);
     EXPECT_EQ(sff.Count(), 0);
