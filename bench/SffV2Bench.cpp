@@ -72,3 +72,5 @@ void DecodeKfmV1(benchmark::State& state) {
 BENCHMARK(DecodeKfmV1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -118,8 +118,13 @@ QString DecodeLz5(TCursor in, quint8* out, qint64 total) {
       if (offset > j)
         return QStringLiteral("its LZ5 data copies from before the start of the picture");
       length = std::min(length, total - j);
-      // Byte by byte: a copy may overlap what it writes.
-      for (qint64 k = 0; k < length; ++k, ++j) out[j] = out[j - offset];
+      if (offset >= length) {
+        std::memcpy(out + j, out + j - offset, length);
+        j += length;
+      } else {
+        // Byte by byte: the copy overlaps what it writes.
+        for (qint64 k = 0; k < length; ++k, ++j) out[j] = out[j - offset];
+      }
     } else {
       qint64 length = 0;
       quint8 colour = 0;
@@ -372,7 +377,8 @@ QImage TSFFv2::Picture(int position) const {
                        .arg(s.Height)
                        .arg(payload));
   QImage image = IndexedImage(s.Width, s.Height, Palette(position));
-  QByteArray pixelBytes(pixels, '\0');
+  // Every decoder fills every pixel or fails.
+  QByteArray pixelBytes(pixels, Qt::Uninitialized);
   auto* out = reinterpret_cast<quint8*>(pixelBytes.data());
   const auto* in = reinterpret_cast<const quint8*>(data.constData());
   QString error;
