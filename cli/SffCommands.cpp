@@ -71,6 +71,19 @@ void InfoV2(const QString& path, QTextStream& out) {
   }
 }
 
+// One extracted picture as PCX or in the format its extension names; the error, or empty.
+QString WriteExtracted(const QImage& image, const QString& file, const QString& format) {
+  if (format != QLatin1String("pcx")) return WriteImageFile(image, file, format.toLatin1());
+  try {
+    TPCXFile pcx;
+    pcx.Assign(image);
+    pcx.SaveToFile(file);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
 void ExtractV2(const QString& path, const QString& folder, const QString& format,
                QTextStream& out) {
   const TSFFv2 sff = LoadV2(path);
@@ -93,18 +106,7 @@ void ExtractV2(const QString& path, const QString& folder, const QString& format
     const QImage image = sff.Picture(i);
     const QString file =
         dir.filePath(QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group).arg(s.Image).arg(format));
-    QString error;
-    if (format == "pcx") {
-      try {
-        TPCXFile pcx;
-        pcx.Assign(image);
-        pcx.SaveToFile(file);
-      } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-      }
-    } else {
-      error = WriteImageFile(image, file, format.toLatin1());
-    }
+    const QString error = WriteExtracted(image, file, format);
     if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
     ++written;
   }
@@ -174,18 +176,7 @@ void Extract(const QStringList& arguments, QTextStream& out) {
         const QImage image = sff.ShownImage(i, decoded, current);
         const QString file = dir.filePath(
             QStringLiteral("%1_%2_%3.%4").arg(i).arg(s.Group()).arg(s.Image()).arg(format));
-        QString error;
-        if (format == "pcx") {
-          try {
-            TPCXFile pcx;
-            pcx.Assign(image);
-            pcx.SaveToFile(file);
-          } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-          }
-        } else {
-          error = WriteImageFile(image, file, format.toLatin1());
-        }
+        const QString error = WriteExtracted(image, file, format);
         const std::lock_guard<std::mutex> guard(lock);
         if (error.isEmpty())
           done[i] = 1;
