@@ -31,7 +31,7 @@ void TEditHistory::Heard(const TDocChange& change) {
     Remember();
     return;
   }
-  if (QUndoCommand* step = Record(TakeName())) Stack_.push(step);
+  if (QUndoCommand* step = Record(TakeName(), change)) Stack_.push(step);
 }
 
 void TEditHistory::Replay(const std::function<void()>& apply) {
@@ -249,10 +249,28 @@ class TListHistory : public TEditHistory {
     Items_ = Kind::Items(Doc_);
     Rest_ = Kind::GetRest(Doc_);
   }
-  QUndoCommand* Record(const QString& name) override {
-    TDiff<Kind> diff = Compare<Kind>(Items_, Kind::Items(Doc_), Rest_, Kind::GetRest(Doc_));
+  QUndoCommand* Record(const QString& name, const TDocChange& change) override {
+    const std::vector<typename Kind::Item>& items = Kind::Items(Doc_);
+    // An announced edit of one item (a batch of several announces a list change) is compared
+    // and remembered alone: a stroke on one sprite of thousands copies nothing else.
+    const int at = change.Index;
+    const bool oneItem = change.Kind == TChangeKind::Item && at >= 0 &&
+                         at < static_cast<int>(items.size()) && items.size() == Items_.size();
+    TDiff<Kind> diff;
+    if (oneItem) {
+      diff.RestBefore = Rest_;
+      diff.RestAfter = Kind::GetRest(Doc_);
+      if (!Kind::Same(Items_[at], items[at])) diff.Items.push_back({at, Items_[at], items[at]});
+    } else {
+      diff = Compare<Kind>(Items_, items, Rest_, Kind::GetRest(Doc_));
+    }
     if (diff.Empty()) return nullptr;
-    Remember();
+    if (oneItem) {
+      Items_[at] = items[at];
+      Rest_ = diff.RestAfter;
+    } else {
+      Remember();
+    }
     const QString text = name.isEmpty() ? StepName(diff) : name;
     return new TStep<Kind>(*this, std::move(diff), text);
   }
@@ -283,7 +301,7 @@ class TDefinitionHistory : public TEditHistory {
 
  protected:
   void Remember() override { Last_ = Doc_.Fields(); }
-  QUndoCommand* Record(const QString& name) override {
+  QUndoCommand* Record(const QString& name, const TDocChange&) override {
     if (Doc_.Fields() == Last_) return nullptr;
     auto* step = new TFieldsStep(*this, Last_, Doc_.Fields(),
                                  name.isEmpty() ? QStringLiteral("Edit definition") : name);

@@ -54,8 +54,9 @@ class TEditHistory : public QObject {
   // What the document holds now, kept as the state the next edit starts from.
   virtual void Remember() = 0;
   // Compares the document with the state remembered and, when it differs, makes the step
-  // (the remembered state becomes the current one). nullptr when nothing changed.
-  virtual QUndoCommand* Record(const QString& name) = 0;
+  // (the remembered state becomes the current one). nullptr when nothing changed. `change`
+  // is what the document announced: one item's edit needs only that item compared.
+  virtual QUndoCommand* Record(const QString& name, const struct TDocChange& change) = 0;
   // Whether the change starts the history afresh (a file opened, a new document).
   virtual bool StartsAfresh(const struct TDocChange& change) const;
 

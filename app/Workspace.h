@@ -92,6 +92,12 @@ class Workspace : public QObject {
   std::unique_ptr<TEditHistory> AnimationHistory = NewAnimationHistory(Animation);
   std::unique_ptr<TEditHistory> SoundHistory = NewSoundHistory(Sounds);
   std::unique_ptr<TEditHistory> PaletteHistory = NewPaletteHistory(Palettes);
+  // The histories of the documents saved to a file of their own: all but the palette pages,
+  // whose files are written one by one from their page.
+  std::vector<TEditHistory*> FileHistories() const {
+    return {DefinitionHistory.get(), SpriteHistory.get(), AnimationHistory.get(),
+            SoundHistory.get()};
+  }
 
   // First show: one untitled script page and one blank palette page, nothing bound.
   void ResetDocuments();

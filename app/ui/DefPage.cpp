@@ -137,29 +137,29 @@ TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
   auto* form = new QFormLayout;
   form->setRowWrapPolicy(QFormLayout::WrapLongRows);
   const struct {
-    const char* key;
-    const char* caption;
+    TFieldCaption caption;
     QWidget* field;
   } rows[] = {
-      {"zCharName", "Name:", CharName_},
-      {"zDisplayName", "Display name:", DisplayName_},
-      {"zCreateDate", "Version date:", CharDate_},
-      {"zMugenVer", "MUGEN version:", MugVer_},
-      {"zAuthor", "Author:", AuthorName_},
-      {"zPalOrd", "Default palettes:", PalOrd_},
-      {"zSFFName", "Sprite file:", SFFFile_},
-      {"zSNDName", "Sound file:", SNDFile_},
-      {"zAIRName", "Animation file:", AIRFile_},
-      {"zCMDName", "Command file:", CMDFile_},
-      {"zCNSName1", "Constants file:", CNS1_},
-      {"zCNSName2", "State file:", CNS2_},
-      {"zCNSName3", "Common state file:", CNS3_},
-      {"zListACT", "Palettes (ACT):", PalList_},
-      {"zStates", "States:", STList_},
-      {"zIntro", "Intro storyboard:", IntroDef_},
-      {"zEnd", "Ending storyboard:", EndDef_},
+      {kCharNameCaption, CharName_},
+      {{"zDisplayName", "Display name:"}, DisplayName_},
+      {kCharDateCaption, CharDate_},
+      {kMugenVersionCaption, MugVer_},
+      {kAuthorCaption, AuthorName_},
+      {{"zPalOrd", "Default palettes:"}, PalOrd_},
+      {{"zSFFName", "Sprite file:"}, SFFFile_},
+      {{"zSNDName", "Sound file:"}, SNDFile_},
+      {{"zAIRName", "Animation file:"}, AIRFile_},
+      {{"zCMDName", "Command file:"}, CMDFile_},
+      {{"zCNSName1", "Constants file:"}, CNS1_},
+      {{"zCNSName2", "State file:"}, CNS2_},
+      {{"zCNSName3", "Common state file:"}, CNS3_},
+      {{"zListACT", "Palettes (ACT):"}, PalList_},
+      {{"zStates", "States:"}, STList_},
+      {{"zIntro", "Intro storyboard:"}, IntroDef_},
+      {{"zEnd", "Ending storyboard:"}, EndDef_},
   };
-  for (const auto& r : rows) form->addRow(KeyLabel(r.key, r.caption), r.field);
+  for (const auto& r : rows)
+    form->addRow(KeyLabel(r.caption.Key, r.caption.Fallback), r.field);
   auto* inner = new QWidget;
   inner->setLayout(form);
   auto* scroll = new QScrollArea;

@@ -12,6 +12,18 @@ class QLineEdit;
 class QMenu;
 class TShell;
 
+// A caption the definition page shows beside one of the character's fields: its language key
+// and the words used when the language file has none. The HTML page titles its table with the
+// same captions.
+struct TFieldCaption {
+  const char* Key;
+  const char* Fallback;
+};
+inline constexpr TFieldCaption kCharNameCaption{"zCharName", "Name:"};
+inline constexpr TFieldCaption kCharDateCaption{"zCreateDate", "Version date:"};
+inline constexpr TFieldCaption kMugenVersionCaption{"zMugenVer", "MUGEN version:"};
+inline constexpr TFieldCaption kAuthorCaption{"zAuthor", "Author:"};
+
 // A list field (one file name a line) that refuses text a definition file cannot hold,
 // whether typed, pasted or dropped.
 class TStorableListEdit : public QPlainTextEdit {

@@ -17,6 +17,7 @@
 #include "app/Definition.h"
 #include "app/Helpers.h"
 #include "app/Workspace.h"
+#include "app/ui/DefPage.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/ProgressWindow.h"
@@ -123,18 +124,18 @@ QList<THtmlMove> THTMLForm::Moves() const {
 THtmlTexts THTMLForm::Texts() const {
   Workspace& ws = Shell_->Ws();
   const TzLang& lang = ws.Lang();
-  // The captions the definition page shows beside its fields.
   const auto text = [&lang](const char* key, const char* fallback) {
     const QString t = lang.Text(QString::fromLatin1(key));
     return t.isEmpty() ? QString::fromLatin1(fallback) : t;
   };
+  const auto caption = [&text](const TFieldCaption& c) { return text(c.Key, c.Fallback); };
   const TDefinition& def = ws.Definition.Fields();
   THtmlTexts texts;
   texts.DisplayName = DefinitionFieldText(def.DisplayName);
-  texts.TitleName = text("zCharName", "Name:");
-  texts.TitleDate = text("zCreateDate", "Version date:");
-  texts.TitleVersion = text("zMugenVer", "MUGEN version:");
-  texts.TitleAuthor = text("zAuthor", "Author:");
+  texts.TitleName = caption(kCharNameCaption);
+  texts.TitleDate = caption(kCharDateCaption);
+  texts.TitleVersion = caption(kMugenVersionCaption);
+  texts.TitleAuthor = caption(kAuthorCaption);
   texts.CharName = DefinitionFieldText(def.Name);
   texts.CharDate = DefinitionFieldText(def.Date);
   texts.MugenVersion = DefinitionFieldText(def.MugenVersion);

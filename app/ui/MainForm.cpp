@@ -113,10 +113,8 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
 
   BuildPages();
   Undo_ = new TUndoControls(this);
-  for (TEditHistory* history :
-       {Ws_->DefinitionHistory.get(), Ws_->SpriteHistory.get(), Ws_->AnimationHistory.get(),
-        Ws_->SoundHistory.get(), Ws_->PaletteHistory.get()})
-    Undo_->AddStack(history->Stack());
+  for (TEditHistory* history : Ws_->FileHistories()) Undo_->AddStack(history->Stack());
+  Undo_->AddStack(Ws_->PaletteHistory->Stack());
   // The palette panel sits beside every page: a colour just edited is what Undo takes back,
   // until another page is shown.
   connect(&Ws_->PaletteHistory->Stack(), &QUndoStack::indexChanged, this, [this] {
@@ -791,8 +789,7 @@ bool TMainForm::ShowClsn2() const {
 QStringList TMainForm::UnsavedDocuments() const {
   QStringList names;
   const QString untitled = Msg_[QStringLiteral("zUntitled")];
-  for (TEditHistory* history : {Ws_->DefinitionHistory.get(), Ws_->SpriteHistory.get(),
-                                Ws_->AnimationHistory.get(), Ws_->SoundHistory.get()})
+  for (TEditHistory* history : Ws_->FileHistories())
     if (!history->Stack().isClean()) {
       const QString file = QFileInfo(history->Document().FileName()).fileName();
       names << (file.isEmpty() ? untitled : file);

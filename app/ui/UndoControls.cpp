@@ -37,10 +37,7 @@ TUndoControls::TUndoControls(QMainWindow* window) : QObject(window) {
 }
 
 void TUndoControls::SetActiveStack(QUndoStack* stack) {
-  if (stack)
-    Group_.setActiveStack(stack);
-  else
-    Group_.setActiveStack(nullptr);
+  Group_.setActiveStack(stack);
   Refresh();
 }
 
