@@ -158,8 +158,7 @@ TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
       {{"zIntro", "Intro storyboard:"}, IntroDef_},
       {{"zEnd", "Ending storyboard:"}, EndDef_},
   };
-  for (const auto& r : rows)
-    form->addRow(KeyLabel(r.caption.Key, r.caption.Fallback), r.field);
+  for (const auto& r : rows) form->addRow(KeyLabel(r.caption.Key, r.caption.Fallback), r.field);
   auto* inner = new QWidget;
   inner->setLayout(form);
   auto* scroll = new QScrollArea;
