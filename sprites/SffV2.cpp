@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 
 #include "palettes/Quantizer.h"
@@ -468,6 +469,51 @@ QByteArray PaletteOf(const QImage& indexed) {
   return out;
 }
 
+// The palette node holding the colours of the picture `position` shows (sprite and
+// palette links followed); -1 when the links lead nowhere.
+int PaletteHolder(const TSFFv2& source, int position) {
+  int index = source.Sprites[source.ResolveLink(position)].PaletteIndex;
+  const int palettes = static_cast<int>(source.Palettes.size());
+  for (int steps = 0; index < palettes && steps <= palettes; ++steps) {
+    if (source.Palettes[index].DataLength != 0) return index;
+    index = source.Palettes[index].LinkIndex;
+  }
+  return -1;
+}
+
+int ColorCountOf(const TSFFv2& source, int position) {
+  const int holder = PaletteHolder(source, position);
+  return holder < 0 ? 256 : source.Palettes[holder].ColorCount;
+}
+
+// Version 2 keeps a palette of n colours at indices 0 to n-1; version 1 characters keep it
+// at the top of the 256 (256-n to 255), where the character's ACT files put their colours.
+// Colour 0 stays the transparent colour at 0. A picture using an index past its palette is
+// kept as it is.
+QImage PlaceAtTop(const QImage& indexed, int colorCount) {
+  if (colorCount <= 1 || colorCount >= 256) return indexed;
+  const int shift = 256 - colorCount;
+  for (int y = 0; y < indexed.height(); ++y) {
+    const uchar* row = indexed.constScanLine(y);
+    if (std::any_of(row, row + indexed.width(), [colorCount](uchar c) { return c >= colorCount; }))
+      return indexed;
+  }
+  const QVector<QRgb> from = indexed.colorTable();
+  const auto colour = [&from](int c) { return c < from.size() ? from[c] : qRgb(0, 0, 0); };
+  QVector<QRgb> table(256, qRgb(0, 0, 0));
+  table[0] = colour(0);
+  for (int c = 0; c < colorCount; ++c) table[shift + c] = colour(c);
+  QImage out(indexed.width(), indexed.height(), QImage::Format_Indexed8);
+  out.setColorTable(table);
+  for (int y = 0; y < indexed.height(); ++y) {
+    const uchar* in = indexed.constScanLine(y);
+    uchar* row = out.scanLine(y);
+    for (int x = 0; x < indexed.width(); ++x)
+      row[x] = in[x] == 0 ? 0 : static_cast<uchar>(in[x] + shift);
+  }
+  return out;
+}
+
 }  // namespace
 
 TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& progress) {
@@ -493,7 +539,9 @@ TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& prog
       out.SetLinkIndex(s.LinkIndex);
     } else {
       QImage picture = source.Picture(i);
-      if (picture.format() != QImage::Format_Indexed8) picture = Reduce(picture);
+      picture = picture.format() == QImage::Format_Indexed8
+                    ? PlaceAtTop(picture, ColorCountOf(source, i))
+                    : Reduce(picture);
       try {
         out.Payload = EncodePCX(picture);
       } catch (const std::exception& e) {
@@ -506,10 +554,18 @@ TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& prog
       }
       const QByteArray own = PaletteOf(picture);
       if (i > 0 && !out.UsesCurrentPalette()) {
+        // The palette node of the sprite before: the version 1 archive shares it the same
+        // way, down to the character's palette that 0,0 and those after it take from the
+        // ACT files.
+        const auto indexed = [&source](int k) {
+          return source.Sprites[source.ResolveLink(k)].Indexed();
+        };
+        const bool sharedNode = indexed(i) && indexed(i - 1) && PaletteHolder(source, i) >= 0 &&
+                                PaletteHolder(source, i) == PaletteHolder(source, i - 1);
         const QByteArray before = sff.PaletteBefore(i, none);
         const QByteArray beforeOther = sff.PaletteBefore(i, QByteArray(kPaletteSize, '\x01'));
         // Equal under both stand-ins: the palette before comes from a sprite, not the current.
-        if (before == own && beforeOther == own) sff.SetSamePalette(i, true, own);
+        if (sharedNode || (before == own && beforeOther == own)) sff.SetSamePalette(i, true, own);
       }
     }
     if (progress) progress(i + 1, count);

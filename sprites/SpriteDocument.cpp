@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "app/Helpers.h"
+#include "sprites/SffV2.h"
 
 void TSpriteDocument::New() {
   Sff.Reset();
+  Version2_ = false;
   CurrentPalette = QByteArray(768, '\0');
   Position = 0;
   Chosen.clear();
@@ -17,8 +19,20 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   if (backupFirst) BackupFile(path);
   TSFF loaded;
   bool isArchive = false;
+  bool version2 = false;
   try {
     isArchive = loaded.LoadFromFile(path);
+  } catch (const ESFFVersion2&) {
+    // Read whole before anything is shown: a sprite that cannot be decoded leaves the open
+    // archive as it was.
+    try {
+      TSFFv2 source;
+      source.LoadFromFile(path);
+      loaded = ConvertToV1(source);
+    } catch (const ESFFError& e) {
+      throw EDocumentNotOpened(e.what());
+    }
+    isArchive = version2 = true;
   } catch (const ESFFError& e) {
     // Not a sprite of the file could be read: the archive open until now stays as it was.
     if (loaded.Sprites.empty()) throw EDocumentNotOpened(e.what());
@@ -28,7 +42,7 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   if (!isArchive)
     throw EDocumentNotOpened(
         QStringLiteral("\"%1\" is not a sprite archive.").arg(path).toStdString());
-  Take(std::move(loaded));
+  Take(std::move(loaded), version2);
   if (Count() == 0) return false;
   const TSFFSprite& first = Sff.Sprites[0];
   if (first.HasPayload() && !first.SamePalette()) {
@@ -38,9 +52,10 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
   return first.HasPayload() && Sff.GlobalPalette();
 }
 
-void TSpriteDocument::Take(TSFF&& loaded) {
+void TSpriteDocument::Take(TSFF&& loaded, bool version2) {
   TBatch batch(*this);
   Sff = std::move(loaded);
+  Version2_ = version2;
   Position = 0;
   Chosen.clear();
   Announce(TChangeKind::Reset);
@@ -55,6 +70,7 @@ void TSpriteDocument::SaveAs(const QString& path, quint8 paletteMode) {
     Sff.SetPaletteMode(before);
     throw;
   }
+  Version2_ = false;
 }
 
 void TSpriteDocument::SetPosition(int position) {

@@ -31,17 +31,22 @@ class TSpriteDocument : public TDocument {
 
   // Individual palettes, one blank sprite, no palette.
   void New();
-  // Replaces the archive with the file's (a backup copy first when asked). Sprite 0's own
-  // palette becomes the current one. Returns true when the archive shares one palette
-  // that sprite 0 does not carry, so the user should be asked for a palette file.
-  // Throws EDocumentNotOpened when nothing of the file could be read (no sprite archive, a
-  // version this program cannot read, a file that cannot be opened): the document is then
-  // untouched. Throws ESFFError for a damaged archive; the document then holds what was
-  // read.
+  // Replaces the archive with the file's (a backup copy first when asked). A version 2
+  // archive is read whole and held as its version 1 conversion, read-only (Version2()),
+  // until it is written as version 1. Sprite 0's own palette becomes the current one. Returns true
+  // when the archive shares one palette that sprite 0 does not carry, so the user should be asked
+  // for a palette file. Throws EDocumentNotOpened when nothing of the file could be read (no sprite
+  // archive, a version this program cannot read, a file that cannot be opened): the document is
+  // then untouched. Throws ESFFError for a damaged archive; the document then holds what was read.
   bool Open(const QString& path, bool backupFirst);
   // Writes the archive with the given palette mode (1 shared, 0 individual). Throws
-  // ESFFError; the previous file is then intact.
+  // ESFFError; the previous file is then intact. A version 2 archive shown read-only is
+  // editable once written (in version 1).
   void SaveAs(const QString& path, quint8 paletteMode);
+
+  // The archive was read from a version 2 file: it is shown, not edited, and its file is
+  // never written over without the user choosing to convert it.
+  bool Version2() const { return Version2_; }
 
   int Count() const { return Sff.Count(); }
   bool Valid() const { return Position >= 0 && Position < Count(); }
@@ -66,5 +71,6 @@ class TSpriteDocument : public TDocument {
 
  private:
   // Makes a freshly read archive the document's, from its first sprite.
-  void Take(TSFF&& loaded);
+  void Take(TSFF&& loaded, bool version2 = false);
+  bool Version2_ = false;
 };

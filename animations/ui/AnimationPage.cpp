@@ -870,6 +870,10 @@ void TAnimationPage::AxisCrossDragged(bool released) {
   TAIRFrame* frame = CurrentFrame();
   TSpriteDocument& sprites = Shell_->Ws().Sprites;
   if (!frame) return;
+  if (Shell_->SpriteEditRefused()) {
+    Shell_->RedrawDesignView();
+    return;
+  }
   const int at = sprites.Sff.Find(frame->Group, frame->Image);
   const TDesignArea* view = Shell_->DesignView();
   const QRect image = view->ImageRect();

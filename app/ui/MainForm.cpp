@@ -180,7 +180,10 @@ void TMainForm::RegisterDocuments() {
   Openers[TDocKind::Sprites] =
       archive([this](const QString& path) { return SpritePage_->OpenFile(path, true); },
               Ws_->Sprites, TPageButton::Spr);
-  Savers.Sprites = [this] { SpritePage_->SaveClick(); };
+  // A version 2 archive cannot have been edited: Save all leaves its file alone.
+  Savers.Sprites = [this] {
+    if (!Ws_->Sprites.Version2()) SpritePage_->SaveClick();
+  };
   Openers[TDocKind::Animation] =
       archive([this](const QString& path) { return AirPage_->OpenFile(path); }, Ws_->Animation,
               TPageButton::Air);
@@ -583,6 +586,17 @@ void TMainForm::BuildStatusBar() {
   Progress_->setMaximumWidth(240);
   Progress_->hide();
   bar->addPermanentWidget(Progress_);
+  // A version 2 sprite archive is shown, not edited: said on every page while it is open.
+  SpriteNote_ = Named(new QLabel(QStringLiteral("Version 2 archive: read-only")),
+                      "SpriteArchiveNote", "zSffV2Note");
+  SpriteNote_->setStyleSheet(
+      QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text);"
+                     " padding: 1px 8px; border-radius: 3px; }"));
+  SpriteNote_->hide();
+  bar->addPermanentWidget(SpriteNote_);
+  const auto refresh = [this] { SpriteNote_->setVisible(Ws_->Sprites.Version2()); };
+  connect(&Ws_->Sprites, &TDocument::Changed, SpriteNote_, refresh);
+  connect(&Ws_->Sprites, &TDocument::Saved, SpriteNote_, refresh);
 }
 
 void TMainForm::BuildTemplatesMenu() {

@@ -203,6 +203,7 @@ class TMainForm : public QMainWindow, public TShell {
 
   std::array<QLabel*, 3> StatusPanels_{};
   QProgressBar* Progress_ = nullptr;
+  QLabel* SpriteNote_ = nullptr;
   QTimer* IdleTimer_ = nullptr;
   QSystemTrayIcon* Tray_ = nullptr;
 

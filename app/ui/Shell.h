@@ -67,4 +67,8 @@ class TShell {
   virtual bool ShowAnimationCross() const = 0;
   virtual bool ShowClsn1() const = 0;
   virtual bool ShowClsn2() const = 0;
+
+  // True, and the user told why, while the sprite archive is only shown (a version 2 archive
+  // not yet converted to version 1): the commands that would edit it stop there.
+  bool SpriteEditRefused();
 };

@@ -176,6 +176,7 @@ void TOrganizerPage::Reorder(Move move) {
   // Typed numbers are stored first: they belong to the sound or sprite shown before the move.
   if (!Shell_->CommitPendingEdits()) return;
   const bool sounds = Shown() == kSounds;
+  if (!sounds && Shell_->SpriteEditRefused()) return;
   const QList<int> rows = move(sounds, SelectedRows());
   if (sounds) {
     TSoundDocument& doc = Shell_->Ws().Sounds;
@@ -222,6 +223,7 @@ void TOrganizerPage::AutoOrgClick() {
     doc.SetPosition(0);
     return;
   }
+  if (Shell_->SpriteEditRefused()) return;
   TSpriteDocument& doc = Shell_->Ws().Sprites;
   AutoOrder(doc.Sff);
   const TDocument::TBatch batch(doc);

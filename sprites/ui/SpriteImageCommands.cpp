@@ -62,6 +62,7 @@ std::optional<bool> AskSpriteMakerFormat(QWidget* parent, const QString& languag
 }  // namespace
 
 void TSpritePage::OpenImgClick() {
+  if (Shell_->SpriteEditRefused()) return;
   if (!Doc().Valid()) return;
   const QString path =
       AskOpenFileName(Shell_, this, QString(),
@@ -70,6 +71,7 @@ void TSpritePage::OpenImgClick() {
 }
 
 bool TSpritePage::ReplacePicture(const QString& path) {
+  if (Shell_->SpriteEditRefused()) return false;
   CommitPendingEdits();
   TSpriteDocument& doc = Doc();
   if (!doc.Valid()) return false;
@@ -186,6 +188,7 @@ void TSpritePage::SaveSelectedImagesClick() {
 }
 
 void TSpritePage::ConvertTo8BitClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   TSpriteDocument& doc = Doc();
   TProgressWindow progress(this, doc.Count());
@@ -220,6 +223,7 @@ void TSpritePage::ExportSpritesClick() {
 }
 
 void TSpritePage::BuildSpritesClick() {
+  if (Shell_->SpriteEditRefused()) return;
   const QString path =
       AskOpenFileName(Shell_, this, Doc().FileName(), QStringLiteral("Morvane (*.mvd)"));
   if (path.isEmpty()) return;
@@ -251,6 +255,7 @@ void TSpritePage::BuildSpritesClick() {
 // ---------------------------------------------------------------- add images
 
 void TSpritePage::AddImagesClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   Workspace& ws = Shell_->Ws();
   TSpriteDocument& doc = Doc();

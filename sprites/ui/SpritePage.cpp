@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -21,12 +22,16 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
+#include "app/DefinitionDocument.h"
+#include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/Product.h"
 #include "app/Workspace.h"
@@ -107,6 +112,7 @@ TSpritePage::TSpritePage(TShell* shell) : Shell_(shell) {
       ShowPicture();
     });
   connect(Comentario_, &QLineEdit::editingFinished, this, [this] {
+    if (Doc().Version2()) return;
     const QScopedValueRollback committing(Committing_, true);
     Doc().CommitComment(Comentario_->text().toLatin1());
   });
@@ -249,6 +255,14 @@ TSpritePage::TSpritePage(TShell* shell) : Shell_(shell) {
   layout->addLayout(commands);
   layout->addStretch();
 
+  for (const char* name :
+       {"DuplSpr", "AddSpr", "ExclGrupo", "RenameSpr", "AjustPixelUp", "AjustPixelDown",
+        "AjustPixelLeft", "AjustPixelRight", "l", "cv", "r", "t", "ch", "b"})
+    EditWidgets_.push_back(findChild<QWidget*>(QString::fromLatin1(name)));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Pencil_, Eraser_, Fill_, PrevPalette_, MoveImg_})
+    EditWidgets_.push_back(w);
+
   // Stepping through the archive from anywhere on the page.
   auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), shell->Window());
   connect(next, &QShortcut::activated, this, [this] {
@@ -276,36 +290,45 @@ void TSpritePage::FillMenu(QMenu* menu) {
   PageShortcut(add("SprOpenItem", "zOpen", "Open...", &TSpritePage::OpenClick), QKeySequence::Open);
   PageShortcut(add("SprSaveItem", "zSave", "Save", &TSpritePage::SaveClick), QKeySequence::Save);
   add("SprSaveAsItem", "zSaveAs", "Save As...", &TSpritePage::SaveAsClick);
+  ConvertItem_ = add("SprConvertV1Item", "zConvertV1", "Convert to Version 1...",
+                     &TSpritePage::ConvertToVersion1Click);
   menu->addSeparator();
-  add("SprOptimizeItem", "zOtimize", "Optimize", &TSpritePage::OptimizeClick);
+  // What edits the archive, disabled while it is shown read-only.
+  auto edit = [&add, this](const char* name, const char* key, const char* caption, auto slot) {
+    QAction* action = add(name, key, caption, slot);
+    EditActions_.push_back(action);
+    return action;
+  };
+  edit("SprOptimizeItem", "zOtimize", "Optimize", &TSpritePage::OptimizeClick);
   menu->addSeparator();
-  add("SprDuplicateItem", "zDuplicate", "Duplicate...", &TSpritePage::DuplSprClick);
-  add("SprDeleteItem", "zDelete", "Delete", &TSpritePage::DelSprClick);
+  edit("SprDuplicateItem", "zDuplicate", "Duplicate...", &TSpritePage::DuplSprClick);
+  edit("SprDeleteItem", "zDelete", "Delete", &TSpritePage::DelSprClick);
   PageShortcut(add("SprFindItem", "zFindSpr", "Find...", &TSpritePage::FindSprClick),
                QKeySequence::Find);
-  add("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
-  add("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
+  edit("SprCropItem", "zCrop", "Crop", &TSpritePage::CropSprClick);
+  edit("SprCropAllItem", "zCropAll", "Crop All", &TSpritePage::CropAllClick);
   menu->addSeparator();
-  add("AddSprItem", "zAdd", "Add Images...", &TSpritePage::AddImagesClick)
+  edit("AddSprItem", "zAdd", "Add Images...", &TSpritePage::AddImagesClick)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-  add("OpenImg", "zChange", "Replace Image...", &TSpritePage::OpenImgClick);
+  edit("OpenImg", "zChange", "Replace Image...", &TSpritePage::OpenImgClick);
   add("SaveImg", "zSavePcx", "Save Image...", &TSpritePage::SaveImgClick);
   add("SaveImgsItem", "zSaveImgs", "Save All Images...", &TSpritePage::SaveAllImagesClick);
   add("SaveSelImgsItem", "zSaveSelImgs", "Save Selected Images...",
       &TSpritePage::SaveSelectedImagesClick);
-  add("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
+  edit("ConvertItem", "zConvertSFF", "Convert to 8-bit", &TSpritePage::ConvertTo8BitClick);
   menu->addSeparator();
-  add("ImgEditItem", "zTools", "Tools...", [this] {
+  edit("ImgEditItem", "zTools", "Tools...", [this] {
     ShowToolsWindow(Shell_);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   menu->addSeparator();
   add("ExportSprItem", "zExportSpr", "Export Sprites...", &TSpritePage::ExportSpritesClick);
-  add("MountSffItem", "zMountSFF", "Build Archive...", &TSpritePage::BuildSpritesClick);
+  edit("MountSffItem", "zMountSFF", "Build Archive...", &TSpritePage::BuildSpritesClick);
   menu->addSeparator();
   QAction* zoomIn = add("ZoomAddItem", "zZoomAdd", "Zoom In", [this] { Zoom(+1); });
   zoomIn->setShortcut(QKeySequence::ZoomIn);
   QAction* zoomOut = add("ZoomSubItem", "zZoomSub", "Zoom Out", [this] { Zoom(-1); });
   zoomOut->setShortcut(QKeySequence::ZoomOut);
+  RefreshCommandStates();
 }
 
 void TSpritePage::Activated() {
@@ -315,7 +338,7 @@ void TSpritePage::Activated() {
 
 bool TSpritePage::CommitPendingEdits() {
   CommitFields();
-  if (Comentario_->isModified() && Doc().Valid()) {
+  if (Comentario_->isModified() && Doc().Valid() && !Doc().Version2()) {
     const QScopedValueRollback committing(Committing_, true);
     Doc().CommitComment(Comentario_->text().toLatin1());
     Comentario_->setModified(false);
@@ -324,7 +347,7 @@ bool TSpritePage::CommitPendingEdits() {
 }
 
 void TSpritePage::CommitFields() {
-  if (Showing_ || !Doc().Valid()) return;
+  if (Showing_ || !Doc().Valid() || Doc().Version2()) return;
   // Only what the user typed is stored: boxes not touched since the sprite was shown may
   // describe a sprite that has moved since.
   const std::array<QLineEdit*, 4> boxes{Grupo_, Imagem_, XAxis_, YAxis_};
@@ -403,8 +426,19 @@ void TSpritePage::ShowEmpty() {
 }
 
 void TSpritePage::RefreshCommandStates() {
-  DelSpr_->setEnabled(Doc().Count() >= 2);
-  CropSpr_->setEnabled(Doc().Valid() && Doc().Current().HasPayload());
+  const bool editable = !Doc().Version2();
+  DelSpr_->setEnabled(editable && Doc().Count() >= 2);
+  CropSpr_->setEnabled(editable && Doc().Valid() && Doc().Current().HasPayload());
+  for (QWidget* w : EditWidgets_) w->setEnabled(editable);
+  for (QAction* action : EditActions_) action->setEnabled(editable);
+  if (ConvertItem_) ConvertItem_->setEnabled(!editable);
+  for (QLineEdit* box : {Grupo_, Imagem_, XAxis_, YAxis_, Comentario_}) box->setReadOnly(!editable);
+  if (editable) return;
+  // Nothing may draw on or drag a picture that is only shown.
+  const bool painting = Pencil_->isChecked() || Eraser_->isChecked() || Fill_->isChecked();
+  for (QToolButton* b : {Pencil_, Eraser_, Fill_}) b->setChecked(false);
+  if (painting) RefreshPaintTools();
+  MoveImg_->setChecked(false);
 }
 
 void TSpritePage::ShowPicture() {
@@ -441,6 +475,10 @@ void TSpritePage::Zoom(int delta) {
 }
 
 void TSpritePage::SamePaletteClick(bool on) {
+  if (Shell_->SpriteEditRefused()) {
+    PrevPalette_->setChecked(!on);
+    return;
+  }
   Doc().Sff.SetSamePalette(Doc().Position, on, Doc().CurrentPalette);
   Doc().Announce(TChangeKind::Item, Doc().Position);
 }
@@ -505,6 +543,7 @@ bool TSpritePage::OpenFile(const QString& path, bool prompt) {
   }
   Shell_->DesignView()->CenterImage();
   ShowPaletteMode();
+  if (ok && Doc().Version2()) QTimer::singleShot(0, this, &TSpritePage::OfferConversion);
   return ok;
 }
 
@@ -526,16 +565,83 @@ TSaveSteps TSpritePage::SaveSteps(quint8* mode) {
 }
 
 void TSpritePage::SaveClick() {
+  if (Doc().Version2()) {
+    if (Shell_->Ask(ProductName(), Text("zSffV2Save"), TYesNoForm::kYesNo))
+      ConvertToVersion1Click();
+    return;
+  }
   quint8 mode = Doc().Sff.PaletteMode();
   SaveDocument(Shell_, this, Doc(), SaveSteps(&mode));
 }
 
 bool TSpritePage::SaveAsClick() {
+  if (Doc().Version2()) return ConvertToVersion1Click();
   quint8 mode = Doc().Sff.PaletteMode();
   return SaveDocumentAs(Shell_, this, Doc(), SaveSteps(&mode));
 }
 
+namespace {
+
+bool SameFile(const QString& a, const QString& b) {
+  const QString real = QFileInfo(a).canonicalFilePath();
+  return !real.isEmpty() && real == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+bool TSpritePage::ConvertToVersion1Click() {
+  if (!Doc().Version2()) return false;
+  const QString source = Doc().FileName();
+  TSaveSteps steps;
+  steps.Filter = Shell_->Msg()[QStringLiteral("zSFFExt")] + QStringLiteral(" (*.sff)");
+  steps.Write = [this, source](const QString& path) {
+    // The version 2 file written over stays beside it as a backup.
+    if (SameFile(path, source) && !BackupFile(source))
+      throw std::runtime_error(
+          QStringLiteral("Cannot keep a copy of \"%1\" as \"%1.bak\"; nothing was written.")
+              .arg(source)
+              .toStdString());
+    // Each sprite keeps the palette it was converted with.
+    Doc().SaveAs(path, 0);
+  };
+  steps.Written = [this, source](const QString& path) {
+    QString status = FormatText(Text("zSffV2Converted"), {QFileInfo(path).fileName()});
+    // The definition that named the version 2 file names the new one.
+    TDefinitionDocument& definition = Shell_->Ws().Definition;
+    const QString folder = QFileInfo(definition.FileName()).absolutePath();
+    const QString relative = QDir(folder).relativeFilePath(path);
+    const bool plain = std::all_of(relative.begin(), relative.end(),
+                                   [](QChar c) { return c.unicode() > 31 && c.unicode() < 127; });
+    if (!definition.FileName().isEmpty() && !SameFile(path, source) && plain &&
+        !relative.startsWith(QLatin1String("../")) &&
+        SameFile(ResolveDefinitionField(folder, definition.Fields().Sprite), source)) {
+      TDefinition fields = definition.Fields();
+      fields.Sprite = relative.toLatin1();
+      definition.EditFields(fields);
+      status += QLatin1Char(' ') + FormatText(Text("zSffV2DefNames"), {relative});
+    }
+    RefreshCommandStates();
+    ShowPaletteMode();
+    Shell_->SetStatus(2, status);
+  };
+  return SaveDocumentAs(Shell_, this, Doc(), steps);
+}
+
+void TSpritePage::OfferConversion() {
+  // Asked once the open is over: not while a progress window of the open is up.
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(200, this, &TSpritePage::OfferConversion);
+    return;
+  }
+  if (!Doc().Version2() || Doc().FileName().isEmpty()) return;
+  if (Shell_->Ask(ProductName(),
+                  FormatText(Text("zSffV2Offer"), {QFileInfo(Doc().FileName()).fileName()}),
+                  TYesNoForm::kYesNo))
+    ConvertToVersion1Click();
+}
+
 void TSpritePage::OptimizeClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   const TMessages& msg = Shell_->Msg();
   qint32 saved = 0;
@@ -552,6 +658,7 @@ void TSpritePage::OptimizeClick() {
 // ---------------------------------------------------------------- list edits
 
 void TSpritePage::DuplSprClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   const std::optional<TDuplicate> how = AskDuplicate(this, Shell_->Ws().LanguageFile);
   if (!how) return;
@@ -570,6 +677,7 @@ QString TSpritePage::Text(const char* key) {
 }
 
 void TSpritePage::DelSprClick() {
+  if (Shell_->SpriteEditRefused()) return;
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
   const TMessages& msg = Shell_->Msg();
@@ -596,12 +704,14 @@ void TSpritePage::FindSprClick() {
 }
 
 void TSpritePage::CropSprClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   const TEditHistory::TNamedStep step(History(), Text("zCrop"));
   CropSprite(Doc(), Doc().Position);
 }
 
 void TSpritePage::CropAllClick() {
+  if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   // Nothing brings the old pictures back: the user says yes to the whole archive first.
   const auto pictures = std::count_if(Doc().Sff.Sprites.begin(), Doc().Sff.Sprites.end(),
@@ -628,6 +738,7 @@ void TSpritePage::CropAllClick() {
 }
 
 void TSpritePage::Nudge(int direction) {
+  if (Shell_->SpriteEditRefused()) return;
   CommitFields();
   NudgeAxis(Doc(), static_cast<TNudge>(direction), MoveImg_->isChecked());
 }
@@ -645,6 +756,7 @@ void TSpritePage::SetAxisBoxes(int x, int y) {
 }
 
 void TSpritePage::Align(char where) {
+  if (Shell_->SpriteEditRefused()) return;
   if (!Doc().Valid()) return;
   CommitFields();
   const TDesignArea* view = Shell_->DesignView();
@@ -682,7 +794,7 @@ void TSpritePage::Align(char where) {
 }
 
 void TSpritePage::DraggedInView() {
-  if (!MoveImg_->isChecked() || !Doc().Valid()) return;
+  if (!MoveImg_->isChecked() || !Doc().Valid() || Doc().Version2()) return;
   const TDesignArea* view = Shell_->DesignView();
   const QRect image = view->ImageRect();
   if (image.isNull()) return;
@@ -708,7 +820,9 @@ void TSpritePage::RefreshPaintTools() {
 
 void TSpritePage::PaintAt(const QPoint& pixel) {
   const QImage& shown = Shell_->DesignView()->Picture();
-  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid()) return;
+  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid() ||
+      Doc().Version2())
+    return;
   if (Painted_.isNull()) Painted_ = shown;
   // The selected cell is in palette-grid order, which counts colours from the end.
   const int cell = Shell_->Ws().Palettes.SelectedCell();
@@ -720,7 +834,8 @@ void TSpritePage::PaintAt(const QPoint& pixel) {
 
 void TSpritePage::PaintRelease(const QPoint& pixel) {
   const QImage& shown = Shell_->DesignView()->Picture();
-  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid()) {
+  if (shown.isNull() || shown.format() != QImage::Format_Indexed8 || !Doc().Valid() ||
+      Doc().Version2()) {
     Painted_ = QImage();
     return;
   }
@@ -737,6 +852,7 @@ void TSpritePage::PaintRelease(const QPoint& pixel) {
 }
 
 void TSpritePage::DeleteGroupClick() {
+  if (Shell_->SpriteEditRefused()) return;
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
   const auto which =
@@ -757,6 +873,7 @@ void TSpritePage::DeleteGroupClick() {
 }
 
 void TSpritePage::RenameGroupClick() {
+  if (Shell_->SpriteEditRefused()) return;
   if (Doc().Count() < 2) return;
   CommitPendingEdits();
   const int group = Doc().Current().Group();

@@ -2,6 +2,7 @@
 // The "SFF" side page: the current sprite's numbers, axis, comment and flags, stepping
 // through the archive, zoom, and the document commands of the Sprites menu.
 #include <QImage>
+#include <vector>
 
 #include "app/ui/SidePage.h"
 
@@ -42,6 +43,10 @@ class TSpritePage : public TSidePage {
   bool OpenFile(const QString& path, bool prompt);
   void SaveClick();
   bool SaveAsClick();
+  // Writes a version 2 archive shown read-only as a version 1 archive under a name the
+  // user chooses (the version 2 file kept as a backup when written over), which makes it
+  // editable. False when nothing was written.
+  bool ConvertToVersion1Click();
   void OptimizeClick();
   void DuplSprClick();
   void DelSprClick();
@@ -74,7 +79,8 @@ class TSpritePage : public TSidePage {
   void ConvertTo8BitClick();
   void ExportSpritesClick();
   void BuildSpritesClick();
-  // Enables the commands that need a picture or more than one sprite.
+  // Enables the commands that need a picture or more than one sprite, and the editing
+  // commands when the archive may be edited.
   void RefreshCommandStates();
   void ShowEmpty();
   void Zoom(int delta);
@@ -82,6 +88,8 @@ class TSpritePage : public TSidePage {
  private:
   // The sprites' undo history, and a text of the user's language.
   TEditHistory& History();
+  // After a version 2 archive was opened: offers its conversion once the open is over.
+  void OfferConversion();
   QString Text(const char* key);
   TSpriteDocument& Doc();
   void DocumentChanged(const TDocChange& change);
@@ -116,6 +124,10 @@ class TSpritePage : public TSidePage {
   QLabel* FakePos_;
   class QToolButton* DelSpr_ = nullptr;
   class QToolButton* CropSpr_ = nullptr;
+  // What edits the archive: disabled while it is shown read-only.
+  std::vector<QWidget*> EditWidgets_;
+  std::vector<class QAction*> EditActions_;
+  class QAction* ConvertItem_ = nullptr;
   bool Showing_ = false;
   // The page is storing its own boxes, which already show what its document announces.
   bool Committing_ = false;

@@ -214,6 +214,7 @@ void TToolsForm::RotatePreview() {
 }
 
 void TToolsForm::RotateApplyClick() {
+  if (Shell_->SpriteEditRefused()) return;
   Shell_->CommitPendingEdits();
   TRotateApply how;
   how.angle = RotationAngle(ThetaDegrees_->value(), Hundredths_->value());
@@ -261,6 +262,7 @@ QList<int> TToolsForm::CheckedPositions() const {
 }
 
 void TToolsForm::Align(int scope) {
+  if (Shell_->SpriteEditRefused()) return;
   Shell_->CommitPendingEdits();
   AlignSprites(Doc(), static_cast<TAlignScope>(scope), CheckedPositions(), AlX_->value(),
                AlY_->value(), AlAdd_->isChecked());
@@ -305,6 +307,7 @@ void TToolsForm::ResizePreview() {
 }
 
 void TToolsForm::ResizeApplyClick() {
+  if (Shell_->SpriteEditRefused()) return;
   Shell_->CommitPendingEdits();
   if (AllImgs_->isChecked())
     ResizeAllSprites(Doc(), ResizeChoice());

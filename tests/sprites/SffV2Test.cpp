@@ -282,7 +282,6 @@ TEST(SffV2, Version1ArchiveRefusesRecognisably) {
 
 void ExpectSameAsV2(const TSFFv2& v2, const TSFF& v1) {
   ASSERT_EQ(v1.Count(), v2.Count());
-  const QByteArray current = v1.OpeningPalette();
   for (int i = 0; i < v2.Count(); ++i) {
     SCOPED_TRACE(i);
     const TSFFv2Sprite& a = v2.Sprites[i];
@@ -297,13 +296,30 @@ void ExpectSameAsV2(const TSFFv2& v2, const TSFF& v1) {
     }
     const QImage want = v2.Picture(i);
     if (want.format() != QImage::Format_Indexed8) continue;
-    const int holder = v1.ResolveLink(i);
     TPCX pcx;
-    ASSERT_TRUE(pcx.LoadFromBytes(v1.Sprites[holder].Payload));
-    EXPECT_EQ(Indices(pcx.ToImage()), Indices(want));
-    if (!b.UsesCurrentPalette()) {
-      EXPECT_EQ(v1.DisplayPalette(i, current), v2.Palette(i));
+    ASSERT_TRUE(pcx.LoadFromBytes(v1.Sprites[v1.ResolveLink(i)].Payload));
+    const QImage got = pcx.ToImage();
+    ASSERT_EQ(got.size(), want.size());
+    // A palette of n colours moves to the top of the 256 (0 staying 0) when every pixel
+    // lies within it; every pixel keeps its colour, each picture shown with its palette.
+    const std::vector<int> wanted = Indices(want);
+    const int count = v2.Palettes[v2.Sprites[v2.ResolveLink(i)].PaletteIndex].ColorCount;
+    const bool fits = std::all_of(wanted.begin(), wanted.end(), [&](int c) { return c < count; });
+    const int shift = fits && count > 1 && count < 256 ? 256 - count : 0;
+    std::vector<int> moved;
+    for (int c : wanted) moved.push_back(c == 0 ? 0 : c + shift);
+    EXPECT_EQ(Indices(got), moved);
+    // Pictures that take the current palette (the character's, after 0,0) are shown here
+    // with their own colours as the current ones.
+    const QByteArray from = v2.Palette(i);
+    QByteArray own(768, '\0');
+    for (int c = 0; c < 256; ++c) {
+      const int at = c == 0 ? 0 : c + shift;
+      if (at < 256) own.replace(3 * at, 3, from.mid(3 * c, 3));
     }
+    const QByteArray to = v1.DisplayPalette(i, own);
+    for (size_t k = 0; k < wanted.size(); ++k)
+      EXPECT_EQ(to.mid(3 * moved[k], 3), from.mid(3 * wanted[k], 3)) << "pixel " << k;
   }
 }
 
@@ -320,13 +336,15 @@ TEST(SffV2Convert, HandMadeArchiveKeepsPixelsPalettesAndLinks) {
       {5, 2, 4, 2, 7, 7, 1, kSffV2Rle8, 8, {}, 1},    // linked
       {5, 3, 4, 2, 0, 0, 0, kSffV2Rle8, 8, rle8, 0},  // palette changes again
       {6, 0, 3, 2, 0, 0, 0, kSffV2Png32, 32, WithSize(24, Png(argb)), 0},
+      {7, 0, 2, 2, 0, 0, 0, kSffV2Raw, 8, Bytes({0, 1, 7, 3}), 2},  // 8 colours: moved up
   };
   TSFFv2 v2;
-  ASSERT_TRUE(v2.LoadFromBytes(BuildSffV2(sprites, {{1, 1, Ramp(256)}, {1, 2, Ramp(40)}})));
+  ASSERT_TRUE(v2.LoadFromBytes(
+      BuildSffV2(sprites, {{1, 1, Ramp(256)}, {1, 2, Ramp(40)}, {1, 3, Ramp(8)}})));
   int calls = 0;
   const TSFF v1 = ConvertToV1(v2, [&](int done, int total) {
     EXPECT_EQ(done, ++calls);
-    EXPECT_EQ(total, 6);
+    EXPECT_EQ(total, 7);
   });
   EXPECT_FALSE(v1.GlobalPalette());
   EXPECT_FALSE(v1.Sprites[1].SamePalette());
@@ -337,6 +355,9 @@ TEST(SffV2Convert, HandMadeArchiveKeepsPixelsPalettesAndLinks) {
   ASSERT_TRUE(back.LoadFromBytes(saved));
   EXPECT_EQ(back.SaveToBytes(), saved);
   ExpectSameAsV2(v2, back);
+  TPCX moved;
+  ASSERT_TRUE(moved.LoadFromBytes(back.Sprites[6].Payload));
+  EXPECT_EQ(Indices(moved.ToImage()), (std::vector<int>{0, 249, 255, 251}));
 
   // The 32-bit picture: transparent pixels on colour 0, the others on their own colours.
   TPCX pcx;
@@ -463,6 +484,35 @@ TEST(SffV2Corpus, KfmConvertsSavesAndLoadsBack) {
   ASSERT_TRUE(back.LoadFromBytes(saved));
   ExpectSameAsV2(v2, back);
   EXPECT_EQ(back.SaveToBytes(), saved);
+
+  // Converted, the pictures hold the very indices of the version 1 kfm, so its ACT files
+  // fit them.
+  const QString v1Path = mvtest::CorpusDir() + "/kfm/kfm.sff";
+  if (!QFileInfo::exists(v1Path)) GTEST_SKIP() << "version 1 corpus absent";
+  TSFF original;
+  ASSERT_TRUE(original.LoadFromFile(v1Path));
+  int compared = 0, sameShown = 0, originalShown = 0, agreeShown = 0;
+  for (int i = 0; i < back.Count(); ++i) {
+    const int j = original.Find(back.Sprites[i].Group(), back.Sprites[i].Image());
+    if (j < 0) continue;
+    TPCX a, b;
+    ASSERT_TRUE(a.LoadFromBytes(back.Sprites[back.ResolveLink(i)].Payload));
+    ASSERT_TRUE(b.LoadFromBytes(original.Sprites[original.ResolveLink(j)].Payload));
+    EXPECT_EQ(Indices(a.ToImage()), Indices(b.ToImage()))
+        << back.Sprites[i].Group() << "," << back.Sprites[i].Image();
+    ++compared;
+    // Shown with a character palette, both take it or keep their own alike.
+    const QByteArray act(768, '\x07');
+    sameShown += back.DisplayPalette(i, act) == act;
+    originalShown += original.DisplayPalette(j, act) == act;
+    agreeShown += (back.DisplayPalette(i, act) == act) == (original.DisplayPalette(j, act) == act);
+  }
+  EXPECT_EQ(compared, 273);
+  EXPECT_EQ(agreeShown, compared);
+  std::printf(
+      "kfm converted: %d sprites take the character palette, %d in the version 1 kfm; "
+      "%d of %d agree\n",
+      sameShown, originalShown, agreeShown, compared);
 }
 
 }  // namespace
