@@ -78,6 +78,9 @@ const char* const kWindowKeys[] = {
     "zYes", "zYesToAll", "zZoomAdd", "zZoomSub",
     // The questions asked before a command changes a whole archive.
     "zConvertAllAsk", "zCropAllAsk", "zDelGroupAsk",
+    // A version 2 sprite archive shown read-only.
+    "zConvertV1", "zSffV2Note", "zSffV2Offer", "zSffV2Save", "zSffV2ReadOnly", "zSffV2Converted",
+    "zSffV2DefNames",
 };
 // clang-format on
 
@@ -86,10 +89,11 @@ const struct {
   const char* key;
   const char* conversions;
 } kFormats[] = {
-    {"zTotAddSpr", "%d"},  {"zTotAddSons", "%d"},       {"zSoxFailed", "%d"},
-    {"zSoxDone", "%d"},    {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
-    {"zCropAllAsk", "%d"}, {"zConvertAllAsk", "%d %s"}, {"zBackupCount", "%d"},
-    {"zNotStarted", "%s"},
+    {"zTotAddSpr", "%d"},     {"zTotAddSons", "%d"},       {"zSoxFailed", "%d"},
+    {"zSoxDone", "%d"},       {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
+    {"zCropAllAsk", "%d"},    {"zConvertAllAsk", "%d %s"}, {"zBackupCount", "%d"},
+    {"zNotStarted", "%s"},    {"zSffV2Offer", "%s"},       {"zSffV2Converted", "%s"},
+    {"zSffV2DefNames", "%s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a

@@ -249,11 +249,42 @@ TEST_F(CharacterTest, TestRunStartsTheEngineOnACopyInItsFolder) {
             QDir(dir.filePath("engine")).canonicalPath().toUtf8() + "|mvchartest mvchartest");
 }
 
+// A character whose sprites are a version 2 archive opens with them shown read-only: every
+// save (and the conversion, until a name is chosen) leaves the archive as it was.
+TEST_F(CharacterTest, AVersion2ArchiveIsShownAndNeverWrittenAsItIs) {
+  const QByteArray real = mvtest::ReadAll(mvtest::CorpusDir() + "/../corpus-v2/kfm.sff");
+  if (mvtest::CorpusDir().isEmpty() || real.isEmpty()) GTEST_SKIP() << "corpus absent";
+  Start();
+  DialogAnswerer answers;  // yes to every question; every file dialog cancelled
+  const QString folder = dir.filePath("chars/kfm");
+  ASSERT_TRUE(CopyKfm(folder));
+  const QString path = folder + "/kfm.sff";
+  QFile::remove(path);
+  mvtest::WriteAll(path, real);
+  ASSERT_TRUE(form->OpenCharacter(folder + "/kfm.def", false));
+  EXPECT_EQ(Ws().Sprites.FileName(), path);
+  EXPECT_TRUE(Ws().Sprites.Version2());
+  EXPECT_EQ(Ws().Sprites.Count(), 281);
+  // The offer to convert comes once the character is open; its save dialog is cancelled.
+  QElapsedTimer clock;
+  clock.start();
+  while (!answers.asked.contains("sff") && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(answers.asked.contains("sff"));
+  EXPECT_TRUE(Ws().Sprites.Version2());
+  form->SaveAll();
+  Page<TSpritePage>()->SaveClick();
+  EXPECT_EQ(mvtest::ReadAll(path), real);
+  EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();
+}
+
 TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
   Start();
   DialogAnswerer answers;
+  // A version 2 archive whose five sprite nodes lie past its end.
   QByteArray version2(1024, '\0');
   version2.replace(0, 16, QByteArray("ElecbyteSpr\0\0\1\0\2", 16));
+  version2.replace(36, 8, QByteArray("\xd0\x07\0\0\5\0\0\0", 8));
   const QByteArray sprites = SpriteBytes();
   const QByteArray sounds = SoundBytes();
   struct Case {
@@ -263,7 +294,7 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
     TDocument& (*binding)(Workspace&);
   };
   QList<Case> cases = {
-      {"version 2 archive", "c.sff", version2,
+      {"damaged version 2 archive", "c.sff", version2,
        +[](Workspace& w) -> TDocument& { return w.Sprites; }},
       {"truncated archive", "c.sff", sprites.left(sprites.size() - 50),
        +[](Workspace& w) -> TDocument& { return w.Sprites; }},
@@ -274,12 +305,6 @@ TEST_F(CharacterTest, AFileThatDidNotLoadIsNeverWrittenOver) {
       {"no sound archive", "c.snd", "RIFF, not an archive",
        +[](Workspace& w) -> TDocument& { return w.Sounds; }},
   };
-  if (!mvtest::CorpusDir().isEmpty()) {
-    const QByteArray real = mvtest::ReadAll(mvtest::CorpusDir() + "/../corpus-v2/kfm.sff");
-    if (!real.isEmpty())
-      cases.append({"real version 2 archive", "c.sff", real,
-                    +[](Workspace& w) -> TDocument& { return w.Sprites; }});
-  }
   for (int i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name.toStdString());

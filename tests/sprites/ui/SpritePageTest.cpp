@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +25,13 @@
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
 #include "sprites/Sff.h"
+#include "sprites/SffV2.h"
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/OrganizerPage.h"
 #include "sprites/ui/SpritePage.h"
 #include "support/FakeShell.h"
 #include "support/MainWindowTest.h"
+#include "support/SffV2Builder.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -576,6 +579,154 @@ TEST_F(SpritePageTest, AFileThatIsNoArchiveLeavesTheOpenOneAsItWas) {
     EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "2 / 2") << file.name;
     EXPECT_EQ(Find<QLineEdit>("Grupo")->text(), "7") << file.name;
   }
+}
+
+// Runs the event loop until `done` holds (ten seconds at most).
+bool WaitUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Chooses `path` in the save dialog that comes next (after `notThis`, when given), and
+// says yes to writing over it.
+void SaveAsNext(const QString& path, QWidget* notThis = nullptr) {
+  mvtest::WhenModal(
+      [path](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(path);
+        if (QFileInfo::exists(path))
+          mvtest::WhenModal([](QWidget* over) { over->findChild<QPushButton*>("YesBut")->click(); },
+                            files);
+        static_cast<QDialog*>(files)->accept();
+      },
+      notThis);
+}
+
+// Answers the yes/no question that comes next and says what it asked; with `saveAs`, the
+// save dialog that follows the answer chooses that file.
+void AnswerNext(bool yes, QString* asked, const QString& saveAs = {}) {
+  mvtest::WhenModal([yes, asked, saveAs](QWidget* w) {
+    for (QLabel* label : w->findChildren<QLabel*>())
+      if (label->text().size() > asked->size()) *asked = label->text();
+    if (!saveAs.isEmpty()) SaveAsNext(saveAs, w);
+    w->findChild<QPushButton*>(yes ? "YesBut" : "NoBut")->click();
+  });
+}
+
+// Two sprites of a version 2 archive: 0,0 on a 16-colour palette, 5,1 linked to it.
+QByteArray SmallVersion2Archive() {
+  QByteArray ramp;
+  for (int c = 0; c < 16; ++c) ramp += QByteArray(3, static_cast<char>(c * 16));
+  return mvtest::BuildSffV2(
+      {{0, 0, 2, 2, 1, 2, 0, kSffV2Raw, 8, QByteArray("\x00\x01\x0f\x03", 4), 0},
+       {5, 1, 2, 2, 0, 0, 0, kSffV2Raw, 8, {}, 0}},
+      {{1, 1, ramp}});
+}
+
+// A version 2 archive is shown, never edited, and its file is only written when the user
+// converts it: then as version 1, the version 2 file kept beside it.
+TEST_F(SpritePageTest, Version2ArchiveIsShownReadOnlyUntilConvertedToVersion1) {
+  const QString path = dir.filePath("modern.sff");
+  const QByteArray original = SmallVersion2Archive();
+  mvtest::WriteAll(path, original);
+  TSpritePage* page = Page<TSpritePage>();
+
+  // Opening offers the conversion once the open is over; No keeps it read-only.
+  QString offer;
+  AnswerNext(false, &offer);
+  ASSERT_TRUE(page->OpenFile(path, false));
+  Doc().SetFileName(path);
+  ASSERT_TRUE(WaitUntil([&offer] { return !offer.isEmpty(); }));
+  EXPECT_TRUE(offer.contains("modern.sff") && offer.contains("version 2")) << offer.toStdString();
+  ASSERT_TRUE(Doc().Version2());
+  ASSERT_EQ(Doc().Count(), 2);
+  EXPECT_EQ(Doc().Sff.Sprites[1].LinkIndex(), 0);
+  EXPECT_FALSE(Doc().CurrentImage().isNull());
+  EXPECT_TRUE(Find<QLabel>("SpriteArchiveNote")->isVisibleTo(form.get()));
+  EXPECT_EQ(Find<QLabel>("SpriteArchiveNote")->text(), "Version 2 archive: read-only");
+  for (const char* name : {"DuplSpr", "DelSpr", "AddSpr", "AjustPixelUp", "pCor", "MoveImg"})
+    EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << name;
+  for (const char* name : {"SprDeleteItem", "SprCropAllItem", "AddSprItem", "MountSffItem"})
+    EXPECT_FALSE(Find<QAction>(name)->isEnabled()) << name;
+  EXPECT_TRUE(Find<QAction>("SprConvertV1Item")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("Grupo")->isReadOnly());
+
+  // Commands reached another way are refused with the reason; nothing changes.
+  const std::vector<TSFFSprite> before = Doc().Sff.Sprites;
+  QString refused;
+  mvtest::WhenModal([&refused](QWidget* w) {
+    for (QLabel* label : w->findChildren<QLabel*>())
+      if (label->text().contains("read-only")) refused = label->text();
+    w->findChild<QPushButton*>("OKBut")->click();
+  });
+  page->Nudge(0);
+  EXPECT_FALSE(refused.isEmpty());
+  EXPECT_EQ(Doc().Sff.Sprites.size(), before.size());
+  EXPECT_EQ(Doc().Sff.Sprites[0].XAxis(), before[0].XAxis());
+
+  // Save all leaves the file alone; Save asks to convert, and No writes nothing.
+  {
+    // The other documents have no file: their save dialogs are cancelled.
+    QStringList asked;
+    mvtest::EveryModal cancel([&asked](QWidget* w) {
+      asked << w->objectName();
+      if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+    });
+    form->SaveAll();
+    EXPECT_FALSE(asked.contains("YesNoForm")) << asked.join(' ').toStdString();
+  }
+  QString question;
+  AnswerNext(false, &question);
+  page->SaveClick();
+  EXPECT_TRUE(question.contains("Convert")) << question.toStdString();
+  EXPECT_EQ(mvtest::ReadAll(path), original);
+}
+
+TEST_F(SpritePageTest, ConvertingWritesVersion1AndTheDefinitionNamesIt) {
+  const QString path = dir.filePath("modern.sff");
+  const QByteArray original = SmallVersion2Archive();
+  mvtest::WriteAll(path, original);
+  // A character whose definition names the archive.
+  TDefinition fields = form->Ws().Definition.Fields();
+  fields.Sprite = "modern.sff";
+  form->Ws().Definition.SetFields(fields);
+  form->Ws().Definition.SetFileName(dir.filePath("hero.def"));
+  TSpritePage* page = Page<TSpritePage>();
+
+  // Yes to the offer: the save dialog follows; a new name leaves the version 2 file as it is.
+  QString offer;
+  const QString converted = dir.filePath("classic.sff");
+  AnswerNext(true, &offer, converted);
+  ASSERT_TRUE(page->OpenFile(path, false));
+  Doc().SetFileName(path);
+  ASSERT_TRUE(WaitUntil([this] { return !Doc().Version2(); }));
+  EXPECT_EQ(Doc().FileName(), converted);
+  EXPECT_EQ(mvtest::ReadAll(path), original);
+  TSFF written;
+  ASSERT_TRUE(written.LoadFromFile(converted));
+  ASSERT_EQ(written.Count(), 2);
+  EXPECT_EQ(written.SaveToBytes(), mvtest::ReadAll(converted)) << "our writer's own bytes";
+  EXPECT_EQ(form->Ws().Definition.Fields().Sprite, QByteArray("classic.sff"));
+  EXPECT_FALSE(Find<QLabel>("SpriteArchiveNote")->isVisibleTo(form.get()));
+  EXPECT_TRUE(Find<QWidget>("DuplSpr")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Grupo")->isReadOnly());
+
+  // Written over its own file, the version 2 archive stays as a backup.
+  QString offerAgain;
+  AnswerNext(false, &offerAgain);
+  ASSERT_TRUE(page->OpenFile(path, false));
+  Doc().SetFileName(path);
+  ASSERT_TRUE(WaitUntil([&offerAgain] { return !offerAgain.isEmpty(); }));
+  SaveAsNext(path);
+  QFile::remove(path + ".bak");  // the copy made on opening
+  ASSERT_TRUE(page->ConvertToVersion1Click());
+  EXPECT_EQ(mvtest::ReadAll(path + ".bak"), original);
+  TSFF over;
+  EXPECT_TRUE(over.LoadFromFile(path));
+  EXPECT_FALSE(IsSffV2(mvtest::ReadAll(path)));
 }
 
 // An archive without sprites shows nothing of the one before, and Find stays inside it.
