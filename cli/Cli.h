@@ -29,6 +29,8 @@ extern const TCommand kSndCommands[];
 extern const int kSndCommandCount;
 extern const TCommand kCharCommands[];
 extern const int kCharCommandCount;
+extern const TCommand kTextCommands[];
+extern const int kTextCommandCount;
 
 // Takes "--name VALUE" out of args; the default when absent.
 QString TakeOption(QStringList& args, const QString& name, const QString& def = QString());

@@ -1,5 +1,6 @@
 // mvtool: the headless companion of the editor. Inspects, converts and rebuilds sprite
-// archives, PCX pictures, palettes, animation scripts and sound archives from the command line.
+// archives, PCX pictures, palettes, animation scripts, sound archives and the text files'
+// code pages from the command line.
 //   exit 0: done   exit 1: bad input (one line on stderr)   exit 2: bad usage
 #include <QCoreApplication>
 #include <QtPlugin>
@@ -23,7 +24,8 @@ const TTopic* Topics(int* count) {
                                   {"act", kImageCommands + 2, kImageCommandCount - 2},
                                   {"air", kAirCommands, kAirCommandCount},
                                   {"snd", kSndCommands, kSndCommandCount},
-                                  {"char", kCharCommands, kCharCommandCount}};
+                                  {"char", kCharCommands, kCharCommandCount},
+                                  {"text", kTextCommands, kTextCommandCount}};
   *count = static_cast<int>(std::size(topics));
   return topics;
 }

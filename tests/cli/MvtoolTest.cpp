@@ -293,6 +293,42 @@ TEST(Mvtool, AirInfoListsActionsAndFrames) {
                          "  1 0 1 3 -4 5 H A 0 - loopstart", "1 200 0 0 0", ""}));
 }
 
+// The code page detected or chosen, then the text as UTF-8; bytes the code page does not hold
+// show as U+FFFD and are counted.
+TEST(Mvtool, TextDecodeShowsTheFileInItsCodePage) {
+  QTemporaryDir dir;
+  const QString western = dir.filePath("western.cns");
+  mvtest::WriteAll(western, "; caf\xE9 noir\r\n");
+  const QString japanese = dir.filePath("japanese.cns");
+  // "これ", then a lead byte that no trail follows.
+  mvtest::WriteAll(japanese, QByteArray("; \x82\xB1\x82\xEA\r\n\x82", 9));
+  const struct {
+    QStringList args;
+    QString out;
+  } cases[] = {
+      {{"text", "decode", western},
+       QString::fromUtf8("code page: Windows-1252 (detected)\n; café noir\r\n")},
+      {{"text", "decode", "--codepage", "sjis", japanese},
+       QString::fromUtf8(
+           "code page: Shift-JIS (chosen), 1 byte not valid in it\n; これ\r\n\uFFFD")},
+      {{"text", "decode", "--codepage", "latin1", western},
+       QString::fromUtf8("code page: Latin-1 (chosen)\n; café noir\r\n")},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Mvtool(c.args);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, c.out) << c.args.join(' ').toStdString();
+  }
+  const TRun unknown = Mvtool({"text", "decode", "--codepage", "utf-16", western});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_TRUE(unknown.err.contains("unknown code page")) << unknown.err.toStdString();
+  EXPECT_EQ(Mvtool({"text", "decode", dir.filePath("none.cns")}).code, 1);
+  if (mvtest::CorpusDir().isEmpty()) return;
+  const TRun kfm = Mvtool({"text", "decode", Corpus("kfm/kfm.cns")});
+  EXPECT_TRUE(kfm.out.startsWith("code page: Shift-JIS (detected)\n"));
+  EXPECT_TRUE(kfm.out.contains(QString::fromUtf8("; これはKFMの定数と状態のファイルです。")));
+}
+
 TEST(Mvtool, AirFormatWritesTheCanonicalLayoutOnce) {
   QTemporaryDir dir;
   QStringList inputs = {dir.filePath("messy.air")};
