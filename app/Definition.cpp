@@ -9,6 +9,7 @@
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/IniStream.h"
+#include "scripts/CodePage.h"
 
 const char* const kMugenVersions[9] = {"06,14,2003", "14,04,2002", "14,11,2001",
                                        "14,04,2001", "29,11,2000", "01,07,2000",
@@ -302,10 +303,23 @@ QByteArray StoryboardSpriteField(const TINIStream& ini) {
 }
 
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field) {
-  if (TrimText(field).isEmpty()) return {};
-  const QString path =
-      ResolvePathIgnoringCase(definitionFolder, QString::fromLatin1(TrimText(field)));
-  return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+  const QByteArray name = TrimText(field);
+  if (name.isEmpty()) return {};
+  // A name with bytes past ASCII was written in the author's code page; unpacked on this
+  // system the file is named in UTF-8. The name as Latin-1 first, then as the code page the
+  // bytes read as, then as the other one.
+  QStringList candidates{QString::fromLatin1(name)};
+  const TCodePage detected = DetectCodePage(name);
+  for (TCodePage page :
+       {detected, detected == TCodePage::ShiftJis ? TCodePage::Windows1252 : TCodePage::ShiftJis}) {
+    const QString decoded = DecodeText(name, page);
+    if (!candidates.contains(decoded)) candidates << decoded;
+  }
+  for (const QString& candidate : candidates) {
+    const QString path = ResolvePathIgnoringCase(definitionFolder, candidate);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
+  }
+  return {};
 }
 
 namespace {

@@ -71,7 +71,8 @@ QByteArray StoryboardSpriteField(const TINIStream& ini);
 
 // A file field resolved against the definition's folder, with either slash and letter case
 // that differs from the disk's (characters made on Windows name files loosely). Empty when
-// the field is empty or names no file.
+// the field is empty or names no file. A name with bytes past ASCII (Shift-JIS or
+// Windows-1252, as the author's system wrote it) finds the file named in UTF-8 on disk.
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field);
 
 // What opening a character opens besides its definition, each file resolved against the

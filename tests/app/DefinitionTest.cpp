@@ -202,6 +202,27 @@ TEST(Definition, StageAndStoryboardSpritesAndLooseFileNames) {
   EXPECT_TRUE(ResolveDefinitionField(dir.path(), "  ").isEmpty());
 }
 
+// Names written in the author's code page find the files unpacked with UTF-8 names.
+TEST(Definition, FileNamesInTheAuthorsCodePageFindUtf8Names) {
+  QTemporaryDir dir;
+  const struct {
+    QByteArray field;
+    const char* onDisk;
+  } cases[] = {
+      {"\x83\x65\x83\x58\x83\x67.sff", "テスト.sff"},           // Shift-JIS
+      {"caf\xE9.snd", "café.snd"},                              // Windows-1252
+      {"\x80uro.act", "€uro.act"},                              // 1252's own 0x80
+      {"\x83\x65\x83\x58\x83\x67\\KFM.AIR", "テスト/kfm.air"},  // a folder, letter case
+  };
+  QDir(dir.path()).mkpath(QString::fromUtf8("テスト"));
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QString::fromUtf8(c.onDisk));
+    mvtest::WriteAll(path, "x");
+    EXPECT_EQ(ResolveDefinitionField(dir.path(), c.field), path) << c.onDisk;
+  }
+  EXPECT_TRUE(ResolveDefinitionField(dir.path(), "\x83\x66.sff").isEmpty());
+}
+
 TEST(Definition, ReadAsWrittenLeavesAbsentFieldsEmpty) {
   const TINIStream ini = Ini("[Info]\r\nname = \"Lone\"\r\n[Files]\r\nsprite = lone.sff\r\n");
   const TDefinition def = ReadDefinitionAsWritten(ini);
