@@ -322,54 +322,6 @@ QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray
   return {};
 }
 
-namespace {
-
-// Windows-1252 bytes 80-9F; 0 where the code page defines none.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The byte of one character, or -1 when it has none.
-int StorableByte(char16_t c) {
-  if (c <= 0xFF) return c;
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == c) return 0x80 + i;
-  return -1;
-}
-
-}  // namespace
-
-QString DefinitionFieldText(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (const char b : bytes) {
-    const auto byte = static_cast<quint8>(b);
-    const char16_t shown = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : 0;
-    text.append(QChar(shown != 0 ? shown : static_cast<char16_t>(byte)));
-  }
-  return text;
-}
-
-QByteArray DefinitionFieldBytes(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size());
-  for (const QChar c : text)
-    if (const int byte = StorableByte(c.unicode()); byte >= 0)
-      bytes.append(static_cast<char>(byte));
-  return bytes;
-}
-
-QString FirstUnstorable(const QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (StorableByte(text[i].unicode()) >= 0) continue;
-    const bool pair =
-        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-    return text.mid(i, pair ? 2 : 1);
-  }
-  return {};
-}
-
 TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definitionFolder) {
   auto resolve = [&definitionFolder](const QByteArray& field) {
     return ResolveDefinitionField(definitionFolder, field);

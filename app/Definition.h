@@ -86,16 +86,3 @@ struct TCharacterFiles {
   QStringList Palettes;
 };
 TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definitionFolder);
-
-// Field texts as the DEF page shows them. The values are 8-bit text; names are typed in
-// Windows-1252, so its bytes 80-9F show as the euro sign, the typographic quotes and so on,
-// and the five it leaves undefined (81 8D 8F 90 9D) as the characters of the same number:
-// every byte comes back unchanged.
-QString DefinitionFieldText(const QByteArray& bytes);
-// The bytes of a field text: U+0000-U+00FF as that byte, the other characters of
-// Windows-1252 as their byte. Characters with no byte there are left out; the page refuses
-// them as they are typed (FirstUnstorable).
-QByteArray DefinitionFieldBytes(const QString& text);
-// The first character of the text that a definition file cannot hold (a surrogate pair
-// whole); empty when every one can be stored.
-QString FirstUnstorable(const QString& text);

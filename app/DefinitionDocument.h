@@ -3,6 +3,7 @@
 // them. A new set of fields is announced as Reset, one field typed as Item.
 #include "app/Definition.h"
 #include "app/Document.h"
+#include "scripts/CodePage.h"
 
 class TDefinitionDocument : public TDocument {
   Q_OBJECT
@@ -13,6 +14,13 @@ class TDefinitionDocument : public TDocument {
   // Changes the fields as one edit; announced when something differs.
   void EditFields(const TDefinition& fields);
 
+  // The code page the fields are shown and typed in: found in the fields' bytes whenever
+  // they are replaced (Windows-1252 unless they read as Shift-JIS), or chosen. Choosing one
+  // changes no byte; it is announced so the fields show again.
+  TCodePage CodePage() const { return CodePage_; }
+  void SetCodePage(TCodePage page);
+
  private:
   TDefinition Fields_ = NewDefinition();
+  TCodePage CodePage_ = TCodePage::Windows1252;
 };

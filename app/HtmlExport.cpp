@@ -11,6 +11,7 @@
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "palettes/act2.h"
+#include "scripts/CodePage.h"
 #include "sprites/Sff.h"
 #include "sprites/SprImage.h"
 
@@ -152,10 +153,11 @@ QList<THtmlLayout> ReadHtmlLayouts(const QString& layoutsFolder) {
 
 QList<THtmlMove> HtmlMoves(const QList<QByteArray>& commandLines) {
   const TCmdSummary summary = SummarizeCommands(commandLines);
+  // The move names are shown in the command file's code page.
+  const TCodePage page = DetectCodePage(commandLines.join('\n'));
   QList<THtmlMove> moves;
   for (qsizetype i = 0; i < summary.Labels.size(); ++i)
-    moves.append(
-        {DefinitionFieldText(summary.Labels[i]), DefinitionFieldText(summary.Motions[i]), true});
+    moves.append({DecodeText(summary.Labels[i], page), DecodeText(summary.Motions[i], page), true});
   return moves;
 }
 

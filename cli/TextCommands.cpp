@@ -29,12 +29,10 @@ void Decode(const QStringList& arguments, QTextStream& out) {
   const bool detected = !page;
   if (!page) page = DetectCodePage(bytes);
   QString text = DecodeText(bytes, *page);
-  const auto kept = std::count_if(text.begin(), text.end(), [](QChar c) {
-    return c.unicode() >= kKeptByteFirst && c.unicode() <= kKeptByteLast;
-  });
+  const auto kept =
+      std::count_if(text.begin(), text.end(), [](QChar c) { return IsKeptByte(c.unicode()); });
   for (QChar& c : text)
-    if (c.unicode() >= kKeptByteFirst && c.unicode() <= kKeptByteLast)
-      c = QChar::ReplacementCharacter;
+    if (IsKeptByte(c.unicode())) c = QChar::ReplacementCharacter;
   out << "code page: " << CodePageName(*page) << (detected ? " (detected)" : " (chosen)");
   if (kept > 0) out << ", " << kept << (kept == 1 ? " byte" : " bytes") << " not valid in it";
   out << '\n' << text;

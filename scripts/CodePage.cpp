@@ -98,10 +98,6 @@ const TTables& Tables(TCodePage page) {
   return *tables[i];
 }
 
-bool IsKeptByte(char16_t c) {
-  return c >= kKeptByteFirst && c <= kKeptByteLast;
-}
-
 }  // namespace
 
 QString CodePageName(TCodePage page) {
@@ -202,8 +198,17 @@ std::optional<QByteArray> EncodeText(const QString& text, TCodePage page, qsizet
 }
 
 bool CanEncode(const QString& text, TCodePage page) {
+  return FirstUnencodable(text, page).isEmpty();
+}
+
+QString FirstUnencodable(const QString& text, TCodePage page) {
   const TTables& t = Tables(page);
-  for (const QChar c : text)
-    if (!IsKeptByte(c.unicode()) && t.Bytes[c.unicode()] == 0) return false;
-  return true;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (IsKeptByte(c) || t.Bytes[c] != 0) continue;
+    const bool pair =
+        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    return text.mid(i, pair ? 2 : 1);
+  }
+  return {};
 }

@@ -29,6 +29,9 @@ TCodePage DetectCodePage(const QByteArray& bytes);
 // The first and last "kept byte" characters: U+F700 + byte.
 inline constexpr char16_t kKeptByteFirst = 0xF700;
 inline constexpr char16_t kKeptByteLast = 0xF7FF;
+inline constexpr bool IsKeptByte(char16_t c) {
+  return c >= kKeptByteFirst && c <= kKeptByteLast;
+}
 
 QString DecodeText(const QByteArray& bytes, TCodePage page);
 
@@ -38,3 +41,6 @@ std::optional<QByteArray> EncodeText(const QString& text, TCodePage page,
                                      qsizetype* refused = nullptr);
 // Whether every character of `text` can be written in the code page.
 bool CanEncode(const QString& text, TCodePage page);
+// The first character of `text` the code page cannot hold (a surrogate pair whole); empty
+// when every one can be written.
+QString FirstUnencodable(const QString& text, TCodePage page);

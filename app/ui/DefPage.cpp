@@ -35,41 +35,45 @@
 
 namespace {
 
-// The fields show the file's bytes one character each, so saving writes the same bytes.
-QString Text(const QByteArray& bytes) {
-  return DefinitionFieldText(bytes);
+// The fields show the file's bytes in the definition's code page; every byte comes back
+// when they are stored, bytes the code page does not hold too.
+QString Text(const QByteArray& bytes, TCodePage page) {
+  return DecodeText(bytes, page);
 }
-QByteArray Bytes(const QString& text) {
-  return DefinitionFieldBytes(text);
+QByteArray Bytes(const QString& text, TCodePage page) {
+  // The fields refuse what the code page cannot hold, so nothing is left out here.
+  return EncodeText(text, page).value_or(QByteArray());
 }
 
-// Keeps characters a definition file cannot hold out of a one-line field: the edit that
-// brings one is refused and `refused` says which, rather than the file later getting "?".
+// Keeps characters the definition's code page cannot hold out of a one-line field: the edit
+// that brings one is refused and `refused` says which, rather than the file later getting "?".
 class TStorableValidator : public QValidator {
  public:
-  TStorableValidator(std::function<void(const QString&)> refused, QObject* parent)
-      : QValidator(parent), Refused_(std::move(refused)) {}
+  TStorableValidator(std::function<TCodePage()> page, std::function<void(const QString&)> refused,
+                     QObject* parent)
+      : QValidator(parent), Page_(std::move(page)), Refused_(std::move(refused)) {}
   State validate(QString& input, int&) const override {
-    const QString bad = FirstUnstorable(input);
+    const QString bad = FirstUnencodable(input, Page_());
     if (bad.isEmpty()) return Acceptable;
     Refused_(bad);
     return Invalid;
   }
 
  private:
+  std::function<TCodePage()> Page_;
   std::function<void(const QString&)> Refused_;
 };
 
-QList<QByteArray> ListLines(const QPlainTextEdit* edit) {
+QList<QByteArray> ListLines(const QPlainTextEdit* edit, TCodePage page) {
   QList<QByteArray> lines;
   for (const QString& line : edit->toPlainText().split(QLatin1Char('\n')))
-    if (!line.trimmed().isEmpty()) lines << Bytes(line.trimmed());
+    if (!line.trimmed().isEmpty()) lines << Bytes(line.trimmed(), page);
   return lines;
 }
 
-void SetListLines(QPlainTextEdit* edit, const QList<QByteArray>& lines) {
+void SetListLines(QPlainTextEdit* edit, const QList<QByteArray>& lines, TCodePage page) {
   QStringList texts;
-  for (const QByteArray& line : lines) texts << Text(line);
+  for (const QByteArray& line : lines) texts << Text(line, page);
   edit->setPlainText(texts.join(QLatin1Char('\n')));
 }
 
@@ -129,10 +133,11 @@ TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
   IntroDef_ = Line("IntroDef");
   EndDef_ = Line("EndDef");
   auto refused = [this](const QString& character) { RefuseCharacter(character); };
+  auto page = [this] { return Shell_->Ws().Definition.CodePage(); };
   for (const TLineField& f : kLineFields)
-    (this->*f.edit)->setValidator(new TStorableValidator(refused, this));
-  MugVer_->setValidator(new TStorableValidator(refused, this));
-  for (TStorableListEdit* list : {PalList_, STList_}) list->SetRefused(refused);
+    (this->*f.edit)->setValidator(new TStorableValidator(page, refused, this));
+  MugVer_->setValidator(new TStorableValidator(page, refused, this));
+  for (TStorableListEdit* list : {PalList_, STList_}) list->SetRefused(page, refused);
 
   auto* form = new QFormLayout;
   form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -194,6 +199,12 @@ TDefPage::TDefPage(TShell* shell) : Shell_(shell) {
 
 void TDefPage::Activated() {
   ShowPortrait();
+  ShowCodePage();
+}
+
+void TDefPage::ShowCodePage() {
+  if (Shell_->CurrentPage() == TPageButton::Def)
+    Shell_->SetStatus(1, CodePageName(Shell_->Ws().Definition.CodePage()));
 }
 
 void TDefPage::ShowPortrait() {
@@ -220,10 +231,11 @@ TDefinition TDefPage::Definition() const {
 
 TDefinition TDefPage::FieldsShown() const {
   TDefinition def;
-  for (const TLineField& f : kLineFields) def.*f.value = Bytes((this->*f.edit)->text());
-  def.MugenVersion = Bytes(MugVer_->currentText());
-  def.Palettes = ListLines(PalList_);
-  def.ExtraStates = ListLines(STList_);
+  const TCodePage page = Shell_->Ws().Definition.CodePage();
+  for (const TLineField& f : kLineFields) def.*f.value = Bytes((this->*f.edit)->text(), page);
+  def.MugenVersion = Bytes(MugVer_->currentText(), page);
+  def.Palettes = ListLines(PalList_, page);
+  def.ExtraStates = ListLines(STList_, page);
   return def;
 }
 
@@ -233,11 +245,13 @@ void TDefPage::SetDefinition(const TDefinition& def) {
 
 void TDefPage::ShowFields() {
   const TDefinition& def = Shell_->Ws().Definition.Fields();
+  const TCodePage page = Shell_->Ws().Definition.CodePage();
   const QScopedValueRollback showing(Showing_, true);
-  for (const TLineField& f : kLineFields) (this->*f.edit)->setText(Text(def.*f.value));
-  MugVer_->setEditText(Text(def.MugenVersion));
-  SetListLines(PalList_, def.Palettes);
-  SetListLines(STList_, def.ExtraStates);
+  for (const TLineField& f : kLineFields) (this->*f.edit)->setText(Text(def.*f.value, page));
+  MugVer_->setEditText(Text(def.MugenVersion, page));
+  SetListLines(PalList_, def.Palettes, page);
+  SetListLines(STList_, def.ExtraStates, page);
+  ShowCodePage();
 }
 
 void TDefPage::FillMenu(QMenu* menu) {
@@ -286,9 +300,9 @@ bool TDefPage::OpenFile(const QString& path) {
 
 void TDefPage::RefuseCharacter(const QString& character) {
   const QString text = QStringLiteral(
-                           "\"%1\" cannot be stored in a definition file: it has no byte in "
-                           "the Windows-1252 code page the engine's text uses.")
-                           .arg(character);
+                           "\"%1\" cannot be stored in this definition file: it has no bytes "
+                           "in its %2 code page.")
+                           .arg(character, CodePageName(Shell_->Ws().Definition.CodePage()));
   Shell_->ShowNote(text, 8000);
   if (QWidget* field = focusWidget())
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
@@ -310,7 +324,7 @@ bool TDefPage::SaveAsClick() {
 }
 
 bool TStorableListEdit::Accepts(const QString& text) {
-  const QString bad = FirstUnstorable(text);
+  const QString bad = FirstUnencodable(text, Page_ ? Page_() : TCodePage::Windows1252);
   if (bad.isEmpty()) return true;
   if (Refused_) Refused_(bad);
   return false;

@@ -6,6 +6,7 @@
 
 #include "app/Definition.h"
 #include "app/ui/SidePage.h"
+#include "scripts/CodePage.h"
 
 class QComboBox;
 class QLineEdit;
@@ -30,7 +31,12 @@ class TStorableListEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
   using QPlainTextEdit::QPlainTextEdit;
-  void SetRefused(std::function<void(const QString&)> refused) { Refused_ = std::move(refused); }
+  // `page` gives the code page the text must fit; `refused` hears the first character that
+  // does not.
+  void SetRefused(std::function<TCodePage()> page, std::function<void(const QString&)> refused) {
+    Page_ = std::move(page);
+    Refused_ = std::move(refused);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +46,7 @@ class TStorableListEdit : public QPlainTextEdit {
  private:
   // True when the text may go in; otherwise the user is told.
   bool Accepts(const QString& text);
+  std::function<TCodePage()> Page_;
   std::function<void(const QString&)> Refused_;
 };
 
@@ -50,6 +57,8 @@ class TDefPage : public TSidePage {
 
   // The character's portrait is shown in the work area while the definition is edited.
   void Activated() override;
+  // The definition's code page in the status bar, when the page is shown.
+  void ShowCodePage();
   // The character's portrait in the design view, or an empty view when it has none.
   void ShowPortrait();
 

@@ -219,7 +219,8 @@ void TMainForm::RegisterDocuments() {
 }
 
 void TMainForm::SetStatus(int panel, const QString& text) {
-  if (panel >= 0 && panel < static_cast<int>(StatusPanels_.size()))
+  // Pages may report while the window is still being built, before the status bar is.
+  if (panel >= 0 && panel < static_cast<int>(StatusPanels_.size()) && StatusPanels_[panel])
     StatusPanels_[panel]->setText(text);
 }
 

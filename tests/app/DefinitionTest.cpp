@@ -7,6 +7,7 @@
 
 #include "app/Definition.h"
 #include "app/IniStream.h"
+#include "scripts/CodePage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -237,13 +238,15 @@ TEST(Definition, ReadAsWrittenLeavesAbsentFieldsEmpty) {
   EXPECT_EQ(full.PalDefaults, "3");
 }
 
+// The fields of a Western definition: Windows-1252, every byte kept.
 TEST(Definition, FieldTextsAreWindows1252AndKeepEveryByte) {
+  constexpr TCodePage kWestern = TCodePage::Windows1252;
   QByteArray all;
   for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
-  const QString shown = DefinitionFieldText(all);
+  const QString shown = DecodeText(all, kWestern);
   ASSERT_EQ(shown.size(), 256);
-  EXPECT_EQ(DefinitionFieldBytes(shown), all);
-  EXPECT_TRUE(FirstUnstorable(shown).isEmpty());
+  EXPECT_EQ(EncodeText(shown, kWestern), all);
+  EXPECT_TRUE(FirstUnencodable(shown, kWestern).isEmpty());
 
   const struct {
     char16_t character;
@@ -255,18 +258,20 @@ TEST(Definition, FieldTextsAreWindows1252AndKeepEveryByte) {
   for (const auto& t : table) {
     const QString text(QChar(t.character));
     SCOPED_TRACE(int(t.byte));
-    EXPECT_EQ(DefinitionFieldBytes(text), QByteArray(1, static_cast<char>(t.byte)));
-    EXPECT_EQ(DefinitionFieldText(QByteArray(1, static_cast<char>(t.byte))), text);
+    EXPECT_EQ(EncodeText(text, kWestern), QByteArray(1, static_cast<char>(t.byte)));
+    EXPECT_EQ(DecodeText(QByteArray(1, static_cast<char>(t.byte)), kWestern), text);
   }
-  EXPECT_EQ(DefinitionFieldBytes(QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC")), "Caf\xE9 \x80");
+  EXPECT_EQ(EncodeText(QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"), kWestern), "Caf\xE9 \x80");
 
-  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("ab\xCE\xA9"
-                                              "c")),
+  EXPECT_EQ(FirstUnencodable(QString::fromUtf8("ab\xCE\xA9"
+                                               "c"),
+                             kWestern),
             QString::fromUtf8("\xCE\xA9"));
-  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("x\xF0\x9F\x98\x80")),
+  EXPECT_EQ(FirstUnencodable(QString::fromUtf8("x\xF0\x9F\x98\x80"), kWestern),
             QString::fromUtf8("\xF0\x9F\x98\x80"))
       << "a surrogate pair whole";
-  EXPECT_EQ(FirstUnstorable(QString::fromUtf8("\xE6\x97\xA5")), QString::fromUtf8("\xE6\x97\xA5"));
+  EXPECT_EQ(FirstUnencodable(QString::fromUtf8("\xE6\x97\xA5"), kWestern),
+            QString::fromUtf8("\xE6\x97\xA5"));
 }
 
 TEST(Definition, CharacterFilesOpenEachScriptAndPaletteOnce) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/CodePage.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "sounds/Snd.h"
@@ -545,6 +547,53 @@ TEST_F(CharacterTest, DefFieldsStoreWindows1252AndRefuseWhatItCannotHold) {
   EXPECT_EQ(saved.ReadString("Files", "pal1", {}), "x\x80.act");
   EXPECT_EQ(saved.ReadString("Files", "pal2", {}), "\x93y\x94.act");
   EXPECT_FALSE(saved.KeyExists("Files", "pal3"));
+}
+
+// A definition written in Shift-JIS shows its names in Japanese, takes Japanese typed and
+// refuses what Shift-JIS cannot hold; chosen as Windows-1252 instead, the same bytes show as
+// Western letters and nothing changes in the file.
+TEST_F(CharacterTest, DefFieldsFollowTheDefinitionsCodePage) {
+  Start();
+  DialogAnswerer answers;
+  const QString folder = dir.filePath("chars/j");
+  // "カンフー" as the name.
+  const QByteArray definition =
+      "[Info]\r\nname=\"\x83\x4A\x83\x93\x83\x74\x81\x5B\"\r\ndisplayname=\"KFM\"\r\n"
+      "versiondate=01,01,2001\r\nmugenversion=04,14,2001\r\nauthor=\"A\"\r\npal.defaults=1\r\n"
+      "[Files]\r\nsprite=c.sff\r\nsound=c.snd\r\nanim=c.air\r\ncmd=c.cmd\r\ncns=c.cns\r\n"
+      "st=c.cns\r\nstcommon=common1.cns\r\n[Arcade]\r\nintro.storyboard=\r\nending.storyboard=\r\n";
+  MakeCharacter(folder, definition);
+  Ws().BackupOnOpen = false;
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  EXPECT_EQ(Ws().Definition.CodePage(), TCodePage::ShiftJis);
+  EXPECT_EQ(Find<QLineEdit>("CharName")->text(), QString::fromUtf8("カンフー"));
+  EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "Shift-JIS");
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), definition) << "every byte comes back";
+
+  auto* display = Find<QLineEdit>("DisplayName");
+  display->setFocus();
+  for (const char* typed : {"日本", "é"}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(typed));
+    QApplication::sendEvent(display, &press);
+  }
+  EXPECT_EQ(display->text(), QString::fromUtf8("KFM日本")) << "é has no Shift-JIS bytes";
+  EXPECT_TRUE(form->statusBar()->currentMessage().contains("Shift-JIS"))
+      << form->statusBar()->currentMessage().toStdString();
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
+  TINIStream saved;
+  ASSERT_TRUE(saved.Load(folder + "/c.def"));
+  EXPECT_EQ(saved.ReadString("Info", "displayname", {}), "KFM\x93\xFA\x96\x7B");
+
+  const int steps = Ws().DefinitionHistory->Stack().count();
+  Ws().Definition.SetCodePage(TCodePage::Windows1252);
+  EXPECT_EQ(Find<QLineEdit>("CharName")->text(),
+            QString::fromUtf8("ƒJƒ“ƒt") + QChar(0x81) + QLatin1Char('['));
+  EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "Windows-1252");
+  EXPECT_EQ(Ws().DefinitionHistory->Stack().count(), steps) << "a view, not an edit";
+  const QByteArray before = mvtest::ReadAll(folder + "/c.def");
+  ASSERT_TRUE(Page<TDefPage>()->SaveClick());
+  EXPECT_EQ(mvtest::ReadAll(folder + "/c.def"), before);
 }
 
 TEST_F(CharacterTest, TestRunKeepsTheDefinitionsKeysAndLeavesCommonStatesWhereTheyAre) {
