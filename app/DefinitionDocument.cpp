@@ -26,9 +26,9 @@ QByteArray AllFieldBytes(const TDefinition& d) {
 
 }  // namespace
 
-void TDefinitionDocument::SetFields(const TDefinition& fields) {
+void TDefinitionDocument::SetFields(const TDefinition& fields, std::optional<TCodePage> page) {
   Fields_ = fields;
-  CodePage_ = DetectCodePage(AllFieldBytes(fields));
+  CodePage_ = page ? *page : DetectCodePage(AllFieldBytes(fields));
   Announce(TChangeKind::Reset);
 }
 

@@ -50,3 +50,5 @@ void DetectCodePage5MB(benchmark::State& state) {
 BENCHMARK(DetectCodePage5MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/CodePage.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "sounds/ui/SoundPage.h"
@@ -63,7 +64,8 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   const TDefinition def = ReadDefinition(ini);
   // The page shows what the file says, so Save all adds no date or palette order it did
   // not have; a template starts a new character, which gets them.
-  DefPage_->SetDefinition(fromTemplate ? def : ReadDefinitionAsWritten(ini));
+  DefPage_->SetDefinition(fromTemplate ? def : ReadDefinitionAsWritten(ini),
+                          DetectCodePage(ini.Lines().join('\n')));
   ShowPage(TPageButton::Def);
   const TCharacterFiles files = CharacterFiles(def, folder);
   // A document that did not load is not bound to its file, so no save writes what little

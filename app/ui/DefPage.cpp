@@ -239,8 +239,8 @@ TDefinition TDefPage::FieldsShown() const {
   return def;
 }
 
-void TDefPage::SetDefinition(const TDefinition& def) {
-  Shell_->Ws().Definition.SetFields(def);
+void TDefPage::SetDefinition(const TDefinition& def, std::optional<TCodePage> page) {
+  Shell_->Ws().Definition.SetFields(def, page);
 }
 
 void TDefPage::ShowFields() {
@@ -292,7 +292,7 @@ bool TDefPage::OpenFile(const QString& path) {
     Shell_->OpenInNotepad(path);
     return true;
   }
-  SetDefinition(ReadDefinitionAsWritten(ini));
+  SetDefinition(ReadDefinitionAsWritten(ini), DetectCodePage(ini.Lines().join('\n')));
   Shell_->Ws().Definition.SetFileName(path);
   Shell_->ShowPage(TPageButton::Def);
   return true;

@@ -3,6 +3,7 @@
 // commands. The fields are the definition; there is no copy of it elsewhere.
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
 
 #include "app/Definition.h"
 #include "app/ui/SidePage.h"
@@ -64,7 +65,8 @@ class TDefPage : public TSidePage {
 
   // The definition document's fields (the page shows them and stores every keystroke).
   TDefinition Definition() const;
-  void SetDefinition(const TDefinition& def);
+  // The fields, shown in `page` when given (the code page of the file they were read from).
+  void SetDefinition(const TDefinition& def, std::optional<TCodePage> page = std::nullopt);
   void FillMenu(QMenu* menu);
 
   void NewClick();

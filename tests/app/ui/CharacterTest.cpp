@@ -585,6 +585,13 @@ TEST_F(CharacterTest, DefFieldsFollowTheDefinitionsCodePage) {
   ASSERT_TRUE(saved.Load(folder + "/c.def"));
   EXPECT_EQ(saved.ReadString("Info", "displayname", {}), "KFM\x93\xFA\x96\x7B");
 
+  // Plain names, Japanese comments: the file's code page is the page's.
+  const QString other = dir.filePath("chars/k");
+  MakeCharacter(other, "[Info]\r\nname=\"K\" ;\x83\x4A\x83\x93\r\n[Files]\r\nsprite=c.sff\r\n");
+  ASSERT_TRUE(form->OpenCharacter(other + "/c.def", false));
+  EXPECT_EQ(Ws().Definition.CodePage(), TCodePage::ShiftJis);
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+
   const int steps = Ws().DefinitionHistory->Stack().count();
   Ws().Definition.SetCodePage(TCodePage::Windows1252);
   EXPECT_EQ(Find<QLineEdit>("CharName")->text(),

@@ -153,9 +153,12 @@ TEST_F(MainFormTest, TheStatusBarBelongsToTheShownPage) {
   };
   form->ShowPage(TPageButton::Spr);
   EXPECT_EQ(panel(1), "Palette stored in each sprite");
-  for (TPageButton other : {TPageButton::Snd, TPageButton::Def, TPageButton::Air}) {
+  // The definition page names its code page; the others show none of the sprite page's notes.
+  const std::pair<TPageButton, QString> others[] = {
+      {TPageButton::Snd, ""}, {TPageButton::Def, "Windows-1252"}, {TPageButton::Air, ""}};
+  for (const auto& [other, codePage] : others) {
     form->ShowPage(other);
-    EXPECT_EQ(panel(1), "") << static_cast<int>(other);
+    EXPECT_EQ(panel(1), codePage) << static_cast<int>(other);
     EXPECT_EQ(panel(2), "") << static_cast<int>(other);
   }
   form->Ws().Commands.Buffer().SetBytes("[Command]\n");
