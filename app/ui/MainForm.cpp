@@ -49,6 +49,7 @@
 #include "app/ui/YesNoForm.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/CodePage.h"
 #include "scripts/ui/MugenLexer.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
@@ -410,6 +411,7 @@ void TMainForm::BuildMenus() {
       if (DesignMode_ == TDesignMode::Animation) AirPage_->Reshow();
     });
   view->addAction(Undo_->HistoryAction());
+  BuildEncodingMenu(view);
   view->addSeparator();
   QAction* back =
       MenuItem(view, "BackColorItem", "zBackColor", QStringLiteral("Background colour..."));
@@ -569,6 +571,33 @@ void TMainForm::BuildToolBar() {
   BindHint(ExtApp2Action_, {QStringLiteral("zExtApp")}, QStringLiteral(" 2"));
   connect(ExtApp2Action_, &QAction::triggered, this,
           [this] { StartExternal(Ws_->Config.ExtApp2); });
+}
+
+void TMainForm::BuildEncodingMenu(QMenu* view) {
+  // The code page the shown document's text is read in: another one shows the same bytes
+  // differently and changes none of them. The definition follows it so far.
+  QMenu* encoding = view->addMenu(QStringLiteral("Encoding"));
+  encoding->setObjectName(QStringLiteral("EncodingMenu"));
+  BindText(encoding, "zEncoding");
+  auto* group = new QActionGroup(encoding);
+  const std::pair<const char*, TCodePage> pages[] = {
+      {"EncodingWindows1252", TCodePage::Windows1252},
+      {"EncodingShiftJis", TCodePage::ShiftJis},
+      {"EncodingLatin1", TCodePage::Latin1}};
+  for (const auto& [name, page] : pages) {
+    QAction* a = encoding->addAction(CodePageName(page));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, page] { Ws_->Definition.SetCodePage(page); });
+  }
+  connect(encoding, &QMenu::aboutToShow, this, [this, encoding] {
+    const bool definition = CurrentPage() == TPageButton::Def;
+    for (QAction* a : encoding->actions()) {
+      a->setEnabled(definition);
+      a->setChecked(definition && a->text() == CodePageName(Ws_->Definition.CodePage()));
+    }
+  });
 }
 
 void TMainForm::BuildStatusBar() {

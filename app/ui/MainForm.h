@@ -138,6 +138,7 @@ class TMainForm : public QMainWindow, public TShell {
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();
+  void BuildEncodingMenu(class QMenu* view);
   void BuildTemplatesMenu();
   void RegisterDocuments();
   void ApplySettings();

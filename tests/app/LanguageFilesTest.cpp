@@ -81,6 +81,8 @@ const char* const kWindowKeys[] = {
     // A version 2 sprite archive shown read-only.
     "zConvertV1", "zSffV2Note", "zSffV2Offer", "zSffV2Save", "zSffV2ReadOnly", "zSffV2Converted",
     "zSffV2DefNames",
+    // The code page of the shown document.
+    "zEncoding",
 };
 // clang-format on
 

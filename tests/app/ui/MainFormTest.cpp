@@ -173,6 +173,27 @@ TEST_F(MainFormTest, TheStatusBarBelongsToTheShownPage) {
   EXPECT_FALSE(panel(1).isEmpty()) << "the sprite page says it again";
 }
 
+// View > Encoding reads the definition in another code page: the fields show the same bytes
+// anew and the status bar names it; on other pages the choices wait.
+TEST_F(MainFormTest, TheEncodingMenuChoosesTheDefinitionsCodePage) {
+  Start();
+  TDefinition fields = form->Ws().Definition.Fields();
+  fields.Name = "\x83\x4A\x83\x93";  // "カン" in Shift-JIS
+  form->Ws().Definition.SetFields(fields, TCodePage::Windows1252);
+  form->ShowPage(TPageButton::Def);
+  auto* menu = Find<QMenu>("EncodingMenu");
+  emit menu->aboutToShow();
+  EXPECT_TRUE(Find<QAction>("EncodingWindows1252")->isChecked());
+  Find<QAction>("EncodingShiftJis")->trigger();
+  EXPECT_EQ(form->Ws().Definition.CodePage(), TCodePage::ShiftJis);
+  EXPECT_EQ(Find<QLineEdit>("CharName")->text(), QString::fromUtf8("カン"));
+  EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "Shift-JIS");
+  EXPECT_EQ(form->Ws().Definition.Fields().Name, QByteArray("\x83\x4A\x83\x93"));
+  form->ShowPage(TPageButton::Spr);
+  emit menu->aboutToShow();
+  for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
 TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
   Start();
   form->ShowPage(TPageButton::Snd);
