@@ -481,11 +481,6 @@ int PaletteHolder(const TSFFv2& source, int position) {
   return -1;
 }
 
-int ColorCountOf(const TSFFv2& source, int position) {
-  const int holder = PaletteHolder(source, position);
-  return holder < 0 ? 256 : source.Palettes[holder].ColorCount;
-}
-
 // Version 2 keeps a palette of n colours at indices 0 to n-1; version 1 characters keep it
 // at the top of the 256 (256-n to 255), where the character's ACT files put their colours.
 // Colour 0 stays the transparent colour at 0. A picture using an index past its palette is
@@ -526,9 +521,12 @@ TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& prog
   // the palette before resolves to a sprite's own palette without it.
   const QByteArray none(kPaletteSize, '\0');
   QList<int> groups;
+  int previousNode = -1;  // the palette node of the indexed picture before, else -1
   for (int i = 0; i < count; ++i) {
     const TSFFv2Sprite& s = source.Sprites[i];
     TSFFSprite& out = sff.Sprites[i];
+    const int node =
+        source.Sprites[source.ResolveLink(i)].Indexed() ? PaletteHolder(source, i) : -1;
     out.SetGroup(s.Group);
     out.SetImage(s.Image);
     out.SetXAxis(s.XAxis);
@@ -540,7 +538,7 @@ TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& prog
     } else {
       QImage picture = source.Picture(i);
       picture = picture.format() == QImage::Format_Indexed8
-                    ? PlaceAtTop(picture, ColorCountOf(source, i))
+                    ? PlaceAtTop(picture, node < 0 ? 256 : source.Palettes[node].ColorCount)
                     : Reduce(picture);
       try {
         out.Payload = EncodePCX(picture);
@@ -557,17 +555,14 @@ TSFF ConvertToV1(const TSFFv2& source, const std::function<void(int, int)>& prog
         // The palette node of the sprite before: the version 1 archive shares it the same
         // way, down to the character's palette that 0,0 and those after it take from the
         // ACT files.
-        const auto indexed = [&source](int k) {
-          return source.Sprites[source.ResolveLink(k)].Indexed();
-        };
-        const bool sharedNode = indexed(i) && indexed(i - 1) && PaletteHolder(source, i) >= 0 &&
-                                PaletteHolder(source, i) == PaletteHolder(source, i - 1);
+        const bool sharedNode = node >= 0 && node == previousNode;
         const QByteArray before = sff.PaletteBefore(i, none);
         const QByteArray beforeOther = sff.PaletteBefore(i, QByteArray(kPaletteSize, '\x01'));
         // Equal under both stand-ins: the palette before comes from a sprite, not the current.
         if (sharedNode || (before == own && beforeOther == own)) sff.SetSamePalette(i, true, own);
       }
     }
+    previousNode = node;
     if (progress) progress(i + 1, count);
   }
   sff.GroupCount = static_cast<qint32>(groups.size());

@@ -588,6 +588,7 @@ void TMainForm::BuildEncodingMenu(QMenu* view) {
     QAction* a = encoding->addAction(CodePageName(page));
     a->setObjectName(QString::fromLatin1(name));
     a->setCheckable(true);
+    a->setData(static_cast<int>(page));
     group->addAction(a);
     connect(a, &QAction::triggered, this, [this, page] { Ws_->Definition.SetCodePage(page); });
   }
@@ -595,7 +596,8 @@ void TMainForm::BuildEncodingMenu(QMenu* view) {
     const bool definition = CurrentPage() == TPageButton::Def;
     for (QAction* a : encoding->actions()) {
       a->setEnabled(definition);
-      a->setChecked(definition && a->text() == CodePageName(Ws_->Definition.CodePage()));
+      a->setChecked(definition &&
+                    a->data().toInt() == static_cast<int>(Ws_->Definition.CodePage()));
     }
   });
 }
