@@ -212,3 +212,8 @@ QString FirstUnencodable(const QString& text, TCodePage page) {
   }
   return {};
 }
+
+QString RefusedCharacterText(const QString& character, TCodePage page) {
+  return QStringLiteral("\"%1\" cannot be stored in this file: it has no bytes in its %2 code page.")
+      .arg(character, CodePageName(page));
+}

@@ -44,3 +44,6 @@ bool CanEncode(const QString& text, TCodePage page);
 // The first character of `text` the code page cannot hold (a surrogate pair whole); empty
 // when every one can be written.
 QString FirstUnencodable(const QString& text, TCodePage page);
+
+// What a refusal says: "`character`" cannot be stored in this file in the code page.
+QString RefusedCharacterText(const QString& character, TCodePage page);

@@ -1,6 +1,7 @@
 #include "scripts/RtfExport.h"
 
 #include <QList>
+#include <QString>
 
 namespace {
 
@@ -29,21 +30,39 @@ class TColorTable {
   QList<QRgb> Colors_;
 };
 
-void AppendEscaped(QByteArray& out, QByteArrayView bytes) {
+void AppendHexByte(QByteArray& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
+  out += "\\'";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+// The text is UTF-8. A character past ASCII goes as its Unicode value (with "?" for readers
+// that know none); a byte the code page did not hold goes back as that byte.
+void AppendEscaped(QByteArray& out, QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == '\\' || c == '{' || c == '}') {
       out += '\\';
-      out += ch;
+      out += char(c);
     } else if (c == '\t') {
       out += "\\tab ";
-    } else if (c >= 0x80 || c < 0x20) {
-      out += "\\'";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+    } else if (c < 0x20) {
+      AppendHexByte(out, c);
+    } else if (c < 0x80) {
+      out += char(c);
     } else {
-      out += ch;
+      qsizetype end = i + 1;
+      while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+      for (const QChar unit : QString::fromUtf8(bytes.sliced(i, end - i))) {
+        if (IsKeptByte(unit.unicode())) {
+          AppendHexByte(out, static_cast<unsigned char>(unit.unicode() - kKeptByteFirst));
+        } else {
+          // RTF reads the value as a signed 16-bit number.
+          out += "\\u" + QByteArray::number(static_cast<qint16>(unit.unicode())) + '?';
+        }
+      }
+      i = end - 1;
     }
   }
 }
@@ -75,7 +94,7 @@ class TRunWriter {
 
 }  // namespace
 
-QByteArray MugenTextToRtf(const QByteArray& text, const TMugenWords& words,
+QByteArray MugenTextToRtf(const QByteArray& bytes, TCodePage page, const TMugenWords& words,
                           const std::array<QColor, kMugenTokenKindCount>& colors, QColor foreground,
                           QColor background) {
   TColorTable table;
@@ -85,6 +104,8 @@ QByteArray MugenTextToRtf(const QByteArray& text, const TMugenWords& words,
   for (int k = 0; k < kMugenTokenKindCount; ++k)
     kindColor[k] = colors[k].isValid() ? table.IndexOf(colors[k]) : textColor;
 
+  // Read as the editor reads it: a Shift-JIS pair may hold a byte that looks like ASCII.
+  const QByteArray text = DecodeText(bytes, page).toUtf8();
   QByteArray body;
   TRunWriter writer(body, textColor);
   const qsizetype size = text.size();

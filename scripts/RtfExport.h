@@ -11,6 +11,7 @@
 #include <QColor>
 #include <array>
 
+#include "scripts/CodePage.h"
 #include "scripts/MugenTokens.h"
 
 // The RTF font size in half points: 13 px at 96 dpi is 9.75 pt, rounded to 10 pt.
@@ -19,7 +20,8 @@ inline constexpr int kRtfFontHalfPoints = 20;
 // `colors` holds the colour of each token kind in the order of TMugenTokenKind; an
 // invalid colour means the foreground. Bold and italic follow the kinds' default styles.
 // An invalid foreground leaves the reader's automatic colour; an invalid background puts
-// no shading behind the text. Line ends (CR LF, LF or CR) become \par.
-QByteArray MugenTextToRtf(const QByteArray& text, const TMugenWords& words,
+// no shading behind the text. Line ends (CR LF, LF or CR) become \par. The file's bytes are
+// read in `page`; characters past ASCII are written as Unicode.
+QByteArray MugenTextToRtf(const QByteArray& bytes, TCodePage page, const TMugenWords& words,
                           const std::array<QColor, kMugenTokenKindCount>& colors, QColor foreground,
                           QColor background);

@@ -102,12 +102,22 @@ void TTextDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
   Editor_ = editor;
+  Buffer().SetCodePage(CodePage_);
   Buffer().SetBytes(text);
 }
 
 void TTextDocument::Load(const QByteArray& bytes) {
+  CodePage_ = DetectCodePage(bytes);
+  Buffer().SetCodePage(CodePage_);
   Buffer().SetBytes(bytes);
   Announce(TChangeKind::Reset);
+}
+
+void TTextDocument::SetCodePage(TCodePage page) {
+  if (page == CodePage_) return;
+  CodePage_ = page;
+  Buffer().SetCodePage(page);
+  Announce(TChangeKind::Item);
 }
 
 void TScriptDocument::SetShown(int page) {
@@ -117,6 +127,7 @@ void TScriptDocument::SetShown(int page) {
 }
 
 int TScriptDocument::Add(TTxtFiles page) {
+  page.CodePage = DetectCodePage(page.Text);
   Pages.push_back(std::move(page));
   Announce(TChangeKind::List, Count() - 1);
   return Count() - 1;
@@ -142,10 +153,28 @@ void TScriptDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
   Editor_ = editor;
+  Buffer().SetCodePage(CodePage());
   Buffer().SetBytes(text);
 }
 
+TCodePage TScriptDocument::CodePage() const {
+  const TTxtFiles* page = ShownPage();
+  return page ? page->CodePage : TCodePage::Windows1252;
+}
+
+void TScriptDocument::SetCodePage(TCodePage codePage) {
+  TTxtFiles* page = ShownPage();
+  if (!page || page->CodePage == codePage) return;
+  page->CodePage = codePage;
+  Buffer().SetCodePage(codePage);
+  Announce(TChangeKind::Item, Shown_);
+}
+
 TTxtFiles* TScriptDocument::ShownPage() {
+  return Shown_ >= 0 && Shown_ < Count() ? &Pages[Shown_] : nullptr;
+}
+
+const TTxtFiles* TScriptDocument::ShownPage() const {
   return Shown_ >= 0 && Shown_ < Count() ? &Pages[Shown_] : nullptr;
 }
 

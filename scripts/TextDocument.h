@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Document.h"
+#include "scripts/CodePage.h"
 
 // A text as the engine reads it: bytes, lines ending in CR LF, LF or a lone CR, whatever the
 // file had (the lines the editor numbers). A line added ends in CR LF.
@@ -25,6 +26,9 @@ class TTextBuffer {
   virtual void InsertLine(int index, const QByteArray& line) = 0;
   // Removes line `index` with its line end; nothing for a line that is not there.
   virtual void DeleteLine(int index) = 0;
+  // The code page the bytes are shown in. Bytes in memory need none; an editor shows the
+  // same bytes anew in it (its undo history starts again, no byte changes).
+  virtual void SetCodePage(TCodePage page) { (void)page; }
 };
 
 // The byte offset where line `index` (from 0) starts, or the text's size past the end.
@@ -72,11 +76,16 @@ class TTextDocument : public TDocument {
   // An editor takes over the text (it receives the bytes kept so far); nullptr gives it
   // back to the document.
   void Attach(TTextBuffer* editor);
-  // The text of a file just read, or nothing for a new one: announced as a reset.
+  // The text of a file just read, or nothing for a new one, in the code page its bytes show
+  // (see DetectCodePage): announced as a reset.
   void Load(const QByteArray& bytes);
+  TCodePage CodePage() const { return CodePage_; }
+  // Shows the same bytes in another code page; announced as an item change, no byte changes.
+  void SetCodePage(TCodePage page);
 
  private:
   TTextBuffer* Editor_ = nullptr;
+  TCodePage CodePage_ = TCodePage::Windows1252;
   TMemoryTextBuffer Memory_;
 };
 
@@ -85,6 +94,7 @@ struct TTxtFiles {
   QString FileName;      // empty for an untitled page
   QByteArray Text;       // lines joined with CR LF, as last stored from the editor
   qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
+  TCodePage CodePage = TCodePage::Windows1252;  // the one the text is shown in
 };
 
 // The state script pages; one of them is shown in the editor at a time. Pages opened or
@@ -97,7 +107,7 @@ class TScriptDocument : public TDocument {
   int Count() const { return static_cast<int>(Pages.size()); }
   int Shown() const { return Shown_; }
   void SetShown(int page);
-  // Appends a page and answers its index.
+  // Appends a page, shown in the code page its bytes have, and answers its index.
   int Add(TTxtFiles page);
   // Removes a page; the page shown stays shown (none, when it was the one removed).
   void Remove(int index);
@@ -110,6 +120,10 @@ class TScriptDocument : public TDocument {
   // the shown page's record. While an editor is attached the record holds what was last
   // stored from it, and whoever shows another page stores the editor first.
   void Attach(TTextBuffer* editor);
+  // The shown page's code page (Windows-1252 with none shown), and another for it: the same
+  // bytes shown anew, announced as an item change of the page.
+  TCodePage CodePage() const;
+  void SetCodePage(TCodePage page);
 
  private:
   class TShownText : public TMemoryTextBuffer {
@@ -126,6 +140,7 @@ class TScriptDocument : public TDocument {
   };
 
   TTxtFiles* ShownPage();
+  const TTxtFiles* ShownPage() const;
   int Shown_ = -1;
   TTextBuffer* Editor_ = nullptr;
   TShownText ShownText_{*this};

@@ -590,16 +590,51 @@ void TMainForm::BuildEncodingMenu(QMenu* view) {
     a->setCheckable(true);
     a->setData(static_cast<int>(page));
     group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, page] { Ws_->Definition.SetCodePage(page); });
+    connect(a, &QAction::triggered, this, [this, page] { SetShownCodePage(page); });
   }
   connect(encoding, &QMenu::aboutToShow, this, [this, encoding] {
-    const bool definition = CurrentPage() == TPageButton::Def;
+    const std::optional<TCodePage> shown = ShownCodePage();
     for (QAction* a : encoding->actions()) {
-      a->setEnabled(definition);
-      a->setChecked(definition &&
-                    a->data().toInt() == static_cast<int>(Ws_->Definition.CodePage()));
+      a->setEnabled(shown.has_value());
+      a->setChecked(shown && a->data().toInt() == static_cast<int>(*shown));
     }
   });
+}
+
+std::optional<TCodePage> TMainForm::ShownCodePage() const {
+  switch (Current_) {
+    case TPageButton::Def:
+      return Ws_->Definition.CodePage();
+    case TPageButton::Cmd:
+      return Ws_->Commands.CodePage();
+    case TPageButton::Not:
+      return Ws_->Notepad.CodePage();
+    case TPageButton::Txt:
+      if (Ws_->Scripts.Shown() >= 0) return Ws_->Scripts.CodePage();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void TMainForm::SetShownCodePage(TCodePage page) {
+  switch (Current_) {
+    case TPageButton::Def:
+      Ws_->Definition.SetCodePage(page);
+      break;
+    case TPageButton::Cmd:
+      Ws_->Commands.SetCodePage(page);
+      break;
+    case TPageButton::Not:
+      Ws_->Notepad.SetCodePage(page);
+      break;
+    case TPageButton::Txt:
+      Ws_->Scripts.SetCodePage(page);
+      break;
+    default:
+      return;
+  }
+  IdleRefresh();
 }
 
 void TMainForm::BuildStatusBar() {
@@ -907,9 +942,13 @@ void TMainForm::IdleRefresh() {
                              : Current_ == TPageButton::Txt && !Ws_->Scripts.Pages.empty()
                                  ? TxtPage_->Editor()
                                  : nullptr;
-  if (text)
+  if (text) {
+    const int characters = text->IndexFromPosition(text->length());
     StatusPanels_[2]->setText(
-        QStringLiteral("%1 %2").arg(text->length()).arg(Msg_[QStringLiteral("zCharLet")]));
+        QStringLiteral("%1 %2").arg(characters).arg(Msg_[QStringLiteral("zCharLet")]));
+    if (const std::optional<TCodePage> page = ShownCodePage())
+      StatusPanels_[1]->setText(CodePageName(*page));
+  }
   ExtApp1Action_->setVisible(!Ws_->Config.ExtApp1.isEmpty());
   ExtApp2Action_->setVisible(!Ws_->Config.ExtApp2.isEmpty());
   UpdateAction_->setEnabled(QFileInfo::exists(Ws_->ProgramDir() + QStringLiteral("/Patchrunner")));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -139,6 +140,10 @@ class TMainForm : public QMainWindow, public TShell {
   void BuildToolBar();
   void BuildStatusBar();
   void BuildEncodingMenu(class QMenu* view);
+  // The code page of the shown page's text (nothing on pages without one), and another one
+  // for it: the same bytes shown anew.
+  std::optional<TCodePage> ShownCodePage() const;
+  void SetShownCodePage(TCodePage page);
   void BuildTemplatesMenu();
   void RegisterDocuments();
   void ApplySettings();

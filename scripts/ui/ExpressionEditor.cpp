@@ -15,11 +15,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
+#include "scripts/ui/TextEditor.h"
 
 namespace {
 
@@ -42,17 +44,9 @@ long Send(QsciScintilla* editor, unsigned int message, unsigned long wParam = 0,
   return editor->SendScintilla(message, wParam, lParam);
 }
 
-QByteArray EditorBytes(QsciScintilla* editor) {
-  const long length = Send(editor, QsciScintillaBase::SCI_GETLENGTH);
-  QByteArray bytes(length + 1, '\0');
-  editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, bytes.data());
-  bytes.chop(1);
-  return bytes;
-}
-
 // Text typed in place of the selection, caret after it.
 void InsertAtCaret(QsciScintilla* editor, const QString& text) {
-  const QByteArray bytes = text.toLatin1();
+  const QByteArray bytes = text.toUtf8();
   if (editor->hasSelectedText()) editor->removeSelectedText();
   editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
                         bytes.constData());
@@ -92,7 +86,7 @@ QString Substitute(const QString& name, const QString& entry) {
 // anywhere else confirms nothing (a focused button still answers to it).
 class TExpressionKeys : public QObject {
  public:
-  TExpressionKeys(QDialog* dialog, QsciScintilla* editor, const QByteArray& original)
+  TExpressionKeys(QDialog* dialog, TMugenEditor* editor, const QByteArray& original)
       : QObject(dialog), Dialog_(dialog), Editor_(editor), Original_(original) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -104,13 +98,13 @@ class TExpressionKeys : public QObject {
       return true;
     }
     if (!enter) return false;
-    if (watched == Editor_ && EditorBytes(Editor_) != Original_) Dialog_->accept();
+    if (watched == Editor_ && Editor_->Bytes() != Original_) Dialog_->accept();
     return true;
   }
 
  private:
   QDialog* Dialog_;
-  QsciScintilla* Editor_;
+  TMugenEditor* Editor_;
   QByteArray Original_;
 };
 
@@ -139,16 +133,20 @@ const QStringList& ExpressionTriggerNames() {
   return names;
 }
 
-std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line, QsciLexer* lexer,
+std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line,
+                                         TCodePage codePage, QsciLexer* lexer,
                                          const QString& programDir, const QString& languageFile) {
   const TzLang lang(languageFile);
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ExpressionEditor"));
   BindText(&dialog, "zExpEditor");
 
-  auto* editor = new QsciScintilla;
+  auto* editor = new TMugenEditor;
   editor->setObjectName(QStringLiteral("ExpEdit"));
-  editor->setUtf8(false);
+  QObject::connect(editor, &TMugenEditor::Refused, editor, [editor, codePage](const QString& c) {
+    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
+                       RefusedCharacterText(c, codePage), editor);
+  });
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(10);
   editor->setFont(font);
@@ -161,9 +159,8 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   // The lexer serves one editor at a time: remember whose it was, to hand it back.
   const QPointer<QsciScintilla> lexerOwner = lexer ? lexer->editor() : nullptr;
   if (lexer) editor->setLexer(lexer);
-  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(line.size()),
-                        line.constData());
-  Send(editor, QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  editor->SetCodePage(codePage);
+  editor->SetBytes(line);
   Send(editor, QsciScintillaBase::SCI_GOTOPOS,
        Send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, 0));
 
@@ -215,9 +212,8 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   auto refresh = [=] {
     const long caretLine = Send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION,
                                 Send(editor, QsciScintillaBase::SCI_GETCURRENTPOS));
-    const long length = Send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, caretLine) -
-                        Send(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, caretLine);
-    const QByteArray text = EditorBytes(editor);
+    const long length = editor->LineText(static_cast<int>(caretLine)).size();
+    const QString text = editor->Text();
     const auto open = text.count('(') - text.count(')');
     lengthLabel->setText(QString::number(length) + u' ' + charsText);
     parensLabel->setText(QString::number(open) + u' ' + parensText);
@@ -248,7 +244,7 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   editor->setFocus();
 
   const bool accepted = dialog.exec() == QDialog::Accepted;
-  const QByteArray text = EditorBytes(editor);
+  const QByteArray text = editor->Bytes();
   if (lexer) {
     editor->setLexer(nullptr);
     if (lexerOwner) lexer->setEditor(lexerOwner);

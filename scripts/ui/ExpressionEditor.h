@@ -12,14 +12,17 @@
 #include <QStringList>
 #include <optional>
 
+#include "scripts/CodePage.h"
+
 class QWidget;
 class QsciLexer;
 
 // The trigger names of the list, in the order shown.
 const QStringList& ExpressionTriggerNames();
 
-// Shows the dialog with `line` (bytes, shown as Latin-1) highlighted by `lexer` (may be
+// Shows the dialog with `line` (bytes, shown in `codePage`) highlighted by `lexer` (may be
 // null). The lexer is lent to the dialog and handed back to the editor it served. OK gives
 // the dialog's whole text; cancelling gives nothing.
-std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line, QsciLexer* lexer,
+std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line,
+                                         TCodePage codePage, QsciLexer* lexer,
                                          const QString& programDir, const QString& languageFile);

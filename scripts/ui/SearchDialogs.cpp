@@ -23,6 +23,7 @@
 
 #include "app/Lang.h"
 #include "app/ui/LangBinding.h"
+#include "scripts/ui/TextEditor.h"
 
 namespace {
 
@@ -188,31 +189,53 @@ long Send(QsciScintilla* editor, unsigned int message, unsigned long wParam = 0,
   return editor->SendScintilla(message, wParam, lParam);
 }
 
-// The editor's bytes as Latin-1 text. QsciScintilla::text() would stop at a byte 0.
+bool HoldsUtf8(QsciScintilla* editor) {
+  return Send(editor, QsciScintillaBase::SCI_GETCODEPAGE) == QsciScintillaBase::SC_CP_UTF8;
+}
+
+// The editor's text as shown: UTF-8, or one Latin-1 character per byte. QsciScintilla::text()
+// would stop at a byte 0.
 QString EditorText(QsciScintilla* editor) {
   const long length = Send(editor, QsciScintillaBase::SCI_GETLENGTH);
   QByteArray bytes(length + 1, '\0');
   editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, bytes.data());
   bytes.chop(1);
-  return QString::fromLatin1(bytes);
+  return HoldsUtf8(editor) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
-// Replaces a range by Latin-1 text, byte 0 included, and puts the caret after it.
+// Where a character of that text (counted in UTF-16 units) is in the editor, and back.
+long PositionOf(QsciScintilla* editor, int index) {
+  return Send(editor, QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, index);
+}
+
+int IndexOf(QsciScintilla* editor, long position) {
+  return static_cast<int>(Send(editor, QsciScintillaBase::SCI_COUNTCODEUNITS, 0, position));
+}
+
+// Replaces a range of the text, byte 0 included, and puts the caret after it.
 void ReplaceRange(QsciScintilla* editor, int start, int end, const QString& with) {
-  const QByteArray bytes = with.toLatin1();
-  Send(editor, QsciScintillaBase::SCI_SETTARGETSTART, start);
-  Send(editor, QsciScintillaBase::SCI_SETTARGETEND, end);
+  const QByteArray bytes = HoldsUtf8(editor) ? with.toUtf8() : with.toLatin1();
+  const long from = PositionOf(editor, start);
+  Send(editor, QsciScintillaBase::SCI_SETTARGETSTART, from);
+  Send(editor, QsciScintillaBase::SCI_SETTARGETEND, PositionOf(editor, end));
   editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
                         static_cast<unsigned long>(bytes.size()), bytes.constData());
-  Send(editor, QsciScintillaBase::SCI_SETEMPTYSELECTION, start + bytes.size());
+  Send(editor, QsciScintillaBase::SCI_SETEMPTYSELECTION, from + bytes.size());
+}
+
+// A script editor takes only what its file's code page can hold, and says so otherwise.
+bool EditorAccepts(QsciScintilla* editor, const QString& text) {
+  auto* script = dynamic_cast<TMugenEditor*>(editor);
+  return !script || script->Accepts(text);
 }
 
 // Selects a match; the caret goes to the end the search moves on from.
 void SelectMatch(QsciScintilla* editor, int start, int end, bool backwards) {
+  const long from = PositionOf(editor, start), to = PositionOf(editor, end);
   if (backwards)
-    Send(editor, QsciScintillaBase::SCI_SETSEL, end, start);
+    Send(editor, QsciScintillaBase::SCI_SETSEL, to, from);
   else
-    Send(editor, QsciScintillaBase::SCI_SETSEL, start, end);
+    Send(editor, QsciScintillaBase::SCI_SETSEL, from, to);
 }
 
 // --- Dialogs -------------------------------------------------------------------------------
@@ -392,8 +415,8 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
   const TMatcher matcher(settings);
   TTextSearch search(EditorText(editor), matcher);
   const bool backwards = settings.Backwards;
-  const int selStart = static_cast<int>(Send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
-  const int selEnd = static_cast<int>(Send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
+  const int selStart = IndexOf(editor, Send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
+  const int selEnd = IndexOf(editor, Send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
   int floor = 0, limit = static_cast<int>(search.Text().size());
   int from = backwards ? limit : 0;
   int noEmptyAt = -1;
@@ -426,7 +449,7 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
       answer = TReplaceAnswer::No;
     } else if (asking) {
       int line = 0, index = 0;
-      editor->lineIndexFromPosition(start, &line, &index);
+      editor->lineIndexFromPosition(static_cast<int>(PositionOf(editor, start)), &line, &index);
       answer = prompt(editor, line, index);
     }
     if (answer == TReplaceAnswer::Cancel) break;
@@ -436,8 +459,12 @@ bool RunSearch(QsciScintilla* editor, TSearchSettings& settings, bool replace, b
         asking = false;
         all = true;
       }
-      // The editor holds bytes: what Latin-1 cannot hold goes in as the editor stores it.
-      const QString with = QString::fromLatin1(matcher.Replacement(*hit).toLatin1());
+      // An editor of bytes takes what Latin-1 cannot hold as it stores it.
+      const QString replacement = matcher.Replacement(*hit);
+      const QString with =
+          HoldsUtf8(editor) ? replacement : QString::fromLatin1(replacement.toLatin1());
+      // A replacement the editor refuses stops the run; it has said why.
+      if (!EditorAccepts(editor, with)) break;
       ReplaceRange(editor, start, end, with);
       search.Replace(start, hit->Length, with);
       limit += static_cast<int>(with.size()) - hit->Length;

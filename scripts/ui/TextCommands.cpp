@@ -21,7 +21,7 @@ void TTextPage::ExportRtfClick() {
   // colours of the settings.
   TSynMugenSyn colors(lexer->Words());
   colors.ApplyColors(Workspace_->Config, palette());
-  const QByteArray rtf = MugenTextToRtf(editor->Bytes(), lexer->Words(), colors.KindColors(),
+  const QByteArray rtf = MugenTextToRtf(editor->Bytes(), editor->CodePage(), lexer->Words(), colors.KindColors(),
                                         colors.TextColor(), colors.Background());
   const QString path = AskSaveName(QString(), QStringLiteral("Rich Text File (*.rtf)"));
   if (path.isEmpty()) return;
@@ -33,7 +33,7 @@ void TScriptPage::EditExpressionAt(int line) {
   // The dialog gets a highlighter of its own: one highlighter styles one editor.
   TSynMugenSyn lexer(static_cast<const TSynMugenSyn*>(Editor_->lexer())->Words());
   lexer.ApplyColors(Workspace_->Config, palette());
-  const auto edited = EditExpression(this, Editor_->LineBytes(line), &lexer,
+  const auto edited = EditExpression(this, Editor_->LineBytes(line), Editor_->CodePage(), &lexer,
                                      Workspace_->ProgramDir(), Workspace_->LanguageFile);
   if (edited) Editor_->ReplaceLineBytes(line, *edited);
 }

@@ -1,6 +1,9 @@
 #include "scripts/ui/TextEditor.h"
 
 #include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
@@ -18,21 +21,35 @@ TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
 }
 
 void TMugenEditor::SetDocumentSettings() {
-  setUtf8(false);
+  setUtf8(true);
   setEolMode(QsciScintilla::EolWindows);
   setTabWidth(4);
+  // Positions in the shown text (UTF-16, as QString counts) found without a walk from the start.
+  if (!(SendScintilla(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16))
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+  // A byte kept because the code page has no character for it shows as its value in a box,
+  // as control characters do. Scintilla sets these afresh whenever a text's code page is set.
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const QByteArray kept = QString(QChar(char16_t(kKeptByteFirst + byte))).toUtf8();
+    const QByteArray shown = 'x' + QByteArray::number(byte, 16).toUpper();
+    SendScintilla(SCI_SETREPRESENTATION, kept.constData(), shown.constData());
+  }
 }
 
 TMugenEditor::TTextId TMugenEditor::NewText() {
   const auto text = reinterpret_cast<TTextId>(SendScintillaPtrResult(SCI_CREATEDOCUMENT));
-  Texts_.insert(text);
+  Texts_.emplace(text, TCodePage::Windows1252);
   return text;
 }
 
 void TMugenEditor::ShowText(TTextId text) {
   if (text != kScratchText && !Texts_.contains(text)) return;
+  const auto shown = reinterpret_cast<TTextId>(SendScintillaPtrResult(SCI_GETDOCPOINTER));
+  if (auto it = Texts_.find(shown); it != Texts_.end()) it->second = CodePage_;
   // The view takes a reference of its own and gives back the one of the text it showed.
   SendScintilla(SCI_SETDOCPOINTER, 0, reinterpret_cast<void*>(text));
+  const auto it = Texts_.find(text);
+  CodePage_ = it != Texts_.end() ? it->second : TCodePage::Windows1252;
   SetDocumentSettings();
 }
 
@@ -43,25 +60,106 @@ void TMugenEditor::DropText(TTextId text) {
 
 TMugenEditor::~TMugenEditor() {
   emit Closing();
-  for (const TTextId text : Texts_)
+  for (const auto& [text, page] : Texts_)
     SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(text));
 }
 
+QByteArray TMugenEditor::ToEditor(const QByteArray& bytes) const {
+  return DecodeText(bytes, CodePage_).toUtf8();
+}
+
+QByteArray TMugenEditor::FromEditor(QByteArrayView text) const {
+  QString shown = QString::fromUtf8(text);
+  qsizetype refused = 0;
+  // Every way in refuses what the code page cannot hold; should something get past (a call
+  // of Scintilla's own), it is written as "?" rather than the whole text being lost.
+  while (true) {
+    if (std::optional<QByteArray> bytes = EncodeText(shown, CodePage_, &refused)) return *bytes;
+    shown.replace(refused, shown[refused].isHighSurrogate() ? 2 : 1, u'?');
+  }
+}
+
+bool TMugenEditor::Accepts(const QString& text) {
+  const QString bad = FirstUnencodable(text, CodePage_);
+  if (bad.isEmpty()) return true;
+  emit Refused(bad);
+  return false;
+}
+
+// Text comes in by three ways: typed keys, the input method (Japanese input), and the
+// clipboard or a drop, which Scintilla reads through fromMimeData.
+void TMugenEditor::keyPressEvent(QKeyEvent* event) {
+  if (!event->text().isEmpty() && !Accepts(event->text())) {
+    event->accept();
+    return;
+  }
+  QsciScintilla::keyPressEvent(event);
+}
+
+void TMugenEditor::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() && !Accepts(event->commitString())) {
+    // The composition ends with nothing written.
+    QInputMethodEvent nothing;
+    QsciScintilla::inputMethodEvent(&nothing);
+    event->accept();
+    return;
+  }
+  QsciScintilla::inputMethodEvent(event);
+}
+
+QByteArray TMugenEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
+  const QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
+  // A paste or drop holding one character the file cannot store goes in not at all.
+  if (!const_cast<TMugenEditor*>(this)->Accepts(QString::fromUtf8(text))) return {};
+  return text;
+}
+
 void TMugenEditor::SetBytes(const QByteArray& bytes) {
+  const QByteArray text = ToEditor(bytes);
   // Through the length-aware calls: a plain "set text" stops at the first NUL byte.
   SendScintilla(SCI_CLEARALL);
-  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETSAVEPOINT);
   setCursorPosition(0, 0);
 }
 
+void TMugenEditor::SetCodePage(TCodePage page) {
+  if (page == CodePage_) return;
+  const QByteArray bytes = Bytes();
+  const int line = CaretLine();
+  CodePage_ = page;
+  SetBytes(bytes);
+  setCursorPosition(line - 1, 0);
+}
+
 QByteArray TMugenEditor::Bytes() const {
-  const long length = SendScintilla(SCI_GETLENGTH);
-  QByteArray bytes(length + 1, '\0');
-  SendScintilla(SCI_GETTEXTRANGE, 0, static_cast<int>(length), bytes.data());
-  bytes.chop(1);
-  return bytes;
+  return FromEditor(View());
+}
+
+QByteArray TMugenEditor::Range(long start, long end) const {
+  QByteArray text(end - start + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), text.data());
+  text.chop(1);
+  return text;
+}
+
+QString TMugenEditor::Text() const {
+  return QString::fromUtf8(View());
+}
+
+int TMugenEditor::PositionFromIndex(int index) const {
+  return static_cast<int>(
+      SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(index)));
+}
+
+int TMugenEditor::IndexFromPosition(int position) const {
+  return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, 0UL, static_cast<long>(position)));
+}
+
+void TMugenEditor::SelectText(int anchor, int caret) {
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(PositionFromIndex(anchor)),
+                static_cast<long>(PositionFromIndex(caret)));
 }
 
 QByteArrayView TMugenEditor::View() const {
@@ -69,19 +167,22 @@ QByteArrayView TMugenEditor::View() const {
   return QByteArrayView(data, SendScintilla(SCI_GETLENGTH));
 }
 
+// The edit is one of the editor's own text (computed on View()); its inserted bytes are the
+// file's.
 void TMugenEditor::Apply(const TTextEdit& edit) {
   if (edit.Remove == 0 && edit.Insert.isEmpty()) return;
+  const QByteArray text = ToEditor(edit.Insert);
   SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(edit.At),
                 static_cast<long>(edit.At + edit.Remove));
-  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(edit.Insert.size()),
-                edit.Insert.constData());
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
 }
 
 void TMugenEditor::ReplaceSelection(const QByteArray& bytes) {
+  const QByteArray text = ToEditor(bytes);
   // Through the target, which takes a length: the selection's own call stops at a NUL byte.
   beginUndoAction();
   SendScintilla(SCI_TARGETFROMSELECTION);
-  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
   endUndoAction();
 }
@@ -113,19 +214,28 @@ QByteArray TMugenEditor::LineBytes(int line) const {
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
   if (start < 0 || end < start) return {};
-  QByteArray bytes(end - start + 1, '\0');
-  SendScintilla(SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), bytes.data());
-  bytes.chop(1);
-  return bytes;
+  return FromEditor(Range(start, end));
 }
 
 void TMugenEditor::ReplaceLineBytes(int line, const QByteArray& bytes) {
+  ReplaceLineText(line, DecodeText(bytes, CodePage_));
+}
+
+QString TMugenEditor::LineText(int line) const {
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (start < 0 || end < start) return {};
+  return QString::fromUtf8(Range(start, end));
+}
+
+void TMugenEditor::ReplaceLineText(int line, const QString& shown) {
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
   if (start < 0 || end < start) return;
+  const QByteArray text = shown.toUtf8();
   SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
   SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
-  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
 }
 
 void TMugenEditor::DeleteSelection() {

@@ -1,14 +1,19 @@
 #pragma once
-// The text editor of the script, CMD and notepad pages. It holds a file's bytes exactly:
-// each byte is one Latin-1 character, so Shift-JIS or Windows-1252 comments, mixed line
-// ends and even NUL bytes come back unchanged when the text is saved.
+// The text editor of the script, CMD and notepad pages. It shows a file's bytes in their
+// code page (Shift-JIS comments in Japanese) and gives back exactly those bytes: a byte the
+// code page does not hold is shown as a mark of its own and kept, mixed line ends and even
+// NUL bytes stay, and a character the code page cannot hold is refused as it is typed or
+// pasted, so every byte saved is one the user wrote or did not touch.
+//
+// Inside, the editor holds the text as UTF-8; TTextBuffer's calls speak the file's bytes.
 //
 // It is the text buffer of the document it shows, so whatever edits the document's text
 // edits what the user sees, with the editor's undo.
 #include <Qsci/qsciscintilla.h>
 
-#include <set>
+#include <map>
 
+#include "scripts/CodePage.h"
 #include "scripts/TextDocument.h"
 
 class TMugenEditor : public QsciScintilla, public TTextBuffer {
@@ -22,6 +27,19 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   void ReplaceSelection(const QByteArray& bytes) override;
   void InsertLine(int index, const QByteArray& line) override;
   void DeleteLine(int index) override;
+  void SetCodePage(TCodePage page) override;
+  TCodePage CodePage() const { return CodePage_; }
+
+  // The text as shown, and positions in it (UTF-16 units) to and from the editor's own.
+  QString Text() const;
+  int PositionFromIndex(int index) const;
+  int IndexFromPosition(int position) const;
+  // Selects a range of the shown text (UTF-16 units); the caret goes to `caret`.
+  void SelectText(int anchor, int caret);
+  // Whether every character of `text` can be written in the code page; if not, the first
+  // that cannot is announced as refused.
+  bool Accepts(const QString& text);
+
   // Lines count from 1 here, as the pages store them.
   int CaretLine() const;
   // Puts the caret at the start of `line`, first moving one screenful further down so that
@@ -30,6 +48,9 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   // The bytes of a line (0-based) without its line end, and their replacement.
   QByteArray LineBytes(int line) const;
   void ReplaceLineBytes(int line, const QByteArray& bytes);
+  // The same line as shown.
+  QString LineText(int line) const;
+  void ReplaceLineText(int line, const QString& text);
   // Deletes the selection, as the Delete key would.
   void DeleteSelection();
 
@@ -53,16 +74,27 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   void LineDoubleClicked(int line);
   // The editor is about to go, its text still there to be taken.
   void Closing();
+  // Typed, pasted or dropped text was refused: `character` has no bytes in the code page.
+  void Refused(const QString& character);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
 
  private:
-  // The bytes as the editor holds them, without a copy; valid until the next edit.
+  // The UTF-8 text as the editor holds it, without a copy; valid until the next edit.
   QByteArrayView View() const;
+  // The file's bytes as the editor holds them, and back.
+  QByteArray ToEditor(const QByteArray& bytes) const;
+  QByteArray FromEditor(QByteArrayView text) const;
+  QByteArray Range(long start, long end) const;
   // What this editor needs of every text it shows; Scintilla keeps these with the text.
   void SetDocumentSettings();
   void Apply(const TTextEdit& edit);
 
-  std::set<TTextId> Texts_;
+  // The code page of each text not shown, and of the one shown.
+  std::map<TTextId, TCodePage> Texts_;
+  TCodePage CodePage_ = TCodePage::Windows1252;
 };

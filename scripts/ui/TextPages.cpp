@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/DefinitionDocument.h"
@@ -86,6 +87,17 @@ void TTextPage::Bind(TMugenEditor* editor, std::function<void(TTextBuffer*)> att
   // The main window's workspace goes before its editors do; a test's may stay after them.
   connect(editor, &TMugenEditor::Closing, this, [this] {
     if (Workspace_) Attach_(nullptr);
+  });
+  connect(editor, &TMugenEditor::Refused, this, [this, editor](const QString& character) {
+    const QString text = RefusedCharacterText(character, editor->CodePage());
+    Shell_->ShowNote(text, 8000);
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    const long at = editor->positionFromLineIndex(line, index);
+    const QPoint caret(
+        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
+        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)));
+    QToolTip::showText(editor->viewport()->mapToGlobal(caret + QPoint(0, 16)), text, editor);
   });
 }
 
@@ -368,15 +380,17 @@ void TScriptPage::VariableListClick() {
       definition.FileName().isEmpty() ? QString() : QFileInfo(definition.FileName()).absolutePath();
   const QList<QByteArray> sources =
       folder.isEmpty() ? QList<QByteArray>() : VariableListSources(definition.Fields(), folder);
-  const QByteArray before = Editor_->Bytes();
-  const TVariableListEdit edit = ReplaceVariableList(before, ScanVariables(sources));
+  const TVariableListEdit edit = ReplaceVariableList(Editor_->Bytes(), ScanVariables(sources));
   // Only what changed is replaced, as one undo step: the earlier list (if any) and the end.
+  // The comparison is of the text as shown, so no character is cut in two.
+  const TCodePage page = Editor_->CodePage();
+  const QString before = Editor_->Text(), after = DecodeText(edit.Text, page);
   qsizetype same = 0;
-  while (same < before.size() && same < edit.Text.size() && before[same] == edit.Text[same]) ++same;
-  Editor_->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(same),
-                         static_cast<long>(before.size()));
-  Editor_->ReplaceSelection(edit.Text.mid(same));
-  Editor_->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(edit.Caret));
+  while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+  Editor_->SelectText(static_cast<int>(same), static_cast<int>(before.size()));
+  Editor_->ReplaceSelection(*EncodeText(after.mid(same), page));
+  const int caret = static_cast<int>(DecodeText(edit.Text.left(edit.Caret), page).size());
+  Editor_->SelectText(caret, caret);
   Editor_->setFocus();
 }
 

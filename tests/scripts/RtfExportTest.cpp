@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QString>
 
 #include "scripts/RtfExport.h"
 
@@ -121,6 +122,12 @@ TRtfReading ReadRtf(const QByteArray& rtf) {
         blue = number;
       else if (word == "tab")
         text('\t');
+      else if (word == "u") {
+        // A Unicode character, taken as UTF-8; the one fallback character after it (\uc1) is
+        // for readers that know none.
+        for (const char b : QString(QChar(char16_t(number))).toUtf8()) text(b);
+        if (at(i + 1) == '?') ++i;
+      }
       else if (word == "par" && s.Destination.isEmpty()) {
         ++doc.Paragraphs;
         doc.Text += '\n';
@@ -143,22 +150,25 @@ std::array<QColor, kMugenTokenKindCount> KindColors() {
 TEST(RtfExportTest, ReadsBackAsTheColouredText) {
   TMugenWords words;
   words.KeyWords.Assign({"ChangeState"});
-  // Braces and backslashes to escape, Windows-1252 and Shift-JIS bytes, a tab and all
-  // three kinds of line end.
+  // Braces and backslashes to escape, a Shift-JIS text (one pair's second byte is a
+  // backslash, one lead byte stands alone), a tab and all three kinds of line end.
   const QByteArray text =
-      "[State 200]\r\n; a {b} \\c \x82\xa0\nChangeState\tvalue = \"caf\xe9\" 12\rlast";
+      "[State 200]\r\n; a {b} \\c \x82\xa0\x95\\\nChangeState\tvalue = \"caf\xe9\" 12\rlast";
   const QColor foreground(1, 2, 3), background(250, 240, 230);
   const auto colors = KindColors();
-  const TRtfReading doc = ReadRtf(MugenTextToRtf(text, words, colors, foreground, background));
+  const TRtfReading doc = ReadRtf(
+      MugenTextToRtf(text, TCodePage::ShiftJis, words, colors, foreground, background));
 
   EXPECT_TRUE(doc.AnsiCodePage1252);
   EXPECT_EQ(doc.FontName.trimmed(), "Courier New");
   EXPECT_EQ(doc.FontSize, 20) << "13 px = 9.75 pt, in half points and rounded";
   EXPECT_EQ(doc.Title.trimmed(), "Untitled");
   EXPECT_EQ(doc.Paragraphs, 3);
-  QByteArray expected = text;
-  expected.replace("\r\n", "\n").replace('\r', '\n');
-  EXPECT_EQ(doc.Text, expected) << "every byte comes back, line ends as paragraphs";
+  const QByteArray expected = QStringLiteral(u"[State 200]\n; a {b} \\c あ表\n"
+                                             u"ChangeState\tvalue = \"caf").toUtf8() +
+                              "\xe9\" 12\nlast";
+  EXPECT_EQ(doc.Text, expected)
+      << "the text as shown, the byte Shift-JIS does not hold as it was, line ends as paragraphs";
 
   // One entry per distinct colour: foreground, background and four kind colours.
   EXPECT_EQ(doc.Colors.size(), 7);
@@ -170,7 +180,8 @@ TEST(RtfExportTest, ReadsBackAsTheColouredText) {
     bool bold, italic;
   } runs[] = {
       {"[State 200]", colors[static_cast<int>(K::Section)], false, false},
-      {"; a {b} \\c \x82\xa0", colors[static_cast<int>(K::Comment)], false, true},
+      {QStringLiteral(u"; a {b} \\c あ表").toUtf8(), colors[static_cast<int>(K::Comment)],
+       false, true},
       {"ChangeState", colors[static_cast<int>(K::KeyWord)], true, false},
       {"\"caf\xe9\"", colors[static_cast<int>(K::String)], false, false},
       {"12", colors[static_cast<int>(K::Number)], false, false},
@@ -191,7 +202,7 @@ TEST(RtfExportTest, ReadsBackAsTheColouredText) {
 
 TEST(RtfExportTest, WithoutColoursTheReaderChooses) {
   const QByteArray text = "a\r\n\r\n";
-  const TRtfReading doc = ReadRtf(MugenTextToRtf(text, TMugenWords{}, {}, QColor(), QColor()));
+  const TRtfReading doc = ReadRtf(MugenTextToRtf(text, TCodePage::Windows1252, TMugenWords{}, {}, QColor(), QColor()));
   EXPECT_EQ(doc.Paragraphs, 2);
   EXPECT_EQ(doc.Text, "a\n\n");
   EXPECT_EQ(doc.Colors.size(), 1) << "only the automatic entry";

@@ -53,8 +53,8 @@ QStringList Texts(QListWidget* list) {
   return texts;
 }
 
-QByteArray EditorText(QWidget* dialog) {
-  return Find<QsciScintilla>(dialog, "ExpEdit")->text().toLatin1();
+QString EditorText(QWidget* dialog) {
+  return Find<QsciScintilla>(dialog, "ExpEdit")->text();
 }
 
 // The labels follow the text on a timer: give it the time it needs.
@@ -85,9 +85,9 @@ TEST_F(ExpressionEditorTest, BuildsTheLineFromButtonsTriggersAndSuggestions) {
     DoubleClick(triggers, "AnimElem(*,***)");
     EXPECT_EQ(Texts(subTriggers), (QStringList{"= 1", "= 2, > 0"}))
         << "the lines under the header, letter case of the header aside";
-    EXPECT_EQ(EditorText(dialog), "Var(1) = \xe9;") << "a header only fills the suggestions";
+    EXPECT_EQ(EditorText(dialog), u"Var(1) = あ;") << "a header only fills the suggestions";
     DoubleClick(subTriggers, "= 1");
-    EXPECT_EQ(EditorText(dialog), "Var(1) = \xe9; AnimElem(= 1,***)");
+    EXPECT_EQ(EditorText(dialog), u"Var(1) = あ; AnimElem(= 1,***)");
 
     Find<QPushButton>(dialog, "OpAnd")->click();
     DoubleClick(triggers, "Abs");  // no header: the name itself
@@ -96,14 +96,15 @@ TEST_F(ExpressionEditorTest, BuildsTheLineFromButtonsTriggersAndSuggestions) {
     DoubleClick(triggers, "StateType");
     DoubleClick(subTriggers, "= S");  // a name without "*" takes the suggestion after it
     EXPECT_EQ(EditorText(dialog),
-              "Var(1) = \xe9; AnimElem(= 1,***) && Abs ( trigger StateType = S");
+              u"Var(1) = あ; AnimElem(= 1,***) && Abs ( trigger StateType = S");
     EXPECT_TRUE(LabelsShow(dialog, "60 characters", "1 open parentheses"));
     Find<QPushButton>(dialog, "OKBut")->click();
   });
-  const auto result =
-      EditExpression(nullptr, "Var(1) = \xe9;", nullptr, programDir.path(), kEnglish);
+  // The line is Shift-JIS: shown in Japanese, given back in its own bytes.
+  const auto result = EditExpression(nullptr, "Var(1) = \x82\xa0;", TCodePage::ShiftJis, nullptr,
+                                     programDir.path(), kEnglish);
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(*result, "Var(1) = \xe9; AnimElem(= 1,***) && Abs ( trigger StateType = S");
+  EXPECT_EQ(*result, "Var(1) = \x82\xa0; AnimElem(= 1,***) && Abs ( trigger StateType = S");
 }
 
 TEST_F(ExpressionEditorTest, WithoutTheFileTriggersGoInAsTheyAreAndCancelKeepsTheLine) {
@@ -113,7 +114,7 @@ TEST_F(ExpressionEditorTest, WithoutTheFileTriggersGoInAsTheyAreAndCancelKeepsTh
     EXPECT_EQ(Find<QListWidget>(dialog, "SubTrigger")->count(), 0);
     Find<QPushButton>(dialog, "CancelBut")->click();
   });
-  EXPECT_FALSE(EditExpression(nullptr, "Time = 1", nullptr, programDir.path(), kEnglish));
+  EXPECT_FALSE(EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr, programDir.path(), kEnglish));
 }
 
 void Press(QWidget* target, int key) {
@@ -165,7 +166,7 @@ TEST_F(ExpressionEditorTest, OnlyAConfirmedChangeIsWritten) {
       c.leave(dialog);
       closed = !dialog->isVisible();
     });
-    const auto result = EditExpression(nullptr, "Time = 1", nullptr, programDir.path(), kEnglish);
+    const auto result = EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr, programDir.path(), kEnglish);
     EXPECT_TRUE(closed) << "the dialog ends at once";
     EXPECT_EQ(result.has_value(), c.written);
     if (c.written && result) {
@@ -190,7 +191,7 @@ TEST_F(ExpressionEditorTest, HandsTheHighlighterBack) {
     EXPECT_EQ(lexer.editor(), Find<QsciScintilla>(dialog, "ExpEdit")) << "lent to the dialog";
     Find<QPushButton>(dialog, "OKBut")->click();
   });
-  EXPECT_FALSE(EditExpression(nullptr, "x", &lexer, programDir.path(), kEnglish))
+  EXPECT_FALSE(EditExpression(nullptr, "x", TCodePage::Windows1252, &lexer, programDir.path(), kEnglish))
       << "an unchanged line is nothing to write";
   EXPECT_EQ(lexer.editor(), &scriptEditor);
   EXPECT_EQ(scriptEditor.lexer(), &lexer);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scripts/ui/SearchDialogs.h"
+#include "scripts/ui/TextEditor.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
@@ -247,6 +248,40 @@ TEST_F(SearchDialogsTest, ReplacesWithoutQuestions) {
     EXPECT_TRUE(RunSearch(&editor, s, true, true));
     EXPECT_EQ(Text(), c.result);
   }
+}
+
+// In a script editor the search runs on the text as shown and the replacement is written in
+// the file's code page; a replacement the code page cannot hold is refused, nothing replaced.
+TEST(SearchInCodePage, FindsWhatIsShownAndWritesItsBytes) {
+  TMugenEditor editor;
+  QStringList refused;
+  QObject::connect(&editor, &TMugenEditor::Refused,
+                   [&refused](const QString& character) { refused << character; });
+  editor.SetCodePage(TCodePage::ShiftJis);
+  // "; これは x" and "これ" in Shift-JIS.
+  editor.SetBytes("; \x82\xb1\x82\xea\x82\xcd x\r\n\x82\xb1\x82\xea\r\n");
+  TSearchSettings s;
+  s.SearchFromCaret = true;
+  s.SearchText = QStringLiteral(u"これ");
+  ASSERT_TRUE(RunSearch(&editor, s, false, false));
+  EXPECT_EQ(editor.selectedText(), QStringLiteral(u"これ"));
+  EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2);
+  ASSERT_TRUE(RunSearch(&editor, s, false, false));
+  int line = 0, index = 0;
+  editor.getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 1) << "the second match";
+
+  s.SearchFromCaret = false;
+  s.ReplaceText = QStringLiteral(u"ア");
+  EXPECT_TRUE(RunSearch(&editor, s, true, true));
+  EXPECT_EQ(editor.Bytes(), "; \x83\x41\x82\xcd x\r\n\x83\x41\r\n");
+  EXPECT_TRUE(refused.isEmpty());
+
+  s.SearchText = QStringLiteral("x");
+  s.ReplaceText = QStringLiteral(u"€");
+  RunSearch(&editor, s, true, true);
+  EXPECT_EQ(refused, QStringList{QStringLiteral(u"€")});
+  EXPECT_EQ(editor.Bytes(), "; \x83\x41\x82\xcd x\r\n\x83\x41\r\n");
 }
 
 TEST(ConfirmReplaceTest, SitsBesideTheMatchInsideTheEditor) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +15,7 @@
 
 #include "app/Colors.h"
 #include "app/Config.h"
+#include "scripts/CodePage.h"
 #include "scripts/TextTestSupport.h"
 #include "scripts/WcagSupport.h"
 #include "scripts/ui/MugenLexer.h"
@@ -72,6 +75,100 @@ TEST(TextEditor, ALoadKeepsNoUndoStepAndAReplacementIsOneOfItsOwn) {
   EXPECT_EQ(editor.Bytes(), "hello!? world\r\n");
   editor.undo();
   EXPECT_EQ(editor.Bytes(), "hello! world\r\n");
+}
+
+// "これは" and "ア" in Shift-JIS.
+const QByteArray kKoreWa = "\x82\xb1\x82\xea\x82\xcd";
+const QByteArray kKatakanaA = "\x83\x41";
+
+TEST(TextEditorCodePage, ShowsTheTextInItsCodePageAndGivesBackEveryByte) {
+  const struct {
+    const char* what;
+    TCodePage page;
+    QByteArray bytes;
+    QString shown;
+  } cases[] = {
+      {"Japanese comment", TCodePage::ShiftJis, "; " + kKoreWa + "\r\nx = 1\r\n",
+       QStringLiteral(u"; これは\r\nx = 1\r\n")},
+      {"Western comment", TCodePage::Windows1252, "; caf\xe9 \x80\n", QStringLiteral(u"; café €\n")},
+      {"raw view", TCodePage::Latin1, "; " + kKoreWa, QString::fromLatin1("; " + kKoreWa)},
+      // A lead byte without its trail, and a byte Shift-JIS leaves undefined: kept.
+      {"lone lead byte", TCodePage::ShiftJis, QByteArray("a\x82\r\n\0b", 6),
+       QStringLiteral(u"a") + QChar(char16_t(0xF782)) + QStringLiteral(u"\r\n") + QChar(u'\0') +
+           QChar(u'b')},
+      {"undefined byte", TCodePage::ShiftJis, "\xfd", QString(QChar(char16_t(0xF7FD)))},
+  };
+  for (const auto& c : cases) {
+    TMugenEditor editor;
+    editor.SetCodePage(c.page);
+    editor.SetBytes(c.bytes);
+    EXPECT_EQ(editor.Text(), c.shown) << c.what;
+    EXPECT_EQ(editor.Bytes(), c.bytes) << c.what;
+  }
+}
+
+TEST(TextEditorCodePage, EveryCorpusTextComesBackThroughTheEditor) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  TMugenEditor editor;
+  int files = 0;
+  QDirIterator it(mvtest::CorpusDir(), {"*.cns", "*.st", "*.cmd", "*.air", "*.def"}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QByteArray bytes = mvtest::ReadAll(path);
+    editor.SetCodePage(DetectCodePage(bytes));
+    editor.SetBytes(bytes);
+    EXPECT_EQ(editor.Bytes(), bytes) << path.toStdString();
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(TextEditorCodePage, TypingOneLineChangesOnlyThatLinesBytes) {
+  TMugenEditor editor;
+  editor.SetCodePage(TCodePage::ShiftJis);
+  const QByteArray before = "; " + kKoreWa + "\r\n[State 0]\r\ntype = S\r\n; \x82 lone\r\n";
+  editor.SetBytes(before);
+  editor.setCursorPosition(2, 8);
+  Type(&editor, QStringLiteral("A"));
+  Type(&editor, QStringLiteral(u"ア"));
+  QByteArray after = before;
+  after.replace("type = S", "type = SA" + kKatakanaA);
+  EXPECT_EQ(editor.Bytes(), after);
+  EXPECT_EQ(editor.LineBytes(2), "type = SA" + kKatakanaA);
+  editor.ReplaceLineBytes(1, "[State 1]");
+  after.replace("[State 0]", "[State 1]");
+  EXPECT_EQ(editor.Bytes(), after) << "a line given as bytes";
+}
+
+TEST(TextEditorCodePage, RefusesWhatTheCodePageCannotHold) {
+  TMugenEditor editor;
+
+  QStringList refused;
+  QObject::connect(&editor, &TMugenEditor::Refused,
+                   [&refused](const QString& character) { refused << character; });
+  editor.SetCodePage(TCodePage::ShiftJis);
+  editor.SetBytes("x\r\n");
+  editor.setCursorPosition(0, 1);
+  Type(&editor, QStringLiteral(u"€"));  // Shift-JIS has no euro sign
+  EXPECT_EQ(refused, QStringList{QStringLiteral(u"€")});
+  EXPECT_EQ(editor.Bytes(), "x\r\n");
+  Type(&editor, QStringLiteral(u"あ"));
+  EXPECT_EQ(editor.Bytes(), "x\x82\xa0\r\n");
+
+  editor.SetCodePage(TCodePage::Windows1252);
+  ASSERT_EQ(editor.Bytes(), "x\x82\xa0\r\n") << "another code page changes no byte";
+  EXPECT_EQ(editor.Text(), QStringLiteral(u"x‚\u00a0\r\n"));
+  // A paste with one character too many goes in not at all.
+  QApplication::clipboard()->setText(QStringLiteral(u"é and あ"));
+  editor.setCursorPosition(0, 0);
+  editor.paste();
+  EXPECT_EQ(refused.last(), QStringLiteral(u"あ"));
+  EXPECT_EQ(editor.Bytes(), "x\x82\xa0\r\n");
+  QApplication::clipboard()->setText(QStringLiteral(u"é"));
+  editor.paste();
+  EXPECT_EQ(editor.Bytes(), "\xe9x\x82\xa0\r\n");
+  EXPECT_EQ(refused.size(), 2);
 }
 
 struct TextPageShellTest : ::testing::Test {
