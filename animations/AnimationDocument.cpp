@@ -49,6 +49,7 @@ bool TAnimationDocument::SelectFrame(int index) {
 
 void TAnimationDocument::New() {
   Air.NewDocument();
+  CodePage_ = TCodePage::Windows1252;
   Action_ = 0;
   Frame_ = 0;
   Announce(TChangeKind::Reset);
@@ -67,9 +68,30 @@ void TAnimationDocument::Open(const QString& path) {
   Take(std::move(loaded));
 }
 
+namespace {
+
+// What of a script is text of its author's: names and comments.
+QByteArray AuthorsText(const TAIR& air) {
+  QByteArray text;
+  for (const TAIRAction& action : air.Actions) {
+    text += action.Comment + '\n' + action.Name + '\n' + action.HeaderComment + '\n';
+    for (const TAIRFrame& frame : action.Frames) text += frame.Comment + '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+void TAnimationDocument::SetCodePage(TCodePage page) {
+  if (page == CodePage_) return;
+  CodePage_ = page;
+  Announce(TChangeKind::Item, Action_);
+}
+
 void TAnimationDocument::Take(TAIR&& loaded) {
   TBatch batch(*this);
   Air = std::move(loaded);
+  CodePage_ = DetectCodePage(AuthorsText(Air));
   Action_ = 0;
   Frame_ = 0;
   Announce(TChangeKind::Reset);

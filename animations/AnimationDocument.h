@@ -11,6 +11,7 @@
 
 #include "animations/Air.h"
 #include "app/Document.h"
+#include "scripts/CodePage.h"
 
 class TBoxEditor;
 
@@ -40,6 +41,12 @@ class TAnimationDocument : public TDocument {
   // could be read (the document is then untouched); for a file read in part, the document
   // holds what was read and the error is thrown on.
   void Open(const QString& path);
+
+  // The code page the names and comments are read in: the one their bytes show when a script
+  // is opened (see DetectCodePage). Another one shows the same bytes anew, announced as an
+  // item change of the current action; no byte changes and no undo step is made.
+  TCodePage CodePage() const { return CodePage_; }
+  void SetCodePage(TCodePage page);
 
   // --- Edits by position -------------------------------------------------------------------
   // What the page's edit boxes hold. `values` brings the group, image, offset, time,
@@ -84,4 +91,5 @@ class TAnimationDocument : public TDocument {
 
   int Action_ = 0;
   int Frame_ = 0;
+  TCodePage CodePage_ = TCodePage::Windows1252;
 };

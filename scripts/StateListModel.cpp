@@ -38,5 +38,5 @@ TCmdStateListModel::TCmdStateListModel(const TState* index, QObject* parent)
     : TStateIndexModel(&index->Items, {QStringLiteral("State"), QStringLiteral("Nome")}, parent) {}
 
 QString TCmdStateListModel::CellText(const TStateItem& item, int column) const {
-  return CmdStateCellText(item, column);
+  return CmdStateCellText(item, column, CodePage_);
 }

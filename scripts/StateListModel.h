@@ -50,7 +50,12 @@ class TCmdStateListModel : public TStateIndexModel {
   static constexpr int kColumnWidths[2] = {130, 130};
 
   explicit TCmdStateListModel(const TState* index, QObject* parent = nullptr);
+  // The code page the labels are read in; takes effect with the next refresh.
+  void SetCodePage(TCodePage page) { CodePage_ = page; }
 
  protected:
   QString CellText(const TStateItem& item, int column) const override;
+
+ private:
+  TCodePage CodePage_ = TCodePage::Windows1252;
 };

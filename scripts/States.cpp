@@ -109,12 +109,12 @@ QString StateDefCellText(const TStateItem& item, int column, const TStateTypeLab
   }
 }
 
-QString CmdStateCellText(const TStateItem& item, int column) {
+QString CmdStateCellText(const TStateItem& item, int column, TCodePage page) {
   switch (column) {
     case 0:
-      return QString::fromLatin1(item.Number);
+      return DecodeText(item.Number, page);
     case 1:
-      return QString::fromLatin1(item.Detail);
+      return DecodeText(item.Detail, page);
     default:
       return {};
   }

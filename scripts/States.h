@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include "scripts/CodePage.h"
 #include <functional>
 
 struct TStateItem {
@@ -75,5 +77,6 @@ QString StateTypeText(const QByteArray& detail, const TStateTypeLabels& labels);
 // Column 0 "StateDef" (the number) and column 1 "Tipo" (StateTypeText) of the CNS/ST list.
 QString StateDefCellText(const TStateItem& item, int column, const TStateTypeLabels& labels);
 
-// Column 0 "State" (the number) and column 1 "Nome" (the label) of the CMD list.
-QString CmdStateCellText(const TStateItem& item, int column);
+// Column 0 "State" (the number) and column 1 "Nome" (the label) of the CMD list, in the
+// command file's code page.
+QString CmdStateCellText(const TStateItem& item, int column, TCodePage page);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -14,6 +15,7 @@
 #include "app/Lang.h"
 #include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/StorableText.h"
 #include "app/ui/Shell.h"
 #include "scripts/TextDocument.h"
 
@@ -54,12 +56,19 @@ std::optional<TInterleave> AskInterleave(QWidget* parent, const QString& languag
 }
 
 std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageFile,
-                                       int presetNumber) {
+                                       int presetNumber, TCodePage page) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("AddAnimForm"));
   BindText(&dialog, "zAdd");
   auto* name = new QLineEdit;
   name->setObjectName(QStringLiteral("NewName"));
+  name->setValidator(new TStorableValidator(
+      [page] { return page; },
+      [name, page](const QString& character) {
+        QToolTip::showText(name->mapToGlobal(QPoint(0, name->height())),
+                           RefusedCharacterText(character, page), name);
+      },
+      name));
   QSpinBox* number = SpinBox("NewNumber", INT_MIN, INT_MAX, presetNumber);
   QSpinBox* time = SpinBox("NewTime", -1, INT_MAX, 1);
   auto* form = new QFormLayout;
@@ -72,11 +81,12 @@ std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageF
   dialog.setMinimumWidth(300);
   ApplyLanguageTo(&dialog, TzLang(languageFile));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return TNewAction{name->text().toLatin1(), number->value(), time->value()};
+  return TNewAction{EncodeText(name->text(), page).value_or(QByteArray()), number->value(),
+                    time->value()};
 }
 
 std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
-                                                const QList<QByteArray>& lines) {
+                                                const QList<QByteArray>& lines, TCodePage page) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("TextAction"));
   BindText(&dialog, "zEditActionTxt");
@@ -84,6 +94,7 @@ std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
   editor.Widget->setObjectName(QStringLiteral("ActionText"));
   // The lines may carry line breaks of their own (the last entry of an action's lines is a
   // lone CR LF), so they are split again before they are shown.
+  editor.Text->SetCodePage(page);
   editor.Text->SetBytes(SplitLines(lines.join("\r\n")).join("\r\n"));
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(editor.Widget);

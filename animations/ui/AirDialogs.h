@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "scripts/CodePage.h"
+
 class QWidget;
 class TShell;
 
@@ -20,7 +22,7 @@ struct TInterleave {
 
 // A new action built from sprites of the thumbnail panel.
 struct TNewAction {
-  QByteArray Name;  // as typed, in the document's 8-bit text
+  QByteArray Name;  // as typed, in the script's code page
   qint32 Number = 0;
   qint32 DefaultTime = 1;
 };
@@ -28,15 +30,16 @@ struct TNewAction {
 // Group, image, offset and time of the interleaved frame, all starting at 0.
 std::optional<TInterleave> AskInterleave(QWidget* parent, const QString& languageFile);
 
-// Name (empty at first), action number (preset) and default time (1 at first).
+// Name (empty at first; a character `page` cannot hold is refused as it is typed), action
+// number (preset) and default time (1 at first).
 std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageFile,
-                                       int presetNumber);
+                                       int presetNumber, TCodePage page);
 
 // The action's lines in the shell's script editor, highlighted as the script pages are;
-// the edited lines on OK. The editor keeps bytes, so every byte comes back as it was,
-// whatever the file's code page.
+// the edited lines on OK. The editor shows them in `page` and keeps bytes, so every byte
+// the user did not edit comes back as it was.
 std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
-                                                const QList<QByteArray>& lines);
+                                                const QList<QByteArray>& lines, TCodePage page);
 
 // An action number or part of a name; nothing when cancelled or left empty.
 std::optional<QString> AskFindAction(QWidget* parent, const QString& languageFile);

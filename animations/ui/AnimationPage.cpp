@@ -37,6 +37,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/StorableText.h"
 #include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
@@ -103,6 +104,12 @@ TAnimationPage::TAnimationPage(TShell* shell)
 
   AnimName_ = new QLineEdit;
   AnimName_->setObjectName(QStringLiteral("AnimName"));
+  AnimName_->setValidator(new TStorableValidator(
+      [this] { return Doc().CodePage(); },
+      [this](const QString& character) {
+        Shell_->ShowNote(RefusedCharacterText(character, Doc().CodePage()), 8000);
+      },
+      this));
   // Each box takes what its field holds: action numbers and times are 32-bit, offsets
   // 16-bit; group and image name a sprite (16-bit unsigned) or none (-1).
   BAction_ = RangedNumberBox("BAction", INT_MIN, INT_MAX);
@@ -413,7 +420,10 @@ void TAnimationPage::ShowPosition() {
 
 void TAnimationPage::ShowActionFields(int index, const TAIRAction& action) {
   const bool all = RefillAction_ || index != FieldsAction_;
-  if (all || action.Name != FieldsName_) Write(AnimName_, QString::fromLatin1(action.Name));
+  const TCodePage page = Doc().CodePage();
+  if (all || action.Name != FieldsName_ || page != FieldsCodePage_)
+    Write(AnimName_, DecodeText(action.Name, page));
+  FieldsCodePage_ = page;
   if (all || action.Number != FieldsNumber_) Write(BAction_, QString::number(action.Number));
   FieldsAction_ = index;
   FieldsName_ = action.Name;
@@ -503,7 +513,8 @@ bool TAnimationPage::CommitFields() {
     // was stored, so the redraw leaves them, and what follows the bad number, as typed.
     const TAIRAction& action = Air().Actions[FieldsAction_];
     const auto number = ReadNumber(BAction_);
-    FieldsName_ = AnimName_->text().toLatin1();
+    // The name box refuses what the code page cannot hold.
+    FieldsName_ = EncodeText(AnimName_->text(), doc.CodePage()).value_or(QByteArray());
     FieldsNumber_ = number ? static_cast<qint32>(*number) : action.Number;
     doc.SetActionHeader(FieldsAction_, FieldsName_, FieldsNumber_);
     if (!number) {
@@ -602,7 +613,9 @@ bool TAnimationPage::SaveAsClick() {
 void TAnimationPage::FindClick() {
   const auto query = AskFindAction(this, Shell_->Ws().LanguageFile);
   int index = ActionIndex();
-  if (query && !query->isEmpty()) index = Air().FindAction(query->toLatin1());
+  // A name the code page cannot write is the name of no action.
+  if (query && !query->isEmpty())
+    if (const auto bytes = EncodeText(*query, Doc().CodePage())) index = Air().FindAction(*bytes);
   SelectAction(index);
 }
 
@@ -703,7 +716,7 @@ void TAnimationPage::SortClick() {
 void TAnimationPage::EditTextClick() {
   StopPlayback();
   if (!CurrentAction() || !CommitFields()) return;
-  const auto lines = EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()));
+  const auto lines = EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()), Doc().CodePage());
   if (!lines) return;
   Doc().ReplaceActionWithText(*lines);
 }
@@ -742,7 +755,7 @@ void TAnimationPage::AddSpriteFrames(const QList<QPair<int, int>>& sprites) {
 void TAnimationPage::NewActionFromSprites(const QList<QPair<int, int>>& sprites, int group) {
   StopPlayback();
   if (sprites.isEmpty() || !CommitFields()) return;
-  const auto answer = AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0));
+  const auto answer = AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0), Doc().CodePage());
   if (!answer) return;
   Doc().NewActionFromSprites(answer->Name, answer->Number, answer->DefaultTime, sprites);
 }

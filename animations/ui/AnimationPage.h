@@ -12,6 +12,7 @@
 
 #include "animations/Air.h"
 #include "app/ui/SidePage.h"
+#include "scripts/CodePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -158,6 +159,7 @@ class TAnimationPage : public TSidePage {
   int FieldsAction_ = -1;
   int FieldsFrame_ = -1;
   QByteArray FieldsName_;
+  TCodePage FieldsCodePage_ = TCodePage::Windows1252;
   qint32 FieldsNumber_ = 0;
   TAIRFrame FieldsFrameValues_;
   // The next redraw writes every box of the action, or of the frame, whatever changed: a

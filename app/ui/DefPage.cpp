@@ -29,6 +29,7 @@
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/SaveFlow.h"
+#include "app/ui/StorableText.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
@@ -44,25 +45,6 @@ QByteArray Bytes(const QString& text, TCodePage page) {
   // The fields refuse what the code page cannot hold, so nothing is left out here.
   return EncodeText(text, page).value_or(QByteArray());
 }
-
-// Keeps characters the definition's code page cannot hold out of a one-line field: the edit
-// that brings one is refused and `refused` says which, rather than the file later getting "?".
-class TStorableValidator : public QValidator {
- public:
-  TStorableValidator(std::function<TCodePage()> page, std::function<void(const QString&)> refused,
-                     QObject* parent)
-      : QValidator(parent), Page_(std::move(page)), Refused_(std::move(refused)) {}
-  State validate(QString& input, int&) const override {
-    const QString bad = FirstUnencodable(input, Page_());
-    if (bad.isEmpty()) return Acceptable;
-    Refused_(bad);
-    return Invalid;
-  }
-
- private:
-  std::function<TCodePage()> Page_;
-  std::function<void(const QString&)> Refused_;
-};
 
 QList<QByteArray> ListLines(const QPlainTextEdit* edit, TCodePage page) {
   QList<QByteArray> lines;

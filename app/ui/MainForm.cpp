@@ -605,6 +605,8 @@ std::optional<TCodePage> TMainForm::ShownCodePage() const {
   switch (Current_) {
     case TPageButton::Def:
       return Ws_->Definition.CodePage();
+    case TPageButton::Air:
+      return Ws_->Animation.CodePage();
     case TPageButton::Cmd:
       return Ws_->Commands.CodePage();
     case TPageButton::Not:
@@ -621,6 +623,9 @@ void TMainForm::SetShownCodePage(TCodePage page) {
   switch (Current_) {
     case TPageButton::Def:
       Ws_->Definition.SetCodePage(page);
+      break;
+    case TPageButton::Air:
+      Ws_->Animation.SetCodePage(page);
       break;
     case TPageButton::Cmd:
       Ws_->Commands.SetCodePage(page);
@@ -946,6 +951,7 @@ void TMainForm::IdleRefresh() {
     const int characters = text->IndexFromPosition(text->length());
     StatusPanels_[2]->setText(
         QStringLiteral("%1 %2").arg(characters).arg(Msg_[QStringLiteral("zCharLet")]));
+    // and name the code page their text is shown in.
     if (const std::optional<TCodePage> page = ShownCodePage())
       StatusPanels_[1]->setText(CodePageName(*page));
   }

@@ -225,6 +225,10 @@ TCmdPage::TCmdPage(TShell* shell)
   KeyForm_ = new TCmdKeyForm(shell, this);
   StateForm_ = new TCmdEditForm(shell, KeyForm_, this);
   connect(StateForm_, &TCmdEditForm::Written, this, &TCmdPage::RefreshStates);
+  // Another code page reads the labels anew.
+  connect(&Document(), &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (change.Kind == TChangeKind::Item) RefreshStates();
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(List_, 1);
   layout->addWidget(update);
@@ -253,6 +257,7 @@ void TCmdPage::Loaded(bool opened) {
 }
 
 void TCmdPage::RefreshStates() {
+  Model_->SetCodePage(Document().CodePage());
   States_.Scan(Editor_->Bytes());
   Model_->Refresh();
 }
@@ -470,7 +475,11 @@ void TScriptPage::LoadTab(int index) {
     Editor_->ShowText(TabTexts_[index]);
     // The tab's document still holds what was stored from it, with its undo history, unless
     // the text was changed elsewhere since; then it is loaded afresh.
-    if (Editor_->Bytes() != scripts.Pages[index].Text) Editor_->SetBytes(scripts.Pages[index].Text);
+    const TTxtFiles& page = scripts.Pages[index];
+    if (Editor_->CodePage() != page.CodePage || Editor_->Bytes() != page.Text) {
+      Editor_->SetCodePage(page.CodePage);
+      Editor_->SetBytes(page.Text);
+    }
     if (scripts.Pages[index].CaretLine > 0)
       Editor_->ShowLineNearTop(scripts.Pages[index].CaretLine);
     scripts.SetShown(index);

@@ -129,8 +129,12 @@ TEST(StateRowsTest, TypeColumnNamesTheFourKnownTypes) {
     EXPECT_EQ(StateDefCellText({"200", c.detail}, 1, labels), QString::fromLatin1(c.text));
   }
   EXPECT_EQ(StateDefCellText({"\xE9", "S"}, 0, labels), QStringLiteral("\u00E9"));
-  EXPECT_EQ(CmdStateCellText({"-1", "Kung \xC9"}, 0), QStringLiteral("-1"));
-  EXPECT_EQ(CmdStateCellText({"-1", "Kung \xC9"}, 1), QStringLiteral("Kung \u00C9"));
+  EXPECT_EQ(CmdStateCellText({"-1", "Kung \xC9"}, 0, TCodePage::Windows1252), QStringLiteral("-1"));
+  EXPECT_EQ(CmdStateCellText({"-1", "Kung \xC9"}, 1, TCodePage::Windows1252),
+            QStringLiteral("Kung \u00C9"));
+  // "波動拳" in Shift-JIS.
+  EXPECT_EQ(CmdStateCellText({"-1", "\x94\x67\x93\xae\x8c\x9d"}, 1, TCodePage::ShiftJis),
+            QStringLiteral(u"波動拳"));
 }
 
 TEST(StateRowsTest, LabelsComeFromTheirLanguageKeys) {

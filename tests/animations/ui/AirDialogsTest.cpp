@@ -59,7 +59,7 @@ TEST(AirDialogs, NewActionAnswersNameNumberAndTime) {
     Spin(w, "NewTime", 4);
     Click(w, "OKBut");
   });
-  const auto answer = AskNewAction(nullptr, kEnglish, 210);
+  const auto answer = AskNewAction(nullptr, kEnglish, 210, TCodePage::Windows1252);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Name, QByteArray("Jab \xE9"));
   EXPECT_EQ(answer->Number, 210);
@@ -83,8 +83,8 @@ TEST(AirDialogs, CancelAnswersNothing) {
   mvtest::FakeShell shell;
   const QList<std::function<bool()>> asks = {
       [] { return AskInterleave(nullptr, kEnglish).has_value(); },
-      [] { return AskNewAction(nullptr, kEnglish, 0).has_value(); },
-      [&shell] { return EditActionText(&shell, nullptr, {"[Begin Action 1]"}).has_value(); },
+      [] { return AskNewAction(nullptr, kEnglish, 0, TCodePage::Windows1252).has_value(); },
+      [&shell] { return EditActionText(&shell, nullptr, {"[Begin Action 1]"}, TCodePage::Windows1252).has_value(); },
       [] { return AskFindAction(nullptr, kEnglish).has_value(); },
   };
   for (qsizetype i = 0; i < asks.size(); ++i) {
@@ -98,7 +98,8 @@ TEST(AirDialogs, CancelAnswersNothing) {
 }
 
 TEST(AirDialogs, ActionTextKeepsEveryByte) {
-  // Bytes that are no text in UTF-8, and 0xA0, which plain-text readings turn into a blank.
+  // A Shift-JIS "あ" and a lone lead byte, and 0xA0, which plain-text readings turn into a
+  // blank.
   const QList<QByteArray> lines = {
       "; \x82\xA0\xE9", ";Name \xA0", "[Begin Action 7]", "0,0, 0,0, 5", "", "\r\n", ""};
   mvtest::FakeShell shell;
@@ -113,13 +114,15 @@ TEST(AirDialogs, ActionTextKeepsEveryByte) {
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
               metrics.horizontalAdvance(QStringLiteral("MMMM")))
         << "a fixed-pitch font";
-    shown = SplitLines(editor->text().toLatin1());
+    shown = SplitLines(editor->text().toUtf8());
     editor->append(QStringLiteral("\r\n0,1, 0,0, 6"));
     Click(w, "OKBut");
   });
-  const auto edited = EditActionText(&shell, nullptr, lines);
+  const auto edited = EditActionText(&shell, nullptr, lines, TCodePage::ShiftJis);
   ASSERT_TRUE(edited);
   EXPECT_EQ(shown.value(2), "[Begin Action 7]") << "one line per line";
+  EXPECT_TRUE(shown.value(0).startsWith(QStringLiteral(u"; あ").toUtf8()))
+      << "shown in the script's code page";
   ASSERT_GE(edited->size(), 5);
   EXPECT_EQ(edited->at(0), QByteArray("; \x82\xA0\xE9"));
   EXPECT_EQ(edited->at(1), QByteArray(";Name \xA0"));
