@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUndoView>
 #include <memory>
 
@@ -31,7 +32,9 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
+#include "app/EditHistory.h"
 #include "scripts/ui/TextEditor.h"
+#include "scripts/ui/TextPages.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
@@ -192,6 +195,66 @@ TEST_F(MainFormTest, TheEncodingMenuChoosesTheDefinitionsCodePage) {
   form->ShowPage(TPageButton::Spr);
   emit menu->aboutToShow();
   for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+// The command file, a script tab and the animation names each follow their own code page:
+// detected when the text comes in, changed from the menu without a byte changing.
+TEST_F(MainFormTest, TheEncodingMenuReadsEachPagesTextInItsOwnCodePage) {
+  Start();
+  auto* menu = Find<QMenu>("EncodingMenu");
+  auto checked = [menu] {
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+      if (a->isChecked()) return a->objectName();
+    return QString();
+  };
+  // "; これは" in Shift-JIS.
+  const QByteArray japanese = "; \x82\xb1\x82\xea\x82\xcd\r\n[Statedef 0]\r\n";
+  form->Ws().Commands.Load(japanese);
+  form->ShowPage(TPageButton::Cmd);
+  EXPECT_EQ(checked(), "EncodingShiftJis") << "detected";
+  auto* cmd = Find<TMugenEditor>("CMDEditor");
+  EXPECT_TRUE(cmd->Text().startsWith(QStringLiteral(u"; これは")));
+  form->IdleRefresh();
+  EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "Shift-JIS");
+  Find<QAction>("EncodingLatin1")->trigger();
+  EXPECT_EQ(form->Ws().Commands.CodePage(), TCodePage::Latin1);
+  EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "Latin-1");
+  EXPECT_EQ(cmd->Text(), QString::fromLatin1(japanese));
+  EXPECT_EQ(cmd->Bytes(), japanese) << "no byte changed";
+
+  // Two script tabs, each in its own code page, and each keeps it when the other is shown.
+  const QString western = dir.filePath("western.cns"), eastern = dir.filePath("eastern.cns");
+  mvtest::WriteAll(western, "; caf\xe9\r\n");
+  mvtest::WriteAll(eastern, japanese);
+  auto* scripts = form->findChild<TScriptPage*>();
+  const int first = form->Ws().Scripts.Count();
+  scripts->OpenText(western);
+  scripts->OpenText(eastern);
+  auto* editor = Find<TMugenEditor>("Editor");
+  scripts->SelectTab(first + 1);
+  EXPECT_EQ(checked(), "EncodingShiftJis");
+  EXPECT_TRUE(editor->Text().startsWith(QStringLiteral(u"; これは")));
+  scripts->SelectTab(first);
+  EXPECT_EQ(checked(), "EncodingWindows1252");
+  EXPECT_EQ(editor->Text(), QStringLiteral(u"; café\r\n"));
+  Find<QAction>("EncodingShiftJis")->trigger();
+  scripts->SelectTab(first + 1);
+  scripts->SelectTab(first);
+  EXPECT_EQ(checked(), "EncodingShiftJis") << "the tab kept the choice";
+  EXPECT_EQ(editor->Bytes(), "; caf\xe9\r\n");
+
+  // An action named in Shift-JIS ("ジャブ").
+  TAnimationDocument& animation = form->Ws().Animation;
+  animation.New();
+  animation.SetActionHeader(0, "\x83\x57\x83\x83\x83\x75", 0);
+  form->ShowPage(TPageButton::Air);
+  QUndoStack& history = form->Ws().AnimationHistory->Stack();
+  const int steps = history.count();
+  Find<QAction>("EncodingShiftJis")->trigger();
+  EXPECT_EQ(Find<QLineEdit>("AnimName")->text(), QStringLiteral(u"ジャブ"));
+  EXPECT_EQ(history.count(), steps) << "another reading is no edit";
+  EXPECT_EQ(animation.Air.Actions[0].Name, "\x83\x57\x83\x83\x83\x75");
 }
 
 TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
