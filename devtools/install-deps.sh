@@ -5,7 +5,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libgif-dev libsndfile1-dev qt6-multimedia-dev libqscintilla2-qt6-dev qt6-translations-l10n libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev"
-  [run]="xvfb xauth x11-apps imagemagick sox ffmpeg"
+  [run]="xvfb xauth x11-apps imagemagick sox ffmpeg fonts-noto-cjk"
   [test]="libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev sox"
   [bench]="libbenchmark-dev python3-pil"
 )
