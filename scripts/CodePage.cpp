@@ -214,6 +214,7 @@ QString FirstUnencodable(const QString& text, TCodePage page) {
 }
 
 QString RefusedCharacterText(const QString& character, TCodePage page) {
-  return QStringLiteral("\"%1\" cannot be stored in this file: it has no bytes in its %2 code page.")
+  return QStringLiteral(
+             "\"%1\" cannot be stored in this file: it has no bytes in its %2 code page.")
       .arg(character, CodePageName(page));
 }

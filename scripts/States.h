@@ -10,9 +10,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "scripts/CodePage.h"
-#include <functional>
 
 struct TStateItem {
   // The text between the keyword and the closing bracket, or the first comma in a CMD.

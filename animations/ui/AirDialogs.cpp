@@ -15,8 +15,8 @@
 #include "app/Lang.h"
 #include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/StorableText.h"
 #include "app/ui/Shell.h"
+#include "app/ui/StorableText.h"
 #include "scripts/TextDocument.h"
 
 namespace {
@@ -62,13 +62,13 @@ std::optional<TNewAction> AskNewAction(QWidget* parent, const QString& languageF
   BindText(&dialog, "zAdd");
   auto* name = new QLineEdit;
   name->setObjectName(QStringLiteral("NewName"));
-  name->setValidator(new TStorableValidator(
-      [page] { return page; },
-      [name, page](const QString& character) {
-        QToolTip::showText(name->mapToGlobal(QPoint(0, name->height())),
-                           RefusedCharacterText(character, page), name);
-      },
-      name));
+  name->setValidator(new TStorableValidator([page] { return page; },
+                                            [name, page](const QString& character) {
+                                              QToolTip::showText(
+                                                  name->mapToGlobal(QPoint(0, name->height())),
+                                                  RefusedCharacterText(character, page), name);
+                                            },
+                                            name));
   QSpinBox* number = SpinBox("NewNumber", INT_MIN, INT_MAX, presetNumber);
   QSpinBox* time = SpinBox("NewTime", -1, INT_MAX, 1);
   auto* form = new QFormLayout;

@@ -37,9 +37,9 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
-#include "app/ui/StorableText.h"
 #include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
+#include "app/ui/StorableText.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
 
@@ -716,7 +716,8 @@ void TAnimationPage::SortClick() {
 void TAnimationPage::EditTextClick() {
   StopPlayback();
   if (!CurrentAction() || !CommitFields()) return;
-  const auto lines = EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()), Doc().CodePage());
+  const auto lines =
+      EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()), Doc().CodePage());
   if (!lines) return;
   Doc().ReplaceActionWithText(*lines);
 }
@@ -755,7 +756,8 @@ void TAnimationPage::AddSpriteFrames(const QList<QPair<int, int>>& sprites) {
 void TAnimationPage::NewActionFromSprites(const QList<QPair<int, int>>& sprites, int group) {
   StopPlayback();
   if (sprites.isEmpty() || !CommitFields()) return;
-  const auto answer = AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0), Doc().CodePage());
+  const auto answer =
+      AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0), Doc().CodePage());
   if (!answer) return;
   Doc().NewActionFromSprites(answer->Name, answer->Number, answer->DefaultTime, sprites);
 }

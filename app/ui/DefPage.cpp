@@ -29,8 +29,8 @@
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/SaveFlow.h"
-#include "app/ui/StorableText.h"
 #include "app/ui/Shell.h"
+#include "app/ui/StorableText.h"
 #include "app/ui/YesNoForm.h"
 #include "sprites/SpriteDocument.h"
 

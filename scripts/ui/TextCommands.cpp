@@ -21,8 +21,9 @@ void TTextPage::ExportRtfClick() {
   // colours of the settings.
   TSynMugenSyn colors(lexer->Words());
   colors.ApplyColors(Workspace_->Config, palette());
-  const QByteArray rtf = MugenTextToRtf(editor->Bytes(), editor->CodePage(), lexer->Words(), colors.KindColors(),
-                                        colors.TextColor(), colors.Background());
+  const QByteArray rtf =
+      MugenTextToRtf(editor->Bytes(), editor->CodePage(), lexer->Words(), colors.KindColors(),
+                     colors.TextColor(), colors.Background());
   const QString path = AskSaveName(QString(), QStringLiteral("Rich Text File (*.rtf)"));
   if (path.isEmpty()) return;
   WriteOrTell(path, rtf);

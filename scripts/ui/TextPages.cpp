@@ -96,7 +96,8 @@ void TTextPage::Bind(TMugenEditor* editor, std::function<void(TTextBuffer*)> att
     const long at = editor->positionFromLineIndex(line, index);
     const QPoint caret(
         static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
-        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)));
+        static_cast<int>(
+            editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)));
     QToolTip::showText(editor->viewport()->mapToGlobal(caret + QPoint(0, 16)), text, editor);
   });
 }

@@ -127,8 +127,7 @@ TRtfReading ReadRtf(const QByteArray& rtf) {
         // for readers that know none.
         for (const char b : QString(QChar(char16_t(number))).toUtf8()) text(b);
         if (at(i + 1) == '?') ++i;
-      }
-      else if (word == "par" && s.Destination.isEmpty()) {
+      } else if (word == "par" && s.Destination.isEmpty()) {
         ++doc.Paragraphs;
         doc.Text += '\n';
       }
@@ -156,16 +155,18 @@ TEST(RtfExportTest, ReadsBackAsTheColouredText) {
       "[State 200]\r\n; a {b} \\c \x82\xa0\x95\\\nChangeState\tvalue = \"caf\xe9\" 12\rlast";
   const QColor foreground(1, 2, 3), background(250, 240, 230);
   const auto colors = KindColors();
-  const TRtfReading doc = ReadRtf(
-      MugenTextToRtf(text, TCodePage::ShiftJis, words, colors, foreground, background));
+  const TRtfReading doc =
+      ReadRtf(MugenTextToRtf(text, TCodePage::ShiftJis, words, colors, foreground, background));
 
   EXPECT_TRUE(doc.AnsiCodePage1252);
   EXPECT_EQ(doc.FontName.trimmed(), "Courier New");
   EXPECT_EQ(doc.FontSize, 20) << "13 px = 9.75 pt, in half points and rounded";
   EXPECT_EQ(doc.Title.trimmed(), "Untitled");
   EXPECT_EQ(doc.Paragraphs, 3);
-  const QByteArray expected = QStringLiteral(u"[State 200]\n; a {b} \\c あ表\n"
-                                             u"ChangeState\tvalue = \"caf").toUtf8() +
+  const QByteArray expected = QStringLiteral(
+                                  u"[State 200]\n; a {b} \\c あ表\n"
+                                  u"ChangeState\tvalue = \"caf")
+                                  .toUtf8() +
                               "\xe9\" 12\nlast";
   EXPECT_EQ(doc.Text, expected)
       << "the text as shown, the byte Shift-JIS does not hold as it was, line ends as paragraphs";
@@ -180,8 +181,8 @@ TEST(RtfExportTest, ReadsBackAsTheColouredText) {
     bool bold, italic;
   } runs[] = {
       {"[State 200]", colors[static_cast<int>(K::Section)], false, false},
-      {QStringLiteral(u"; a {b} \\c あ表").toUtf8(), colors[static_cast<int>(K::Comment)],
-       false, true},
+      {QStringLiteral(u"; a {b} \\c あ表").toUtf8(), colors[static_cast<int>(K::Comment)], false,
+       true},
       {"ChangeState", colors[static_cast<int>(K::KeyWord)], true, false},
       {"\"caf\xe9\"", colors[static_cast<int>(K::String)], false, false},
       {"12", colors[static_cast<int>(K::Number)], false, false},
@@ -202,7 +203,8 @@ TEST(RtfExportTest, ReadsBackAsTheColouredText) {
 
 TEST(RtfExportTest, WithoutColoursTheReaderChooses) {
   const QByteArray text = "a\r\n\r\n";
-  const TRtfReading doc = ReadRtf(MugenTextToRtf(text, TCodePage::Windows1252, TMugenWords{}, {}, QColor(), QColor()));
+  const TRtfReading doc =
+      ReadRtf(MugenTextToRtf(text, TCodePage::Windows1252, TMugenWords{}, {}, QColor(), QColor()));
   EXPECT_EQ(doc.Paragraphs, 2);
   EXPECT_EQ(doc.Text, "a\n\n");
   EXPECT_EQ(doc.Colors.size(), 1) << "only the automatic entry";

@@ -84,7 +84,10 @@ TEST(AirDialogs, CancelAnswersNothing) {
   const QList<std::function<bool()>> asks = {
       [] { return AskInterleave(nullptr, kEnglish).has_value(); },
       [] { return AskNewAction(nullptr, kEnglish, 0, TCodePage::Windows1252).has_value(); },
-      [&shell] { return EditActionText(&shell, nullptr, {"[Begin Action 1]"}, TCodePage::Windows1252).has_value(); },
+      [&shell] {
+        return EditActionText(&shell, nullptr, {"[Begin Action 1]"}, TCodePage::Windows1252)
+            .has_value();
+      },
       [] { return AskFindAction(nullptr, kEnglish).has_value(); },
   };
   for (qsizetype i = 0; i < asks.size(); ++i) {

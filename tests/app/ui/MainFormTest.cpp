@@ -25,6 +25,7 @@
 #include <QUndoView>
 #include <memory>
 
+#include "app/EditHistory.h"
 #include "app/IniFile.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DesignArea.h"
@@ -32,7 +33,6 @@
 #include "app/ui/LangForm.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/YesNoForm.h"
-#include "app/EditHistory.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "support/MainWindowTest.h"

@@ -95,8 +95,7 @@ TEST_F(ExpressionEditorTest, BuildsTheLineFromButtonsTriggersAndSuggestions) {
     Find<QPushButton>(dialog, "TrBut")->click();
     DoubleClick(triggers, "StateType");
     DoubleClick(subTriggers, "= S");  // a name without "*" takes the suggestion after it
-    EXPECT_EQ(EditorText(dialog),
-              u"Var(1) = あ; AnimElem(= 1,***) && Abs ( trigger StateType = S");
+    EXPECT_EQ(EditorText(dialog), u"Var(1) = あ; AnimElem(= 1,***) && Abs ( trigger StateType = S");
     EXPECT_TRUE(LabelsShow(dialog, "60 characters", "1 open parentheses"));
     Find<QPushButton>(dialog, "OKBut")->click();
   });
@@ -114,7 +113,8 @@ TEST_F(ExpressionEditorTest, WithoutTheFileTriggersGoInAsTheyAreAndCancelKeepsTh
     EXPECT_EQ(Find<QListWidget>(dialog, "SubTrigger")->count(), 0);
     Find<QPushButton>(dialog, "CancelBut")->click();
   });
-  EXPECT_FALSE(EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr, programDir.path(), kEnglish));
+  EXPECT_FALSE(EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr,
+                              programDir.path(), kEnglish));
 }
 
 void Press(QWidget* target, int key) {
@@ -166,7 +166,8 @@ TEST_F(ExpressionEditorTest, OnlyAConfirmedChangeIsWritten) {
       c.leave(dialog);
       closed = !dialog->isVisible();
     });
-    const auto result = EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr, programDir.path(), kEnglish);
+    const auto result = EditExpression(nullptr, "Time = 1", TCodePage::Windows1252, nullptr,
+                                       programDir.path(), kEnglish);
     EXPECT_TRUE(closed) << "the dialog ends at once";
     EXPECT_EQ(result.has_value(), c.written);
     if (c.written && result) {
@@ -191,7 +192,8 @@ TEST_F(ExpressionEditorTest, HandsTheHighlighterBack) {
     EXPECT_EQ(lexer.editor(), Find<QsciScintilla>(dialog, "ExpEdit")) << "lent to the dialog";
     Find<QPushButton>(dialog, "OKBut")->click();
   });
-  EXPECT_FALSE(EditExpression(nullptr, "x", TCodePage::Windows1252, &lexer, programDir.path(), kEnglish))
+  EXPECT_FALSE(
+      EditExpression(nullptr, "x", TCodePage::Windows1252, &lexer, programDir.path(), kEnglish))
       << "an unchanged line is nothing to write";
   EXPECT_EQ(lexer.editor(), &scriptEditor);
   EXPECT_EQ(scriptEditor.lexer(), &lexer);

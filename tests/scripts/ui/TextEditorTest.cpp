@@ -90,7 +90,8 @@ TEST(TextEditorCodePage, ShowsTheTextInItsCodePageAndGivesBackEveryByte) {
   } cases[] = {
       {"Japanese comment", TCodePage::ShiftJis, "; " + kKoreWa + "\r\nx = 1\r\n",
        QStringLiteral(u"; これは\r\nx = 1\r\n")},
-      {"Western comment", TCodePage::Windows1252, "; caf\xe9 \x80\n", QStringLiteral(u"; café €\n")},
+      {"Western comment", TCodePage::Windows1252, "; caf\xe9 \x80\n",
+       QStringLiteral(u"; café €\n")},
       {"raw view", TCodePage::Latin1, "; " + kKoreWa, QString::fromLatin1("; " + kKoreWa)},
       // A lead byte without its trail, and a byte Shift-JIS leaves undefined: kept.
       {"lone lead byte", TCodePage::ShiftJis, QByteArray("a\x82\r\n\0b", 6),
