@@ -6,22 +6,13 @@
 //   DetectCodePage5MB   the byte-level detector on the same bytes
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-
+#include "bench/ShiftJisScript.h"
 #include "scripts/CodePage.h"
 
 namespace {
 
 const QByteArray& Script() {
-  static const QByteArray bytes = [] {
-    QFile file(QStringLiteral(MV_CORPUS "/kfm/kfm.cns"));
-    QByteArray one = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (one.isEmpty()) return QByteArray();
-    QByteArray all;
-    while (all.size() < 5 * 1024 * 1024) all += one;
-    return all;
-  }();
-  return bytes;
+  return ShiftJisScript5MB();
 }
 
 void DecodeShiftJis5MB(benchmark::State& state) {

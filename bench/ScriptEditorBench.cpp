@@ -6,23 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 
+#include "bench/ShiftJisScript.h"
 #include "scripts/ui/TextEditor.h"
 
 namespace {
 
 const QByteArray& Script() {
-  static const QByteArray bytes = [] {
-    QFile file(QStringLiteral(MV_CORPUS "/kfm/kfm.cns"));
-    QByteArray one = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (one.isEmpty()) return QByteArray();
-    QByteArray all;
-    while (all.size() < 5 * 1024 * 1024) all += one;
-    return all;
-  }();
-  return bytes;
+  return ShiftJisScript5MB();
 }
 
 void ScriptEditorOpen5MB(benchmark::State& state) {
