@@ -108,14 +108,14 @@ QList<TTokenPlace> StripLayout(const QList<QByteArray>& tokens, const QList<QSiz
   return places;
 }
 
-QStringList CommandItems(const TComandos& commands, const QString& sizeWord) {
+QStringList CommandItems(const TComandos& commands, const QString& sizeWord, TCodePage page) {
   QStringList items;
   if (commands.Commands.size() != commands.Names.size()) return items;
   for (qsizetype i = 0; i < commands.Names.size(); ++i) {
     const QByteArray& motion = commands.Commands[i];
     const auto size =
         std::count_if(motion.begin(), motion.end(), [](char c) { return c != ' ' && c != '\t'; });
-    items.append(QString::fromLatin1(commands.Names[i]) + QStringLiteral(" (") + sizeWord +
+    items.append(DecodeText(commands.Names[i], page) + QStringLiteral(" (") + sizeWord +
                  QStringLiteral(" = ") + QString::number(size) + QLatin1Char(')'));
   }
   return items;

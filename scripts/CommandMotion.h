@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include "scripts/CodePage.h"
+
 class TComandos;
 class TTextBuffer;
 
@@ -49,8 +51,9 @@ QList<TTokenPlace> StripLayout(const QList<QByteArray>& tokens, const QList<QSiz
 // ---------------------------------------------------------------- command items
 
 // One item per command for the command drop-down: "QCF_x (<sizeWord> = 9)", the motion
-// counted without its blanks. Empty unless every command has its name.
-QStringList CommandItems(const TComandos& commands, const QString& sizeWord);
+// counted without its blanks, the name read in `page`. Empty unless every command has its
+// name.
+QStringList CommandItems(const TComandos& commands, const QString& sizeWord, TCodePage page);
 // The command name an item shows: its text before " (".
 QString CommandItemName(const QString& item);
 

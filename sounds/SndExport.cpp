@@ -6,8 +6,10 @@
 #include <QSet>
 #include <utility>
 
+#include "app/Definition.h"
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
+#include "scripts/CodePage.h"
 
 namespace {
 
@@ -111,8 +113,16 @@ TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
     const QByteArray key = LowerAscii(line.left(8));
     if (key.startsWith("wavefile")) {
       snd.Sounds.emplace_back();
-      const QString name = QFile::decodeName(ValueAfterEquals(line));
-      const QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
+      const QByteArray raw = ValueAfterEquals(line);
+      QString name = QFile::decodeName(raw);
+      QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
+      // A text written on the author's system names its files in the author's code page.
+      if ((path.isEmpty() || !QFileInfo(path).isFile()) && !raw.isEmpty()) {
+        if (const QString found = ResolveDefinitionField(folder, raw); !found.isEmpty())
+          path = found;
+        else if (!QByteArrayView(raw).isValidUtf8())
+          name = DecodeText(raw, DetectCodePage(raw));
+      }
       if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QByteArray bytes = ReadSoundFile(path);
         // Whatever the name says, only a WAV file becomes a sound.

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -25,6 +26,7 @@
 #include "app/Workspace.h"
 #include "app/ui/LangBinding.h"
 #include "app/ui/Shell.h"
+#include "app/ui/StorableText.h"
 #include "scripts/CommandMotion.h"
 #include "scripts/TextDocument.h"
 
@@ -112,11 +114,37 @@ QsciScintilla* Memo(TShell* shell, QWidget* parent, const char* name, TTextBuffe
   return sci;
 }
 
+// The command file's texts show and take characters in its code page.
+TCodePage CommandsCodePage(TShell* shell) {
+  return shell->Ws().Commands.CodePage();
+}
+
+QString Shown(TShell* shell, const QByteArray& bytes) {
+  return DecodeText(bytes, CommandsCodePage(shell));
+}
+
+// The boxes refuse what the code page cannot hold (see Storable), so nothing is left out.
+QByteArray Stored(TShell* shell, const QString& text) {
+  return EncodeText(text, CommandsCodePage(shell)).value_or(QByteArray());
+}
+
+// A box that refuses characters the command file's code page cannot hold, and says why.
+void Storable(TShell* shell, QLineEdit* box) {
+  box->setValidator(new TStorableValidator(
+      [shell] { return CommandsCodePage(shell); },
+      [shell, box](const QString& character) {
+        const QString text = RefusedCharacterText(character, CommandsCodePage(shell));
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box);
+      },
+      box));
+}
+
 // Read-only memos are filled by the dialog alone.
-void SetMemo(TTextBuffer* text, const QList<QByteArray>& lines) {
+void SetMemo(TShell* shell, TTextBuffer* text, const QList<QByteArray>& lines) {
   auto* sci = dynamic_cast<QsciScintilla*>(text);
   const bool readOnly = sci && sci->isReadOnly();
   if (readOnly) sci->setReadOnly(false);
+  text->SetCodePage(CommandsCodePage(shell));
   text->SetBytes(lines.join("\r\n"));
   if (readOnly) sci->setReadOnly(true);
 }
@@ -199,6 +227,7 @@ TCmdKeyForm::TCmdKeyForm(TShell* shell, QWidget* parent) : QDialog(parent), Shel
   Picture_->setFixedSize(kStripSize);
   Name_ = new QLineEdit;
   Name_->setObjectName(QStringLiteral("cEName"));
+  Storable(shell, Name_);
   Time_ = new QLineEdit;
   Time_->setObjectName(QStringLiteral("Time"));
 
@@ -255,7 +284,7 @@ void TCmdKeyForm::StartEdit(const QByteArray& name, const QList<QByteArray>& tok
                             const QByteArray& timeLine, int index) {
   Tokens_ = tokens;
   Redraw();
-  Name_->setText(QString::fromLatin1(name));
+  Name_->setText(Shown(Shell_, name));
   Time_->setText(QString::fromLatin1(timeLine));
   Index_ = index;
   OpenedName_ = name;
@@ -281,7 +310,7 @@ void TCmdKeyForm::RemoveLastToken() {
 }
 
 void TCmdKeyForm::AddOrUpdate() {
-  const bool unchanged = Index_ >= 0 && Name_->text().toLatin1() == OpenedName_ &&
+  const bool unchanged = Index_ >= 0 && Stored(Shell_, Name_->text()) == OpenedName_ &&
                          ComposeMotion(Tokens_) == OpenedMotion_ &&
                          Time_->text().toLatin1() == OpenedTime_;
   if (unchanged) {
@@ -289,7 +318,7 @@ void TCmdKeyForm::AddOrUpdate() {
     return;
   }
   QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
-  TComandos::WriteCommand(lines, Name_->text().toLatin1(), ComposeMotion(Tokens_),
+  TComandos::WriteCommand(lines, Stored(Shell_, Name_->text()), ComposeMotion(Tokens_),
                           Time_->text().toLatin1(), Index_);
   WriteCommandText(Shell_, lines);
   accept();
@@ -323,6 +352,7 @@ TCmdEditForm::TCmdEditForm(TShell* shell, TCmdKeyForm* keyForm, QWidget* parent)
   Label_ = edit("StateName");
   Value_ = edit("StateValue");
   ComboTrigger_ = edit("cTrigg");
+  for (QLineEdit* box : {MoveName_, Label_, Value_, ComboTrigger_}) Storable(shell, box);
   ComboTrigger_->setText(QStringLiteral("movecontact"));
   Type_ = new QComboBox;
   Type_->setObjectName(QStringLiteral("StateType"));
@@ -433,8 +463,8 @@ void TCmdEditForm::Open(int row) {
     Combos_->clear();
     if (Commands_.StateLabels.size() == Commands_.StateValues.size()) {
       for (qsizetype i = 0; i < Commands_.StateLabels.size(); ++i) {
-        auto* item = new QTreeWidgetItem(Combos_, {QString::fromLatin1(Commands_.StateLabels[i]),
-                                                   QString::fromLatin1(Commands_.StateValues[i])});
+        auto* item = new QTreeWidgetItem(Combos_, {Shown(Shell_, Commands_.StateLabels[i]),
+                                                   Shown(Shell_, Commands_.StateValues[i])});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
       }
@@ -455,7 +485,7 @@ void TCmdEditForm::ReadCommands() {
   {
     const QSignalBlocker quiet(CommandBox_);
     CommandBox_->clear();
-    CommandBox_->addItems(CommandItems(Commands_, size));
+    CommandBox_->addItems(CommandItems(Commands_, size, CommandsCodePage(Shell_)));
     if (CommandBox_->count() > 0) CommandBox_->setCurrentIndex(0);
   }
   CommandChosen(CommandBox_->currentIndex());
@@ -464,14 +494,14 @@ void TCmdEditForm::ReadCommands() {
 void TCmdEditForm::LoadEntry(int k) {
   const TStateEntry entry = LoadStateEntry(SplitLines(CommandText(Shell_).Bytes()), k);
   Index_ = k;
-  MoveName_->setText(QString::fromLatin1(entry.MoveName));
-  Label_->setText(QString::fromLatin1(entry.Label));
+  MoveName_->setText(Shown(Shell_, entry.MoveName));
+  Label_->setText(Shown(Shell_, entry.Label));
   Type_->setCurrentText(QString::fromLatin1(entry.Type));
-  Value_->setText(QString::fromLatin1(entry.Value));
-  SetMemo(Triggers_, entry.Triggers);
+  Value_->setText(Shown(Shell_, entry.Value));
+  SetMemo(Shell_, Triggers_, entry.Triggers);
   RebuildCombos();
   if (entry.CommandName.isEmpty()) return;
-  const QString wanted = QString::fromLatin1(entry.CommandName);
+  const QString wanted = Shown(Shell_, entry.CommandName);
   for (int i = 0; i < CommandBox_->count(); ++i) {
     if (CommandItemName(CommandBox_->itemText(i)) != wanted) continue;
     CommandBox_->setCurrentIndex(i);
@@ -486,7 +516,7 @@ void TCmdEditForm::Clear() {
   Label_->clear();
   Value_->clear();
   Type_->setCurrentText(QString::fromLatin1(entry.Type));
-  SetMemo(Triggers_, entry.Triggers);
+  SetMemo(Shell_, Triggers_, entry.Triggers);
   RebuildCombos();
 }
 
@@ -516,22 +546,23 @@ void TCmdEditForm::CommandChosen(int item) {
 
 void TCmdEditForm::RebuildPreview() {
   TStateEntry entry;
-  entry.MoveName = MoveName_->text().toLatin1();
-  entry.Label = Label_->text().toLatin1();
+  entry.MoveName = Stored(Shell_, MoveName_->text());
+  entry.Label = Stored(Shell_, Label_->text());
   entry.Type = Type_->currentText().toLatin1();
-  entry.Value = Value_->text().toLatin1();
-  SetMemo(Preview_, EntryHeadLines(entry));
+  entry.Value = Stored(Shell_, Value_->text());
+  SetMemo(Shell_, Preview_, EntryHeadLines(entry));
 }
 
 void TCmdEditForm::RebuildCombos() {
   QList<QByteArray> values;
   for (int i = 0; i < Combos_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = Combos_->topLevelItem(i);
-    if (item->checkState(0) == Qt::Checked) values.append(item->text(1).toLatin1());
+    if (item->checkState(0) == Qt::Checked) values.append(Stored(Shell_, item->text(1)));
   }
-  SetMemo(ComboLines_, values.isEmpty() ? QList<QByteArray>()
-                                        : ComboTriggerLines(SplitLines(Triggers_->Bytes()), values,
-                                                            ComboTrigger_->text().toLatin1()));
+  SetMemo(Shell_, ComboLines_,
+          values.isEmpty() ? QList<QByteArray>()
+                           : ComboTriggerLines(SplitLines(Triggers_->Bytes()), values,
+                                               Stored(Shell_, ComboTrigger_->text())));
 }
 
 void TCmdEditForm::RedrawPicture() {

@@ -98,13 +98,13 @@ TEST(CommandMotion, CommandItemsNeedANamePerMotion) {
   cmd.ScanCommands(
       "[Command]\r\nname = \"QCF_x\"\r\ncommand = ~D, DF, F, x\r\ntime = 15\r\n"
       "[Command]\r\nname = \"a\"\r\ncommand = a\r\n");
-  const QStringList items = CommandItems(cmd, QStringLiteral("Size"));
+  const QStringList items = CommandItems(cmd, QStringLiteral("Size"), TCodePage::Windows1252);
   EXPECT_EQ(items,
             (QStringList{QStringLiteral("QCF_x (Size = 9)"), QStringLiteral("a (Size = 1)")}));
   EXPECT_EQ(CommandItemName(items[0]), QStringLiteral("QCF_x"));
 
   cmd.ScanCommands("[Command]\r\nname = \"a\"\r\ncommand = a\r\n[Command]\r\ncommand = b\r\n");
-  EXPECT_TRUE(CommandItems(cmd, QStringLiteral("Size")).isEmpty());
+  EXPECT_TRUE(CommandItems(cmd, QStringLiteral("Size"), TCodePage::Windows1252).isEmpty());
 }
 
 const TStrings kStates = {

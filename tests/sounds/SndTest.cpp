@@ -355,6 +355,22 @@ TEST(SndBuild, FilesThatAreNoWavesAreRefusedByName) {
   EXPECT_TRUE(result.missingFiles.isEmpty());
 }
 
+// A text written on the author's system names files in Shift-JIS; unpacked here the file is
+// named in UTF-8. A name that finds no file is told as the author wrote it.
+TEST(SndBuild, FileNamesInTheAuthorsCodePageFindTheirFiles) {
+  QTemporaryDir dir;
+  const QByteArray voice = Wave(1, 8000, 8, 5);
+  mvtest::WriteAll(dir.filePath(QStringLiteral(u"声.wav")), voice);
+  const QString text = dir.filePath("voices.txt");
+  // "声.wav" and "無.wav" in Shift-JIS.
+  mvtest::WriteAll(text, "wavefile = \x90\xba.wav\r\ngroup = 1\r\nwavefile = \x96\xb3.wav\r\n");
+  TSND built;
+  const TSoundBuildResult result = BuildSounds(built, text);
+  ASSERT_EQ(built.Count(), 2);
+  EXPECT_EQ(built.Sounds[0].Data, voice);
+  EXPECT_EQ(result.missingFiles, QStringList{QStringLiteral(u"無.wav")});
+}
+
 TEST(SndExport, BuildFollowsTheKeysAtTheStartOfEachLine) {
   QTemporaryDir dir;
   const QByteArray hit = Wave(1, 8000, 8, 3), sound = Wave(1, 8000, 8, 4);

@@ -271,6 +271,32 @@ TEST(CommandStrip, PicturesSitOnTheBackgroundWhereTheLayoutPutsThem) {
 
 // Every command of a real CMD file opens in the command dialog, and saving it unchanged
 // leaves the file as it was, byte for byte (blanks in motions and comments after names too).
+// A command file in Shift-JIS: names and labels show in Japanese and are written back in
+// Shift-JIS; a character Shift-JIS cannot hold is refused by the box.
+TEST_F(CommandDialogsTest, NamesAndLabelsFollowTheCommandFilesCodePage) {
+  const QByteArray hadouken = "\x94\x67\x93\xae\x8c\x9d";  // "波動拳"
+  const QByteArray text = "[Command]\r\nname = \"" + hadouken +
+                          "\"\r\ncommand = a\r\n\r\n[Statedef -1]\r\n\r\n[State -1, " + hadouken +
+                          "]\r\ntype = ChangeState\r\nvalue = 1000\r\n";
+  form->Ws().Commands.Load(text);
+  Cmd()->RefreshStates();
+  OpenStates(0);
+  EXPECT_EQ(Field("StateName"), QStringLiteral(u"波動拳"));
+  States()->reject();
+
+  TComandos cmd;
+  cmd.ScanCommands(text);
+  ASSERT_EQ(cmd.Names.size(), 1);
+  Keys()->StartEdit(cmd.Names[0], SplitMotion(cmd.Commands[0]), cmd.Times[0], 0);
+  auto* name = In<QLineEdit>(Keys(), "cEName");
+  EXPECT_EQ(name->text(), QStringLiteral(u"波動拳"));
+  name->setText(QStringLiteral(u"昇龍拳"));
+  name->insert(QStringLiteral(u"€"));
+  EXPECT_EQ(name->text(), QStringLiteral(u"昇龍拳")) << "refused";
+  Click(Keys(), "AddKeys");
+  EXPECT_TRUE(Text().contains("name = \"\x8f\xb8\x97\xb4\x8c\x9d\"")) << Text().toStdString();
+}
+
 TEST_F(CommandDialogsTest, CorpusCommandsSavedUnchangedLeaveTheFileAsItWas) {
   const QString corpus = mvtest::CorpusDir();
   if (corpus.isEmpty()) GTEST_SKIP() << "corpus folder absent";
