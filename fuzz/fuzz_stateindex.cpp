@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   states.Scan(text);
   const int count = static_cast<int>(states.Items.size());
   for (int k = 1; k <= std::min(count, 32); ++k) {
-    CmdStateCellText(states.Items[k - 1], 1);
+    CmdStateCellText(states.Items[k - 1], 1, TCodePage::ShiftJis);
     states.Locate(k, text);
     if (!IsHeader(lines, states.FoundLine, "[state ")) abort();
   }

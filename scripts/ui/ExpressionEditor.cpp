@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/Helpers.h"
@@ -143,10 +142,6 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
 
   auto* editor = new TMugenEditor;
   editor->setObjectName(QStringLiteral("ExpEdit"));
-  QObject::connect(editor, &TMugenEditor::Refused, editor, [editor, codePage](const QString& c) {
-    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())),
-                       RefusedCharacterText(c, codePage), editor);
-  });
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(10);
   editor->setFont(font);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolTip>
 
 TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
   SetDocumentSettings();
@@ -82,6 +83,12 @@ QByteArray TMugenEditor::FromEditor(QByteArrayView text) const {
 bool TMugenEditor::Accepts(const QString& text) {
   const QString bad = FirstUnencodable(text, CodePage_);
   if (bad.isEmpty()) return true;
+  // Said at the caret, where the user is looking.
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const QPoint at(static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret)),
+                  static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret)) +
+                      static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL)));
+  QToolTip::showText(viewport()->mapToGlobal(at), RefusedCharacterText(bad, CodePage_), this);
   emit Refused(bad);
   return false;
 }

@@ -37,7 +37,7 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   // Selects a range of the shown text (UTF-16 units); the caret goes to `caret`.
   void SelectText(int anchor, int caret);
   // Whether every character of `text` can be written in the code page; if not, the first
-  // that cannot is announced as refused.
+  // that cannot is shown as refused beside the caret and announced.
   bool Accepts(const QString& text);
 
   // Lines count from 1 here, as the pages store them.

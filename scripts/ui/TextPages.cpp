@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/DefinitionDocument.h"
@@ -88,17 +87,9 @@ void TTextPage::Bind(TMugenEditor* editor, std::function<void(TTextBuffer*)> att
   connect(editor, &TMugenEditor::Closing, this, [this] {
     if (Workspace_) Attach_(nullptr);
   });
+  // The editor says it beside the caret; the status bar keeps it a while longer.
   connect(editor, &TMugenEditor::Refused, this, [this, editor](const QString& character) {
-    const QString text = RefusedCharacterText(character, editor->CodePage());
-    Shell_->ShowNote(text, 8000);
-    int line = 0, index = 0;
-    editor->getCursorPosition(&line, &index);
-    const long at = editor->positionFromLineIndex(line, index);
-    const QPoint caret(
-        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
-        static_cast<int>(
-            editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)));
-    QToolTip::showText(editor->viewport()->mapToGlobal(caret + QPoint(0, 16)), text, editor);
+    Shell_->ShowNote(RefusedCharacterText(character, editor->CodePage()), 8000);
   });
 }
 
