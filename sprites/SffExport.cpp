@@ -12,6 +12,7 @@
 
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
+#include "app/TextSearch.h"
 #include "sprites/gfx_pcx.h"
 
 namespace {
@@ -138,12 +139,15 @@ class TBuilder {
         Folder_(QFileInfo(definitionPath).absolutePath()) {}
 
   void Run(const QList<QByteArray>& lines, const TProgress& progress) {
-    // The lines read so far, lower-cased and joined, for the search for earlier names.
-    QByteArray earlier;
+    // Where each image name first appears in the text: a name that appears on an earlier line
+    // (any line, comments too) makes a link. Found for all names in one pass.
+    QList<QByteArray> names;
+    for (const QByteArray& raw : lines)
+      if (const QByteArray line = TrimText(raw); LowerAscii(line).startsWith("pcximage"))
+        names << ValueAfterEquals(line);
+    FirstLines_ = FirstLinesContaining(lines, names);
     for (int n = 0; n < lines.size(); ++n) {
-      Follow(n, TrimText(lines[n]), earlier);
-      earlier += LowerAscii(lines[n]);
-      earlier += '\n';
+      Follow(n, TrimText(lines[n]));
       if (progress) progress(n + 1, static_cast<int>(lines.size()));
     }
     FinishSprite();
@@ -152,7 +156,7 @@ class TBuilder {
   TBuildResult Result;
 
  private:
-  void Follow(int n, const QByteArray& line, const QByteArray& earlier) {
+  void Follow(int n, const QByteArray& line) {
     const QByteArray key = LowerAscii(line);
     if (key.startsWith("palettetype")) {
       Sff_.SetPaletteMode(static_cast<quint8>(IntegerAfterEquals(line)));
@@ -174,7 +178,7 @@ class TBuilder {
     } else if (key.startsWith("yaxis")) {
       Sprite().SetYAxis(IntegerAfterEquals(line));
     } else if (key.startsWith("pcximage")) {
-      SetPicture(n, ValueAfterEquals(line), earlier);
+      SetPicture(n, ValueAfterEquals(line));
     } else if (key.startsWith("prevpalette")) {
       Sprite().SetSamePaletteFlag(IntegerAfterEquals(line) != 0);
       SawPrevPalette_ = true;
@@ -183,13 +187,13 @@ class TBuilder {
 
   TSFFSprite& Sprite() { return Sff_.Sprites[Target_]; }
 
-  void SetPicture(int n, const QByteArray& name, const QByteArray& earlier) {
+  void SetPicture(int n, const QByteArray& name) {
     TSFFSprite& sprite = Sprite();
     sprite.Payload.clear();
     sprite.SetLinkIndex(0);
     // Every line contains the empty name; an empty name simply means no picture.
     if (name.isEmpty()) return;
-    if (NoLink_ || !Contains(earlier, LowerAscii(name))) {
+    if (NoLink_ || FirstLines_.value(LowerAscii(name), n) >= n) {
       Load(name);
       return;
     }
@@ -216,8 +220,8 @@ class TBuilder {
     }
     // Links designate earlier sprites only: a link to itself or to a sprite not yet built
     // could never be shown.
-    const int linked = Sff_.Find(group, image);
-    if (linked >= 0 && linked < Target_) {
+    const int linked = FirstNumbered_.value({group, image}, -1);
+    if (linked >= 0) {
       sprite.SetLinkIndex(linked);
       return;
     }
@@ -231,11 +235,6 @@ class TBuilder {
                                   .arg(image)
                                   .arg(loaded ? QStringLiteral("the file was loaded instead.")
                                               : QStringLiteral("no picture was loaded either."));
-  }
-
-  static bool Contains(const QByteArray& text, const QByteArray& needle) {
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    return std::search(text.begin(), text.end(), searcher) != text.end();
   }
 
   bool Load(const QByteArray& name) {
@@ -269,8 +268,12 @@ class TBuilder {
   // Palette rules applied once a sprite's lines are all read, so that their order inside
   // the section does not matter.
   void FinishSprite() {
-    if (Target_ < 0 || !SawPrevPalette_) return;
+    if (Target_ < 0) return;
     TSFFSprite& sprite = Sprite();
+    // Links find the first finished sprite with their numbers.
+    const QPair<int, int> numbers(sprite.Group(), sprite.Image());
+    if (!FirstNumbered_.contains(numbers)) FirstNumbered_.insert(numbers, Target_);
+    if (!SawPrevPalette_) return;
     if (!HasPaletteTrailer(sprite.Payload)) return;
     if (sprite.Is(0, 1)) Result.currentPalette = sprite.Payload.right(kPaletteSize);
     if (sprite.SamePalette()) sprite.Payload.chop(kPaletteSize);
@@ -283,6 +286,10 @@ class TBuilder {
   int Target_ = -1;
   // Lower-case image name -> the first sprite that loaded that file.
   QHash<QByteArray, int> Loaders_;
+  // Lower-case image name -> the first line that contains it.
+  QHash<QByteArray, int> FirstLines_;
+  // Group and image -> the first finished sprite with these numbers.
+  QHash<QPair<int, int>, int> FirstNumbered_;
   bool SawPrevPalette_ = false;
 };
 
