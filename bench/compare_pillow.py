@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Decodes the same 5,000 synthetic sprites with our decoder and with Pillow's PCX decoder,
-in one run, and prints both times and the ratio. Usage: compare_pillow.py SPRITEBENCH"""
+in one run, and prints both times and the ratio. Given mvtool too, times the whole
+`mvtool sff verify` process on the same archive against Pillow decoding in-process.
+Usage: compare_pillow.py SPRITEBENCH [MVTOOL]"""
 import io
 import json
 import os
@@ -38,6 +40,14 @@ def main():
         runs = json.loads(result.stdout)["benchmarks"]
         ours = next(b["real_time"] for b in runs if b.get("aggregate_name") == "median")
         sprites = payloads(dump)
+        verify = None
+        if len(sys.argv) > 2:
+            def verify_once():
+                start = time.perf_counter()
+                subprocess.run([sys.argv[2], "sff", "verify", dump], check=True,
+                               capture_output=True)
+                return (time.perf_counter() - start) * 1000.0
+            verify = sorted(verify_once() for _ in range(5))[2]
 
     def pillow_once():
         start = time.perf_counter()
@@ -51,6 +61,9 @@ def main():
     print(f"ours   (median of 5): {ours:8.2f} ms")
     print(f"Pillow (median of 5): {pillow:8.2f} ms")
     print(f"ratio: {pillow / ours:.1f}x")
+    if verify is not None:
+        print(f"mvtool sff verify, whole process (median of 5): {verify:8.2f} ms")
+        print(f"ratio to Pillow: {pillow / verify:.1f}x")
 
 
 if __name__ == "__main__":

@@ -260,6 +260,50 @@ void Convert(const QStringList& arguments, QTextStream& out) {
   out << converted.Count() << " sprites written to " << arguments[1] << '\n';
 }
 
+// Every picture decoded (on every core for version 1); each that fails is told with its
+// index, group and number, and the command fails when any does.
+void Verify(const QStringList& arguments, QTextStream& out) {
+  ExpectArguments(arguments, 1);
+  std::vector<QString> reasons;
+  std::vector<std::pair<int, int>> numbers;
+  if (IsVersion2File(arguments[0])) {
+    const TSFFv2 sff = LoadV2(arguments[0]);
+    reasons.resize(sff.Count());
+    for (int i = 0; i < sff.Count(); ++i) {
+      numbers.emplace_back(sff.Sprites[i].Group, sff.Sprites[i].Image);
+      try {
+        sff.Picture(i);
+      } catch (const std::exception& e) {
+        reasons[i] = QString::fromUtf8(e.what());
+      }
+    }
+  } else {
+    const TSFF sff = Load(arguments[0]);
+    reasons.resize(sff.Count());
+    for (const TSFFSprite& s : sff.Sprites) numbers.emplace_back(s.Group(), s.Image());
+    std::mutex lock;
+    DecodeAllPictures(
+        sff, [](int, const TPCX&) {},
+        [&](int i, const QString& error) {
+          const std::lock_guard<std::mutex> guard(lock);
+          reasons[i] = error;
+        });
+  }
+  int failed = 0;
+  for (size_t i = 0; i < reasons.size(); ++i) {
+    if (reasons[i].isEmpty()) continue;
+    ++failed;
+    out << "sprite " << i << " (" << numbers[i].first << ',' << numbers[i].second
+        << "): " << reasons[i] << '\n';
+  }
+  if (failed > 0)
+    throw std::runtime_error(QStringLiteral("%1 of %2 sprites do not decode")
+                                 .arg(failed)
+                                 .arg(reasons.size())
+                                 .toStdString());
+  out << reasons.size() << " sprites, every picture decodes\n";
+}
+
 }  // namespace
 
 const TCommand kSffCommands[] = {
@@ -275,5 +319,8 @@ const TCommand kSffCommands[] = {
      Convert},
     {"optimize", "sff optimize IN OUT", "drop palettes the shared palette makes redundant",
      Optimize},
+    {"verify", "sff verify FILE",
+     "decode every picture; each that fails is listed (index, group, number), exit 1 if any",
+     Verify},
 };
 const int kSffCommandCount = static_cast<int>(std::size(kSffCommands));

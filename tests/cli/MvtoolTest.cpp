@@ -137,6 +137,19 @@ TEST(Mvtool, PicturesLargerThanTheirDataAreRefusedByName) {
   EXPECT_TRUE(extract.err.contains("Sprite 1 (5,0)")) << extract.err.toStdString();
   EXPECT_TRUE(extract.err.contains("8000 x 8000")) << extract.err.toStdString();
   EXPECT_EQ(extract.err.count('\n'), 1);
+  // The check before release lists every sprite that fails, not only the first.
+  const TRun verify = Mvtool({"sff", "verify", archive});
+  EXPECT_EQ(verify.code, 1);
+  for (const char* sprite : {"sprite 1 (5,0): ", "sprite 2 (5,1): ", "sprite 3 (5,2): "})
+    EXPECT_TRUE(verify.out.contains(sprite)) << sprite << verify.out.toStdString();
+  EXPECT_FALSE(verify.out.contains("sprite 0 ")) << verify.out.toStdString();
+  EXPECT_TRUE(verify.err.contains("3 of 4 sprites do not decode")) << verify.err.toStdString();
+  TSFF good = sff;
+  good.Sprites.resize(1);
+  good.SaveToFile(dir.filePath("good.sff"));
+  const TRun fine = Mvtool({"sff", "verify", dir.filePath("good.sff")});
+  EXPECT_EQ(fine.code, 0) << fine.err.toStdString();
+  EXPECT_EQ(fine.out, "1 sprites, every picture decodes\n");
   const QString exported = dir.filePath("export/bomb.mvd");
   QDir().mkpath(dir.filePath("export"));
   EXPECT_EQ(Mvtool({"sff", "export", archive, exported}).code, 0);
