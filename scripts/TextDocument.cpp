@@ -102,14 +102,12 @@ void TTextDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
   Editor_ = editor;
-  Buffer().SetCodePage(CodePage_);
-  Buffer().SetBytes(text);
+  Buffer().SetBytesIn(text, CodePage_);
 }
 
 void TTextDocument::Load(const QByteArray& bytes) {
   CodePage_ = DetectCodePage(bytes);
-  Buffer().SetCodePage(CodePage_);
-  Buffer().SetBytes(bytes);
+  Buffer().SetBytesIn(bytes, CodePage_);
   Announce(TChangeKind::Reset);
 }
 
@@ -153,8 +151,7 @@ void TScriptDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
   Editor_ = editor;
-  Buffer().SetCodePage(CodePage());
-  Buffer().SetBytes(text);
+  Buffer().SetBytesIn(text, CodePage());
 }
 
 TCodePage TScriptDocument::CodePage() const {

@@ -29,6 +29,11 @@ class TTextBuffer {
   // The code page the bytes are shown in. Bytes in memory need none; an editor shows the
   // same bytes anew in it (its undo history starts again, no byte changes).
   virtual void SetCodePage(TCodePage page) { (void)page; }
+  // A load of bytes to be shown in `page`: the text held so far is not shown anew first.
+  virtual void SetBytesIn(const QByteArray& bytes, TCodePage page) {
+    (void)page;
+    SetBytes(bytes);
+  }
 };
 
 // The byte offset where line `index` (from 0) starts, or the text's size past the end.

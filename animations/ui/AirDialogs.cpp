@@ -94,8 +94,7 @@ std::optional<QList<QByteArray>> EditActionText(TShell* shell, QWidget* parent,
   editor.Widget->setObjectName(QStringLiteral("ActionText"));
   // The lines may carry line breaks of their own (the last entry of an action's lines is a
   // lone CR LF), so they are split again before they are shown.
-  editor.Text->SetCodePage(page);
-  editor.Text->SetBytes(SplitLines(lines.join("\r\n")).join("\r\n"));
+  editor.Text->SetBytesIn(SplitLines(lines.join("\r\n")).join("\r\n"), page);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(editor.Widget);
   layout->addWidget(OkCancelButtons(&dialog));

@@ -144,8 +144,7 @@ void SetMemo(TShell* shell, TTextBuffer* text, const QList<QByteArray>& lines) {
   auto* sci = dynamic_cast<QsciScintilla*>(text);
   const bool readOnly = sci && sci->isReadOnly();
   if (readOnly) sci->setReadOnly(false);
-  text->SetCodePage(CommandsCodePage(shell));
-  text->SetBytes(lines.join("\r\n"));
+  text->SetBytesIn(lines.join("\r\n"), CommandsCodePage(shell));
   if (readOnly) sci->setReadOnly(true);
 }
 

@@ -154,8 +154,7 @@ std::optional<QByteArray> EditExpression(QWidget* parent, const QByteArray& line
   // The lexer serves one editor at a time: remember whose it was, to hand it back.
   const QPointer<QsciScintilla> lexerOwner = lexer ? lexer->editor() : nullptr;
   if (lexer) editor->setLexer(lexer);
-  editor->SetCodePage(codePage);
-  editor->SetBytes(line);
+  editor->SetBytesIn(line, codePage);
   Send(editor, QsciScintillaBase::SCI_GOTOPOS,
        Send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, 0));
 

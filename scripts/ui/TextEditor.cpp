@@ -140,6 +140,11 @@ void TMugenEditor::SetCodePage(TCodePage page) {
   setCursorPosition(line - 1, 0);
 }
 
+void TMugenEditor::SetBytesIn(const QByteArray& bytes, TCodePage page) {
+  CodePage_ = page;
+  SetBytes(bytes);
+}
+
 QByteArray TMugenEditor::Bytes() const {
   return FromEditor(View());
 }

@@ -28,6 +28,7 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   void InsertLine(int index, const QByteArray& line) override;
   void DeleteLine(int index) override;
   void SetCodePage(TCodePage page) override;
+  void SetBytesIn(const QByteArray& bytes, TCodePage page) override;
   TCodePage CodePage() const { return CodePage_; }
 
   // The text as shown, and positions in it (UTF-16 units) to and from the editor's own.

@@ -469,8 +469,7 @@ void TScriptPage::LoadTab(int index) {
     // the text was changed elsewhere since; then it is loaded afresh.
     const TTxtFiles& page = scripts.Pages[index];
     if (Editor_->CodePage() != page.CodePage || Editor_->Bytes() != page.Text) {
-      Editor_->SetCodePage(page.CodePage);
-      Editor_->SetBytes(page.Text);
+      Editor_->SetBytesIn(page.Text, page.CodePage);
     }
     if (scripts.Pages[index].CaretLine > 0)
       Editor_->ShowLineNearTop(scripts.Pages[index].CaretLine);
