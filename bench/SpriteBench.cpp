@@ -1,6 +1,9 @@
 // Speed of the sprite code on real and synthetic archives.
 //   LoadDecodeKfm        load kfm.sff from memory and decode every picture
 //   LoadSynthetic5000    load a 5,000-sprite archive (~16 MB) from memory
+//   ReadSynthetic5000File / LoadSynthetic5000File
+//                        a plain read of that archive's file into memory, and loading it from
+//                        the file: loading should cost little more than the read
 //   DecodeSynthetic5000  decode every picture of it
 //   EncodePcx256         write a 256 x 256 8-bit picture as PCX
 //   Quantize256          build a palette for a 256 x 256 true-colour picture
@@ -8,9 +11,12 @@
 // exactly the same pictures (bench/compare_pillow.py).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <cstdlib>
 
 #include "palettes/Quantizer.h"
 #include "sprites/Sff.h"
@@ -121,6 +127,41 @@ void DecodeSynthetic5000OneCore(benchmark::State& state) {
   for (auto _ : state) DecodeAll(sff, state);
 }
 BENCHMARK(DecodeSynthetic5000OneCore)->Unit(benchmark::kMillisecond);
+
+// The synthetic archive as a file in the temporary folder, written once.
+QString SyntheticFile() {
+  static const QString path = [] {
+    const QString name = QDir::temp().filePath(
+        QStringLiteral("mv-bench-synthetic-%1.sff").arg(QCoreApplication::applicationPid()));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Synthetic()) != Synthetic().size())
+      return QString();
+    std::atexit([] { QFile::remove(SyntheticFile()); });
+    return name;
+  }();
+  return path;
+}
+
+// The floor: the file's bytes read into memory that is already there, as cat reads them.
+void ReadSynthetic5000File(benchmark::State& state) {
+  QByteArray buffer(Synthetic().size(), '\0');
+  for (auto _ : state) {
+    QFile file(SyntheticFile());
+    if (!file.open(QIODevice::ReadOnly) || file.read(buffer.data(), buffer.size()) != buffer.size())
+      state.SkipWithError("cannot read the temporary file");
+    benchmark::DoNotOptimize(buffer.constData());
+  }
+}
+BENCHMARK(ReadSynthetic5000File)->Unit(benchmark::kMillisecond);
+
+void LoadSynthetic5000File(benchmark::State& state) {
+  for (auto _ : state) {
+    TSFF sff;
+    sff.LoadFromFile(SyntheticFile());
+    benchmark::DoNotOptimize(sff.Sprites.data());
+  }
+}
+BENCHMARK(LoadSynthetic5000File)->Unit(benchmark::kMillisecond);
 
 void EncodePcx256(benchmark::State& state) {
   const QImage image = SpritePicture(256, 256, 7);

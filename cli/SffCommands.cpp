@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/FileRead.h"
 #include "app/FileWrite.h"
 #include "cli/Cli.h"
 #include "palettes/act2.h"
@@ -33,11 +34,10 @@ TSFF Load(const QString& path) {
 }
 
 QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(
-        QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-  return file.readAll();
+  QString error;
+  QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+  return bytes;
 }
 
 // Version 2 archives are recognised by their header; everything else goes the version 1 way.

@@ -1,9 +1,9 @@
 #include "sounds/Snd.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 
+#include "app/FileRead.h"
 #include "app/FileWrite.h"
 
 namespace {
@@ -43,11 +43,10 @@ QString Describe(quint32 index, quint32 count, const TSNDSound& sound) {
 // ---------------------------------------------------------------- reading and writing
 
 bool TSND::LoadFromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ESNDError(
-        QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  return LoadFromBytes(file.readAll());
+  QString error;
+  const QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) throw ESNDError(error.toStdString());
+  return LoadFromBytes(bytes);
 }
 
 bool TSND::LoadFromBytes(const QByteArray& bytes) {
@@ -91,7 +90,7 @@ bool TSND::LoadFromBytes(const QByteArray& bytes) {
                              .arg(end)
                              .arg(size))
                             .toStdString());
-      sound.Data = bytes.mid(pos, end - pos);
+      sound.Data = SharedSlice(bytes, pos, end - pos);
       pos = end;
     }
     Sounds.push_back(std::move(sound));

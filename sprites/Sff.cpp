@@ -1,11 +1,11 @@
 #include "sprites/Sff.h"
 
-#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "app/FileRead.h"
 #include "app/FileWrite.h"
 #include "sprites/gfx_pcx.h"
 
@@ -59,11 +59,10 @@ bool IsSffV2(const QByteArray& bytes) {
 // ---------------------------------------------------------------- reading and writing
 
 bool TSFF::LoadFromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ESFFError(
-        QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  return LoadFromBytes(file.readAll());
+  QString error;
+  const QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) throw ESFFError(error.toStdString());
+  return LoadFromBytes(bytes);
 }
 
 bool TSFF::LoadFromBytes(const QByteArray& bytes) {
@@ -114,7 +113,7 @@ bool TSFF::LoadFromBytes(const QByteArray& bytes) {
                             .arg(next)
                             .arg(size)
                             .toStdString());
-      sprite.Payload = bytes.mid(pos, next - pos);
+      sprite.Payload = SharedSlice(bytes, pos, next - pos);
       pos = next;
     }
     Sprites.push_back(std::move(sprite));

@@ -1,12 +1,12 @@
 #include "sprites/SffV2.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QHash>
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
+#include "app/FileRead.h"
 #include "palettes/Quantizer.h"
 #include "sprites/gfx_pcx.h"
 
@@ -162,11 +162,10 @@ QImage IndexedImage(int width, int height, const QByteArray& palette) {
 // ---------------------------------------------------------------- reading
 
 bool TSFFv2::LoadFromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ESFFError(
-        QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()).toStdString());
-  return LoadFromBytes(file.readAll());
+  QString error;
+  const QByteArray bytes = ReadWholeFile(path, &error);
+  if (!error.isEmpty()) throw ESFFError(error.toStdString());
+  return LoadFromBytes(bytes);
 }
 
 bool TSFFv2::LoadFromBytes(const QByteArray& bytes) {
