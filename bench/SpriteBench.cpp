@@ -8,7 +8,7 @@
 //   EncodePcx256         write a 256 x 256 8-bit picture as PCX
 //   Quantize256          build a palette for a 256 x 256 true-colour picture
 // MV_BENCH_DUMP=<file.sff> writes the synthetic archive, so other decoders can be timed on
-// exactly the same pictures (bench/compare_pillow.py).
+// exactly the same pictures (bench/ratios.py).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <cstdlib>
 
+#include "bench/SyntheticSprites.h"
 #include "palettes/Quantizer.h"
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
@@ -29,43 +30,9 @@ QByteArray Corpus(const char* relative) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A sprite-like 8-bit picture: a figure on transparent surroundings, shaded in runs of a
-// few pixels whose colours drift the way hand-drawn shading does.
-QImage SpritePicture(int w, int h, quint32 seed) {
-  QRandomGenerator random(seed);
-  QImage image(w, h, QImage::Format_Indexed8);
-  QVector<QRgb> table(256);
-  for (int i = 0; i < 256; ++i) table[i] = qRgb(i, (i * 3) & 0xFF, 255 - i);
-  image.setColorTable(table);
-  image.fill(0);
-  for (int y = h / 10; y < h - h / 12; ++y) {
-    uchar* row = image.scanLine(y);
-    const int left = w / 5 + random.bounded(w / 10 + 1),
-              right = w - w / 5 - random.bounded(w / 10 + 1);
-    int colour = 32 + random.bounded(160);
-    for (int x = left; x < right;) {
-      const int run = 1 + random.bounded(6);
-      colour = qBound(16, colour + random.bounded(9) - 4, 250);
-      for (int k = 0; k < run && x < right; ++k) row[x++] = static_cast<uchar>(colour);
-    }
-  }
-  return image;
-}
-
 const QByteArray& Synthetic() {
-  static const QByteArray bytes = [] {
-    TSFF sff;
-    sff.SetPaletteMode(0);
-    for (int i = 0; i < 5000; ++i) {
-      TSFFSprite s;
-      s.SetGroup(i / 10);
-      s.SetImage(i % 10);
-      s.SetXAxis(40);
-      s.SetYAxis(90);
-      s.Payload = EncodePCX(SpritePicture(88 + i % 24, 100 + i % 32, i));
-      sff.Sprites.push_back(std::move(s));
-    }
-    QByteArray out = sff.SaveToBytes();
+  static const QByteArray& bytes = []() -> const QByteArray& {
+    const QByteArray& out = SyntheticSprites5000();
     const QString dump = qEnvironmentVariable("MV_BENCH_DUMP");
     if (!dump.isEmpty()) {
       QFile file(dump);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them (sprites, animation scripts), then
-# times our PCX decoder against Pillow's on the same sprites.
+# Builds the programs and the benchmarks in release mode, runs every benchmark, then prints
+# the ratios against their floors and against Pillow in one run (bench/ratios.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash devtools/install-deps.sh build bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF -DMV_BENCH=ON >/dev/null
-cmake --build build-bench --target SpriteBench AirBench
-build-bench/bin/SpriteBench "$@"
-build-bench/bin/AirBench "$@"
-/usr/bin/python3 bench/compare_pillow.py build-bench/bin/SpriteBench
+cmake --build build-bench
+for bench in build-bench/bin/*Bench; do
+  "$bench" "$@"
+done
+/usr/bin/python3 bench/ratios.py build-bench/bin
