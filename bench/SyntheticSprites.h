@@ -1,6 +1,6 @@
 #pragma once
-// A synthetic 5,000-sprite archive for the benchmarks (~16 MB): 500 groups of 10 sprite-like
-// 8-bit pictures of 88-111 x 100-131 pixels, each with its own palette.
+// A synthetic 5,000-sprite archive for the benchmarks (about 18 MB): 500 groups of 10
+// sprite-like 8-bit pictures of 88-111 x 100-131 pixels, each with its own palette.
 #include <QByteArray>
 #include <QImage>
 #include <QRandomGenerator>
