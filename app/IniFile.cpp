@@ -101,6 +101,16 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   return keys;
 }
 
+QList<QPair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
+  QList<QPair<QString, QString>> values;
+  const Found f = Find(section, {});
+  QByteArray k, v;
+  for (int i = f.sectionLine + 1; f.sectionLine >= 0 && i < f.sectionEnd; ++i)
+    if (KeyOf(Lines_[i], &k, &v))
+      values.append({DecodeSettingsText(k), DecodeSettingsText(Unquoted(v))});
+  return values;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
   const Found f = Find(section, key);
   if (f.keyLine < 0) return def;

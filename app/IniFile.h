@@ -7,6 +7,7 @@
 // failing disk leaves the previous file intact and the error surfaces at the write.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,8 @@ class TIniFile {
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
   QStringList ReadSection(const QString& section) const;  // key names in file order
+  // The section's keys and values in file order, each value as ReadString reads it.
+  QList<QPair<QString, QString>> ReadSectionValues(const QString& section) const;
 
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
   // Decimal, or hexadecimal after "$" or "0x"; the default when absent or not a number.

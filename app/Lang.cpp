@@ -107,8 +107,16 @@ QString SuffixOf(const QString& key) {
 }
 }  // namespace
 
+TzLang::TzLang(const QString& fileName) : Ini_(fileName) {
+  // Keys match without regard to case, and the first of two alike counts, as for ReadString.
+  for (const auto& [key, text] : Ini_.ReadSectionValues(kStrings)) {
+    const QString folded = key.toCaseFolded();
+    if (!Strings_.contains(folded)) Strings_.insert(folded, text);
+  }
+}
+
 QString TzLang::Text(const QString& key) const {
-  return Ini_.ReadString(kStrings, key, {});
+  return Strings_.value(key.toCaseFolded());
 }
 
 QString TzLang::Info(const QString& key) const {

@@ -9,7 +9,7 @@
 
 class TzLang {
  public:
-  explicit TzLang(const QString& fileName) : Ini_(fileName) {}
+  explicit TzLang(const QString& fileName);
   QString Text(const QString& key) const;
   QString Info(const QString& key) const;
   QString Value(const QString& section, const QString& key, const QString& def) const;
@@ -17,6 +17,8 @@ class TzLang {
 
  private:
   TIniFile Ini_;
+  // The texts by case-folded key, read once: a window asks for hundreds of them.
+  QHash<QString, QString> Strings_;
 };
 
 // The message texts of the main program, refilled whenever a language is applied. The

@@ -79,9 +79,15 @@ TEST(Lang, TextsInfoSuffixesAndFallback) {
       dir.filePath("Languages/Test.mvl"),
       "[Info]\r\nLang=Test\r\n[Strings]\r\nzSprites=Sprites\r\nzConstants=Constants\r\n"
       "zExitMsg=Leave now?\r\nzSound=Sound\r\nzFrequency=Rate\r\nzDuration=Length\r\n"
-      "zUntitled=Untitled\r\n");
+      "zUntitled=Untitled\r\nZCASE=Upper\r\nzTwice=first\r\nztwice=second\r\n"
+      "zQuoted=\"  spaced  \"\r\n[Strings]\r\nzLater=not read\r\n");
   const TzLang lang(dir.filePath("Languages/Test.mvl"));
   EXPECT_EQ(lang.Info("Lang"), "Test");
+  // Keys in any case; the first of two alike; quotes taken off; only the first section.
+  EXPECT_EQ(lang.Text("zCase"), "Upper");
+  EXPECT_EQ(lang.Text("ZTWICE"), "first");
+  EXPECT_EQ(lang.Text("zQuoted"), "  spaced  ");
+  EXPECT_EQ(lang.Text("zLater"), "");
   EXPECT_EQ(lang.Info("Author"), "");
   EXPECT_EQ(lang.Text("zMissing"), "") << "a missing key is an empty text";
   TMessages msg;
