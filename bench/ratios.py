@@ -6,7 +6,8 @@
   - the whole `mvtool sff info` process less the tool's own start-up (`mvtool --help`) against
     `cat` of the file (target <= 3x)
   - the whole `mvtool sff verify` process against Pillow decoding in-process (target >= 5x)
-  - the peak memory of mv32 with the synthetic archive open, against the archive's size
+  - the peak memory of mv32 with the synthetic archive open, and how much its own memory
+    grows against the archive's size (the bytes held once)
 Usage: ratios.py BINDIR   (a release build's bin folder: SpriteBench, SoundBench, mvtool, mv32)"""
 import io
 import json
@@ -70,19 +71,21 @@ def pillow_ms(sprites, runs=5):
     return sorted(once() for _ in range(runs))[runs // 2]
 
 
-def peak_memory_kb(mv32, definition):
-    """mv32's peak resident memory once the character is open and the window idle."""
+def memory_kb(mv32, definition):
+    """mv32's peak resident memory and its anonymous (own, not mapped from files) memory, in
+    kB, once the character is open and the window idle."""
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     process = subprocess.Popen([mv32, "-anw", definition], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         last, steady = None, 0
-        for _ in range(100):  # up to 20 s: until the peak has not moved for a second
+        for _ in range(100):  # up to 20 s: until neither has moved for a second
             time.sleep(0.2)
             with open(f"/proc/{process.pid}/status") as status:
-                peak = next(int(l.split()[1]) for l in status if l.startswith("VmHWM:"))
-            steady = steady + 1 if peak == last else 0
-            last = peak
+                fields = dict(l.split(":", 1) for l in status if ":" in l)
+            now = tuple(int(fields[k].split()[0]) for k in ("VmHWM", "RssAnon"))
+            steady = steady + 1 if now == last else 0
+            last = now
             if steady >= 5:
                 break
         return last
@@ -118,13 +121,14 @@ def main():
         info = process_ms([tool("mvtool"), "sff", "info", archive])
         verify = process_ms([tool("mvtool"), "sff", "verify", archive])
         size_mb = os.path.getsize(archive) / 1048576.0
-        peak = peak_sample = None
+        memory = None
         if os.path.exists(tool("mv32")):
             character = os.path.join(tmp, "character")
             shutil.copytree(SAMPLE, character)
-            peak_sample = peak_memory_kb(tool("mv32"), os.path.join(character, "sample.def"))
+            definition = os.path.join(character, "sample.def")
+            sample = memory_kb(tool("mv32"), definition)
             shutil.copy(archive, os.path.join(character, "sample.sff"))
-            peak = peak_memory_kb(tool("mv32"), os.path.join(character, "sample.def"))
+            memory = sample, memory_kb(tool("mv32"), definition)
 
     print(f"synthetic archive: {len(pictures)} sprites, {size_mb:.1f} MB; medians of 5 to 11 runs")
     decode = sprites["DecodeSynthetic5000"]
@@ -143,11 +147,13 @@ def main():
          (info - start_up) / cat, "<= 3x")
     line("mvtool sff verify, whole process, against Pillow", verify, "ms", pillow / verify,
          ">= 5x")
-    if peak is not None:
-        line("mv32 peak memory, sample character", peak_sample / 1024.0, "MB")
-        line("mv32 peak memory, with the synthetic archive", peak / 1024.0, "MB")
-        line("  growth, against the archive's size", (peak - peak_sample) / 1024.0, "MB",
-             (peak - peak_sample) / 1024.0 / size_mb, "about 1x")
+    if memory is not None:
+        (sample_peak, sample_own), (peak, own) = memory
+        line("mv32 peak memory, sample character", sample_peak / 1024.0, "MB")
+        line("mv32 peak memory, its archive the synthetic one", peak / 1024.0, "MB")
+        growth = (own - sample_own) / 1024.0
+        line("  its own memory grew by, against the archive's size", growth, "MB",
+             growth / size_mb, "about 1x: the bytes once")
 
 
 if __name__ == "__main__":
