@@ -97,4 +97,31 @@ TEST(ReadWholeFile, ArchivePayloadsShareTheFilesBytes) {
   EXPECT_EQ(read.Sounds[1].Data, QByteArray(700, 'b'));
 }
 
+// A file large enough to be read into large pages, cut inside its last sprite: loading stops
+// with the error naming that sprite, the ones before it read whole.
+TEST(ReadWholeFile, ALargeDamagedArchiveNamesTheSpriteAndKeepsTheOnesBefore) {
+  TSFF sff;
+  sff.Reset();
+  sff.Sprites.resize(6);
+  for (int i = 0; i < 6; ++i)
+    sff.Sprites[i].Payload = QByteArray(1 << 20, static_cast<char>('a' + i));
+  const QByteArray archive = sff.SaveToBytes();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cut.sff");
+  mvtest::WriteAll(path, archive.left(archive.size() - 100));
+  TSFF loaded;
+  try {
+    loaded.LoadFromFile(path);
+    FAIL() << "a cut archive was read as whole";
+  } catch (const ESFFError& e) {
+    EXPECT_NE(std::string(e.what()).find("Sprite 5 (0,0)"), std::string::npos) << e.what();
+  }
+  ASSERT_EQ(loaded.Count(), 5);
+  EXPECT_EQ(loaded.Sprites[4].Payload, QByteArray(1 << 20, 'e'));
+
+  mvtest::WriteAll(path, archive);
+  ASSERT_TRUE(loaded.LoadFromFile(path));
+  EXPECT_EQ(loaded.SaveToBytes(), archive);
+}
+
 }  // namespace
