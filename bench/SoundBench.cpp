@@ -4,11 +4,7 @@
 //   LoadSynthetic2000File  loading the same archive from its file; should cost little more
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <cstdlib>
-
+#include "bench/FileFloor.h"
 #include "sounds/Snd.h"
 
 namespace {
@@ -29,35 +25,20 @@ const QByteArray& Synthetic() {
   return bytes;
 }
 
-QString SyntheticFile() {
-  static const QString path = [] {
-    const QString name = QDir::temp().filePath(
-        QStringLiteral("mv-bench-synthetic-%1.snd").arg(QCoreApplication::applicationPid()));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Synthetic()) != Synthetic().size())
-      return QString();
-    std::atexit([] { QFile::remove(SyntheticFile()); });
-    return name;
-  }();
-  return path;
+const TBenchFile& SyntheticFile() {
+  static const TBenchFile file(Synthetic(), QStringLiteral("synthetic.snd"));
+  return file;
 }
 
 void ReadSynthetic2000File(benchmark::State& state) {
-  QByteArray buffer(Synthetic().size(), '\0');
-  for (auto _ : state) {
-    QFile file(SyntheticFile());
-    if (!file.open(QIODevice::ReadOnly) || file.read(buffer.data(), buffer.size()) != buffer.size())
-      state.SkipWithError("cannot read the temporary file");
-    benchmark::DoNotOptimize(buffer.constData());
-  }
-  state.counters["MB"] = buffer.size() / 1048576.0;
+  SyntheticFile().TimeRead(state);
 }
 BENCHMARK(ReadSynthetic2000File)->Unit(benchmark::kMillisecond);
 
 void LoadSynthetic2000File(benchmark::State& state) {
   for (auto _ : state) {
     TSND snd;
-    snd.LoadFromFile(SyntheticFile());
+    snd.LoadFromFile(SyntheticFile().Path());
     benchmark::DoNotOptimize(snd.Sounds.data());
   }
 }

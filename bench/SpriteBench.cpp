@@ -11,13 +11,11 @@
 // exactly the same pictures (bench/ratios.py).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <cstdlib>
 
+#include "bench/FileFloor.h"
 #include "bench/SyntheticSprites.h"
 #include "palettes/Quantizer.h"
 #include "sprites/Sff.h"
@@ -95,36 +93,20 @@ void DecodeSynthetic5000OneCore(benchmark::State& state) {
 }
 BENCHMARK(DecodeSynthetic5000OneCore)->Unit(benchmark::kMillisecond);
 
-// The synthetic archive as a file in the temporary folder, written once.
-QString SyntheticFile() {
-  static const QString path = [] {
-    const QString name = QDir::temp().filePath(
-        QStringLiteral("mv-bench-synthetic-%1.sff").arg(QCoreApplication::applicationPid()));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Synthetic()) != Synthetic().size())
-      return QString();
-    std::atexit([] { QFile::remove(SyntheticFile()); });
-    return name;
-  }();
-  return path;
+const TBenchFile& SyntheticFile() {
+  static const TBenchFile file(Synthetic(), QStringLiteral("synthetic.sff"));
+  return file;
 }
 
-// The floor: the file's bytes read into memory that is already there, as cat reads them.
 void ReadSynthetic5000File(benchmark::State& state) {
-  QByteArray buffer(Synthetic().size(), '\0');
-  for (auto _ : state) {
-    QFile file(SyntheticFile());
-    if (!file.open(QIODevice::ReadOnly) || file.read(buffer.data(), buffer.size()) != buffer.size())
-      state.SkipWithError("cannot read the temporary file");
-    benchmark::DoNotOptimize(buffer.constData());
-  }
+  SyntheticFile().TimeRead(state);
 }
 BENCHMARK(ReadSynthetic5000File)->Unit(benchmark::kMillisecond);
 
 void LoadSynthetic5000File(benchmark::State& state) {
   for (auto _ : state) {
     TSFF sff;
-    sff.LoadFromFile(SyntheticFile());
+    sff.LoadFromFile(SyntheticFile().Path());
     benchmark::DoNotOptimize(sff.Sprites.data());
   }
 }
