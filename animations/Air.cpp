@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/FileRead.h"
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 
@@ -269,13 +270,13 @@ struct TAIR::TLines {
     for (qsizetype i = 0; i < size; ++i) {
       const char c = bytes[i];
       if (c != '\r' && c != '\n') continue;
-      text.Lines.append(bytes.mid(start, i - start));
+      text.Lines.append(SharedSlice(bytes, start, i - start));
       text.Starts.append(start);
       if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
       start = i + 1;
     }
     if (start < size) {
-      text.Lines.append(bytes.mid(start));
+      text.Lines.append(SharedSlice(bytes, start, size - start));
       text.Starts.append(start);
     }
     text.Lines.append(QByteArray());
@@ -294,7 +295,7 @@ struct TAIR::TLines {
 
   // Lines from..to-1 with their line ends.
   QByteArray Piece(qsizetype from, qsizetype to) const {
-    return Bytes->mid(Starts[from], Starts[to] - Starts[from]);
+    return SharedSlice(*Bytes, Starts[from], Starts[to] - Starts[from]);
   }
 };
 
