@@ -6,6 +6,12 @@ void TDocument::SetFileName(const QString& path) {
   Announce(TChangeKind::FileName);
 }
 
+void TDocument::SetModified(bool modified) {
+  if (modified == Modified_) return;
+  Modified_ = modified;
+  emit ModifiedChanged(modified);
+}
+
 void TDocument::Announce(TChangeKind kind, int index) {
   Announce(TDocChange{kind, index});
 }

@@ -42,6 +42,13 @@ class TDocument : public QObject {
   // Tells that the document was written to its file: what it holds now is what is saved.
   void AnnounceSaved() { emit Saved(); }
 
+  // Whether the document holds changes its file does not (an untitled one: changes since it
+  // was made). Undoing back to the saved state clears it. Documents with an edit history are
+  // told by it; text and palette documents answer from what they hold.
+  virtual bool Modified() const { return Modified_; }
+  // Set by the edit history as its stack leaves or comes back to the saved state.
+  void SetModified(bool modified);
+
   // Announces a change now, or at the end of the open batch.
   void Announce(TChangeKind kind, int index = -1);
   void Announce(const TDocChange& change);
@@ -64,9 +71,11 @@ class TDocument : public QObject {
  signals:
   void Changed(const TDocChange& change);
   void Saved();
+  void ModifiedChanged(bool modified);
 
  private:
   QString FileName_;
+  bool Modified_ = false;
   int BatchDepth_ = 0;
   bool Pending_ = false;
   TDocChange PendingChange_;

@@ -14,6 +14,8 @@
 TEditHistory::TEditHistory(TDocument& doc) : Doc_(doc) {
   connect(&Doc_, &TDocument::Changed, this, &TEditHistory::Heard);
   connect(&Doc_, &TDocument::Saved, &Stack_, &QUndoStack::setClean);
+  connect(&Stack_, &QUndoStack::cleanChanged, &Doc_,
+          [this](bool clean) { Doc_.SetModified(!clean); });
 }
 
 TEditHistory::~TEditHistory() = default;

@@ -48,6 +48,24 @@ Workspace::Workspace(const QString& programDir, QObject* parent)
   Words = LoadMugenWords(programDir);
 }
 
+std::vector<TUnsavedDocument> Workspace::UnsavedDocuments() const {
+  std::vector<TUnsavedDocument> unsaved;
+  const std::pair<TDocKind, const TDocument*> whole[] = {
+      {TDocKind::Definition, &Definition}, {TDocKind::Sprites, &Sprites},
+      {TDocKind::Animation, &Animation},   {TDocKind::Sounds, &Sounds},
+      {TDocKind::Commands, &Commands}};
+  for (const auto& [kind, doc] : whole)
+    if (doc->Modified()) unsaved.push_back({kind, -1, doc->FileName()});
+  for (int page = 0; page < Scripts.Count(); ++page)
+    if (Scripts.PageModified(page))
+      unsaved.push_back({TDocKind::Script, page, Scripts.Pages[page].FileName});
+  for (int page = 0; page < Palettes.Count(); ++page)
+    if (Palettes.PageModified(page))
+      unsaved.push_back({TDocKind::Palette, page, Palettes.Pages[page].FileName});
+  if (Notepad.Modified()) unsaved.push_back({TDocKind::Notepad, -1, Notepad.FileName()});
+  return unsaved;
+}
+
 void Workspace::ResetDocuments() {
   TDocument::TBatch scripts(Scripts), palettes(Palettes);
   CloseAll();

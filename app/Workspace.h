@@ -24,8 +24,27 @@
 #include "sprites/SpriteDocument.h"
 
 // What a file becomes when opened by name, chosen by its extension.
-enum class TDocKind { None, Sprites, Sounds, Animation, Palette, Definition, Commands, Script };
+enum class TDocKind {
+  None,
+  Sprites,
+  Sounds,
+  Animation,
+  Palette,
+  Definition,
+  Commands,
+  Script,
+  Notepad
+};
 TDocKind DocKindOfPath(const QString& path);
+
+// A document holding changes its file does not. Script and palette pages are one each
+// (`Page`); `FileName` is empty for an untitled one.
+struct TUnsavedDocument {
+  TDocKind Kind = TDocKind::None;
+  int Page = -1;
+  QString FileName;
+  bool operator==(const TUnsavedDocument&) const = default;
+};
 
 // Warns once per run when available memory falls to the threshold or below.
 class TLowMemoryWatch {
@@ -98,6 +117,9 @@ class Workspace : public QObject {
     return {DefinitionHistory.get(), SpriteHistory.get(), AnimationHistory.get(),
             SoundHistory.get()};
   }
+
+  // Every document and page with unsaved changes, in the order the pages are on the toolbar.
+  std::vector<TUnsavedDocument> UnsavedDocuments() const;
 
   // First show: one untitled script page and one blank palette page, nothing bound.
   void ResetDocuments();

@@ -1,5 +1,7 @@
 #include "palettes/PaletteDocument.h"
 
+#include <atomic>
+
 void TPaletteDocument::SetShown(int page) {
   if (page == Shown_) return;
   Shown_ = page;
@@ -20,6 +22,34 @@ void TPaletteDocument::SetColors(int page, const QByteArray& colors) {
 
 void TPaletteDocument::Clear() {
   Pages.clear();
+  SavedColors_.clear();
   Shown_ = -1;
   Announce(TChangeKind::Reset);
+}
+
+quint64 TPalFiles::NewPageId() {
+  static std::atomic<quint64> next{1};
+  return next++;
+}
+
+const QByteArray& TPalFiles::Blank() {
+  static const QByteArray blank(768, '\0');
+  return blank;
+}
+
+void TPaletteDocument::MarkPageSaved(int page) {
+  if (page >= 0 && page < Count()) SavedColors_[Pages[page].Id] = Pages[page].Colors;
+}
+
+bool TPaletteDocument::PageModified(int page) const {
+  if (page < 0 || page >= Count()) return false;
+  const TPalFiles& shown = Pages[page];
+  const auto saved = SavedColors_.find(shown.Id);
+  return shown.Colors != (saved == SavedColors_.end() ? TPalFiles::Blank() : saved->second);
+}
+
+bool TPaletteDocument::Modified() const {
+  for (int page = 0; page < Count(); ++page)
+    if (PageModified(page)) return true;
+  return false;
 }

@@ -5,6 +5,7 @@
 // page), another page or cell chosen as Current.
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "app/Document.h"
@@ -13,6 +14,12 @@
 struct TPalFiles {
   QString FileName;  // empty for a blank palette
   QByteArray Colors = QByteArray(768, '\0');
+  // Which page this is, kept by every copy (undo puts pages back with theirs): what its file
+  // holds is remembered by it.
+  quint64 Id = NewPageId();
+
+  static quint64 NewPageId();
+  static const QByteArray& Blank();
 };
 
 class TPaletteDocument : public TDocument {
@@ -33,7 +40,17 @@ class TPaletteDocument : public TDocument {
   // Forgets every page.
   void Clear();
 
+  // What the page holds now is what its file holds (read or written), or for an untitled page
+  // what it started with. Kept by page, apart from the pages: undo puts a page's colours
+  // back, but never un-saves its file.
+  void MarkPageSaved(int page);
+  // Whether the page holds colours its file does not; a page never marked, whether it holds
+  // anything but the blank palette.
+  bool PageModified(int page) const;
+  bool Modified() const override;
+
  private:
+  std::map<quint64, QByteArray> SavedColors_;
   int Shown_ = -1;
   int SelectedCell_ = -1;
 };

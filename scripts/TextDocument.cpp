@@ -62,7 +62,14 @@ TTextEdit DeleteLineEdit(QByteArrayView bytes, int index) {
 
 void TMemoryTextBuffer::SetBytes(const QByteArray& bytes) {
   Text() = bytes;
+  Saved() = bytes;
+  Marked() = false;
   SelStart_ = SelEnd_ = 0;
+}
+
+void TMemoryTextBuffer::MarkSaved() {
+  Saved() = Text();
+  Marked() = false;
 }
 
 void TMemoryTextBuffer::ReplaceSelection(const QByteArray& bytes) {
@@ -98,11 +105,18 @@ void TMemoryTextBuffer::Select(int start, int end) {
 
 // ---------------------------------------------------------------- documents
 
+TTextDocument::TTextDocument(QObject* parent) : TDocument(parent) {
+  // Whoever wrote the text to its file: the buffer holds what the file holds.
+  connect(this, &TDocument::Saved, this, [this] { Buffer().MarkSaved(); });
+}
+
 void TTextDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
+  const bool modified = Buffer().Modified();
   Editor_ = editor;
   Buffer().SetBytesIn(text, CodePage_);
+  if (modified) Buffer().MarkModified();
 }
 
 void TTextDocument::Load(const QByteArray& bytes) {
@@ -126,6 +140,7 @@ void TScriptDocument::SetShown(int page) {
 
 int TScriptDocument::Add(TTxtFiles page) {
   page.CodePage = DetectCodePage(page.Text);
+  page.SavedText = page.Text;
   Pages.push_back(std::move(page));
   Announce(TChangeKind::List, Count() - 1);
   return Count() - 1;
@@ -150,8 +165,36 @@ void TScriptDocument::Clear() {
 void TScriptDocument::Attach(TTextBuffer* editor) {
   if (editor == Editor_) return;
   const QByteArray text = Buffer().Bytes();
+  const bool modified = Buffer().Modified();
   Editor_ = editor;
+  TTxtFiles* page = ShownPage();
+  // Handing the text over is no load: the record keeps what its file holds.
+  const QByteArray saved = page ? page->SavedText : QByteArray();
   Buffer().SetBytesIn(text, CodePage());
+  if (page) page->SavedText = saved;
+  if (modified) Buffer().MarkModified();
+}
+
+bool TScriptDocument::PageModified(int page) const {
+  if (page < 0 || page >= Count()) return false;
+  if (page == Shown_ && Editor_) return Editor_->Modified();
+  return Pages[page].MarkedModified || Pages[page].Text != Pages[page].SavedText;
+}
+
+bool TScriptDocument::Modified() const {
+  for (int page = 0; page < Count(); ++page)
+    if (PageModified(page)) return true;
+  return false;
+}
+
+void TScriptDocument::MarkPageSaved(int page) {
+  if (page < 0 || page >= Count()) return;
+  if (page == Shown_ && Editor_) {
+    Pages[page].Text = Editor_->Bytes();
+    Editor_->MarkSaved();
+  }
+  Pages[page].SavedText = Pages[page].Text;
+  Pages[page].MarkedModified = false;
 }
 
 TCodePage TScriptDocument::CodePage() const {
@@ -184,4 +227,26 @@ QByteArray& TScriptDocument::TShownText::Text() {
   if (TTxtFiles* page = Doc_.ShownPage()) return page->Text;
   Nowhere_.clear();
   return Nowhere_;
+}
+
+QByteArray& TScriptDocument::TShownText::Saved() {
+  if (TTxtFiles* page = Doc_.ShownPage()) return page->SavedText;
+  NowhereSaved_.clear();
+  return NowhereSaved_;
+}
+
+const QByteArray& TScriptDocument::TShownText::Saved() const {
+  const TTxtFiles* page = Doc_.ShownPage();
+  return page ? page->SavedText : NowhereSaved_;
+}
+
+bool& TScriptDocument::TShownText::Marked() {
+  if (TTxtFiles* page = Doc_.ShownPage()) return page->MarkedModified;
+  NowhereMarked_ = false;
+  return NowhereMarked_;
+}
+
+bool TScriptDocument::TShownText::Marked() const {
+  const TTxtFiles* page = Doc_.ShownPage();
+  return page && page->MarkedModified;
 }

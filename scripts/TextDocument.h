@@ -34,6 +34,14 @@ class TTextBuffer {
     (void)page;
     SetBytes(bytes);
   }
+  // Whether the text differs from what was last loaded (SetBytes) or marked saved; undoing
+  // back to that text clears it.
+  virtual bool Modified() const = 0;
+  // What the buffer holds now is what its file holds.
+  virtual void MarkSaved() = 0;
+  // What the buffer holds counts as not saved, though it was just loaded (a text handed over
+  // with changes, a recovered one), until it is marked saved.
+  virtual void MarkModified() = 0;
 };
 
 // The byte offset where line `index` (from 0) starts, or the text's size past the end.
@@ -59,15 +67,25 @@ class TMemoryTextBuffer : public TTextBuffer {
   void ReplaceSelection(const QByteArray& bytes) override;
   void InsertLine(int index, const QByteArray& line) override;
   void DeleteLine(int index) override;
+  bool Modified() const override { return Marked() || Bytes() != Saved(); }
+  void MarkSaved() override;
+  void MarkModified() override { Marked() = true; }
   // The selection (or the caret, when empty) as byte offsets.
   void Select(int start, int end);
 
  protected:
-  // The bytes edited: the buffer's own, or a record a derived buffer keeps them in.
+  // The bytes edited: the buffer's own, or a record a derived buffer keeps them in; and,
+  // kept the same way, the bytes last loaded or saved and the mark of a text not saved.
   virtual QByteArray& Text() { return Own_; }
+  virtual QByteArray& Saved() { return OwnSaved_; }
+  virtual const QByteArray& Saved() const { return OwnSaved_; }
+  virtual bool& Marked() { return OwnMarked_; }
+  virtual bool Marked() const { return OwnMarked_; }
 
  private:
   QByteArray Own_;
+  QByteArray OwnSaved_;
+  bool OwnMarked_ = false;
   int SelStart_ = 0;
   int SelEnd_ = 0;
 };
@@ -76,6 +94,7 @@ class TMemoryTextBuffer : public TTextBuffer {
 class TTextDocument : public TDocument {
   Q_OBJECT
  public:
+  explicit TTextDocument(QObject* parent = nullptr);
   // The editor showing the document, or its own bytes when none does.
   TTextBuffer& Buffer() { return Editor_ ? *Editor_ : Memory_; }
   // An editor takes over the text (it receives the bytes kept so far); nullptr gives it
@@ -87,6 +106,10 @@ class TTextDocument : public TDocument {
   TCodePage CodePage() const { return CodePage_; }
   // Shows the same bytes in another code page; announced as an item change, no byte changes.
   void SetCodePage(TCodePage page);
+  bool Modified() const override { return Buffer().Modified(); }
+  const TTextBuffer& Buffer() const {
+    return Editor_ ? *Editor_ : static_cast<const TTextBuffer&>(Memory_);
+  }
 
  private:
   TTextBuffer* Editor_ = nullptr;
@@ -98,6 +121,8 @@ class TTextDocument : public TDocument {
 struct TTxtFiles {
   QString FileName;      // empty for an untitled page
   QByteArray Text;       // lines joined with CR LF, as last stored from the editor
+  QByteArray SavedText;  // as last read from or written to the file
+  bool MarkedModified = false;  // counts as not saved whatever the text (see MarkModified)
   qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
   TCodePage CodePage = TCodePage::Windows1252;  // the one the text is shown in
 };
@@ -130,6 +155,13 @@ class TScriptDocument : public TDocument {
   TCodePage CodePage() const;
   void SetCodePage(TCodePage page);
 
+  // Whether a page holds text its file does not: the editor's word for the shown page while
+  // one shows it, the page's record otherwise.
+  bool PageModified(int page) const;
+  bool Modified() const override;
+  // A page's text is what its file holds now (written, or read anew).
+  void MarkPageSaved(int page);
+
  private:
   class TShownText : public TMemoryTextBuffer {
    public:
@@ -138,10 +170,16 @@ class TScriptDocument : public TDocument {
 
    protected:
     QByteArray& Text() override;
+    QByteArray& Saved() override;
+    const QByteArray& Saved() const override;
+    bool& Marked() override;
+    bool Marked() const override;
 
    private:
     TScriptDocument& Doc_;
     QByteArray Nowhere_;
+    QByteArray NowhereSaved_;
+    bool NowhereMarked_ = false;
   };
 
   TTxtFiles* ShownPage();

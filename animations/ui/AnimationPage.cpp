@@ -554,12 +554,14 @@ bool TAnimationPage::CommitFields() {
 // ---------------------------------------------------------------- document flows
 
 void TAnimationPage::NewClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Animation)) return;
   StopPlayback();
   Doc().New();
   Doc().SetFileName(QString());
 }
 
 void TAnimationPage::OpenClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Animation)) return;
   const QString path =
       AskOpenFileName(Shell_, this, Doc().FileName(),
                       Shell_->Msg()[QStringLiteral("zAIRExt")] + QStringLiteral(" (*.air *.AIR)"));
@@ -597,13 +599,15 @@ TSaveSteps TAnimationPage::SaveSteps() {
   return steps;
 }
 
-void TAnimationPage::SaveClick() {
+bool TAnimationPage::SaveClick() {
   const bool named = !Doc().FileName().isEmpty() && QFileInfo(Doc().FileName()).isFile();
-  if (!SaveDocument(Shell_, this, Doc(), SaveSteps()) || !named) return;
+  if (!SaveDocument(Shell_, this, Doc(), SaveSteps())) return false;
+  if (!named) return true;
   // Saving over the file shows the fields again as stored (typed numbers read back), on
   // the action and frame the user was at.
   RefillAction_ = RefillFrame_ = true;
   ShowPosition();
+  return true;
 }
 
 bool TAnimationPage::SaveAsClick() {

@@ -51,7 +51,7 @@ class TAnimationPage : public TSidePage {
   void NewClick();
   void OpenClick();
   bool OpenFile(const QString& path);
-  void SaveClick();
+  bool SaveClick();
   bool SaveAsClick();
   void FindClick();
 

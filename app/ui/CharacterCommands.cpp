@@ -24,7 +24,8 @@
 #include "sprites/ui/SpritePage.h"
 
 bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
-  CloseAll();
+  // Cancelled, nothing changes: no document, no backup, no binding.
+  if (!CloseAll()) return false;
   Design_->CenterImage();
   Design_->SetZoom(1);
   TINIStream ini;

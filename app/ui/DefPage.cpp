@@ -247,6 +247,7 @@ void TDefPage::FillMenu(QMenu* menu) {
 }
 
 void TDefPage::NewClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Definition)) return;
   TDefinitionDocument& doc = Shell_->Ws().Definition;
   const TDocument::TBatch batch(doc);
   doc.SetFields(NewDefinition());
@@ -254,6 +255,7 @@ void TDefPage::NewClick() {
 }
 
 void TDefPage::OpenClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Definition)) return;
   const QString path =
       AskOpenFileName(Shell_, this, Shell_->Ws().Definition.FileName(),
                       Shell_->Msg()[QStringLiteral("zDEFExt")] + QStringLiteral(" (*.def *.DEF)"));

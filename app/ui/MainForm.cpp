@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -164,13 +167,26 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
 }
 
 void TMainForm::RegisterDocuments() {
-  // Archives and animations: from the command line the document stays unnamed, so its
-  // first save asks for a name; from the recent files it is named, listed and shown.
+  // A text page's Undo is its shown text's, which changes with the tab.
+  for (const auto& [editor, page] : {std::pair{TxtPage_->Editor(), TPageButton::Txt},
+                                     std::pair{CmdPage_->Editor(), TPageButton::Cmd},
+                                     std::pair{NotPage_->Editor(), TPageButton::Not}})
+    connect(editor, &TMugenEditor::UndoStackChanged, this, [this, page] {
+      if (Current_ == page) Undo_->SetActiveStack(UndoStackOf(page));
+    });
+  connect(&Ws_->Scripts, &TDocument::Changed, this, [this] {
+    if (Current_ == TPageButton::Txt) Undo_->SetActiveStack(UndoStackOf(TPageButton::Txt));
+  });
+  qApp->installEventFilter(this);
+
+  // Archives and animations opened by name (the recent files, the command line, a second
+  // start) are the document's file, named, listed and shown as when opened from the page.
+  // What they replace is asked about first.
   auto archive = [this](std::function<bool(const QString&)> open, TDocument& doc,
-                        TPageButton page) {
-    return [this, open, &doc, page](const QString& path, TOpenSource source) {
+                        TPageButton page, TDocKind kind) {
+    return [this, open, &doc, page, kind](const QString& path, TOpenSource) {
+      if (!ConfirmReplace(kind)) return;
       const bool opened = open(path);
-      if (source != TOpenSource::Recent) return;
       if (opened) {
         doc.SetFileName(path);
         AddToHistory(path);
@@ -180,40 +196,32 @@ void TMainForm::RegisterDocuments() {
   };
   Openers[TDocKind::Sprites] =
       archive([this](const QString& path) { return SpritePage_->OpenFile(path, true); },
-              Ws_->Sprites, TPageButton::Spr);
+              Ws_->Sprites, TPageButton::Spr, TDocKind::Sprites);
   // A version 2 archive cannot have been edited: Save all leaves its file alone.
-  Savers.Sprites = [this] {
-    if (!Ws_->Sprites.Version2()) SpritePage_->SaveClick();
-  };
+  Savers.Sprites = [this] { return Ws_->Sprites.Version2() || SpritePage_->SaveClick(); };
   Openers[TDocKind::Animation] =
       archive([this](const QString& path) { return AirPage_->OpenFile(path); }, Ws_->Animation,
-              TPageButton::Air);
-  Savers.Animation = [this] { AirPage_->SaveClick(); };
+              TPageButton::Air, TDocKind::Animation);
+  Savers.Animation = [this] { return AirPage_->SaveClick(); };
   Openers[TDocKind::Definition] = [this](const QString& path, TOpenSource source) {
     // A character reopened from the recent files moves to the top of them.
     if (OpenCharacter(path, source == TOpenSource::Template) && source == TOpenSource::Recent)
       AddToHistory(path);
   };
-  Savers.Definition = [this] { DefPage_->SaveClick(); };
-  Openers[TDocKind::Commands] = [this](const QString& path, TOpenSource source) {
-    // From the command line the text stays unnamed, so its first save asks for a name.
-    if (source == TOpenSource::Recent)
-      CmdPage_->OpenFile(path);
-    else if (CmdPage_->LoadFile(path))
-      CmdPage_->RefreshStates();
+  Savers.Definition = [this] { return DefPage_->SaveClick(); };
+  Openers[TDocKind::Commands] = [this](const QString& path, TOpenSource) {
+    if (ConfirmReplace(TDocKind::Commands)) CmdPage_->OpenFile(path);
   };
-  Savers.Commands = [this] { CmdPage_->SaveClick(); };
+  Savers.Commands = [this] { return CmdPage_->SaveClick(); };
   Openers[TDocKind::Script] = [this](const QString& path, TOpenSource source) {
     TxtPage_->OpenText(path);
     if (source == TOpenSource::Recent) AddToHistory(path);
   };
   Openers[TDocKind::Sounds] =
       archive([this](const QString& path) { return SndPage_->OpenFile(path); }, Ws_->Sounds,
-              TPageButton::Snd);
+              TPageButton::Snd, TDocKind::Sounds);
   // Save all writes the sounds only when there is a sound worth writing.
-  Savers.Sounds = [this] {
-    if (SndPage_->HasSoundWithData()) SndPage_->SaveClick();
-  };
+  Savers.Sounds = [this] { return !SndPage_->HasSoundWithData() || SndPage_->SaveClick(); };
   Openers[TDocKind::Palette] = [this](const QString& path, TOpenSource source) {
     if (PalPanel_->OpenFile(path) && source == TOpenSource::Recent) AddToHistory(path);
   };
@@ -225,7 +233,28 @@ void TMainForm::SetStatus(int panel, const QString& text) {
     StatusPanels_[panel]->setText(text);
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QKeyCombination keys = key->keyCombination();
+  const bool undo = key->matches(QKeySequence::Undo);
+  const bool redo = key->matches(QKeySequence::Redo) ||
+                    keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+                    keys == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+  if (!undo && !redo) return false;
+  // A box commits what was typed when it loses the focus, so its edit is a document step
+  // by then; a box with nothing of its own to take back leaves the keys to the document.
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (!box) {
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) box = spin->findChild<QLineEdit*>();
+  }
+  if (!box || (undo ? box->isUndoAvailable() : box->isRedoAvailable())) return false;
+  event->ignore();
+  return true;
+}
+
 TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
   // The workspace goes before the pages do. A box of ours that still has the keyboard focus
   // would lose it while its page is being taken apart, and its handler would store the text
   // into a page, and a workspace, already gone. So the focus leaves now, and nobody hears it.
@@ -874,12 +903,7 @@ bool TMainForm::ShowClsn2() const {
 
 QStringList TMainForm::UnsavedDocuments() const {
   QStringList names;
-  const QString untitled = Msg_[QStringLiteral("zUntitled")];
-  for (TEditHistory* history : Ws_->FileHistories())
-    if (!history->Stack().isClean()) {
-      const QString file = QFileInfo(history->Document().FileName()).fileName();
-      names << (file.isEmpty() ? untitled : file);
-    }
+  for (const TUnsavedDocument& doc : Ws_->UnsavedDocuments()) names << UnsavedName(doc);
   return names;
 }
 
@@ -894,9 +918,35 @@ QUndoStack* TMainForm::UndoStackOf(TPageButton page) const {
       return &Ws_->AnimationHistory->Stack();
     case TPageButton::Snd:
       return &Ws_->SoundHistory->Stack();
-    default:
-      return nullptr;  // text pages: the editor's own undo
+    case TPageButton::Txt:
+      return Ws_->Scripts.Count() > 0 ? TxtPage_->Editor()->UndoStack() : nullptr;
+    case TPageButton::Cmd:
+      return CmdPage_->Editor()->UndoStack();
+    case TPageButton::Not:
+      return NotPage_->Editor()->UndoStack();
   }
+  return nullptr;
+}
+
+bool TMainForm::CurrentPageModified() const {
+  switch (Current_) {
+    case TPageButton::Def:
+      return Ws_->Definition.Modified();
+    case TPageButton::Spr:
+    case TPageButton::Org:
+      return Ws_->Sprites.Modified();
+    case TPageButton::Air:
+      return Ws_->Animation.Modified();
+    case TPageButton::Snd:
+      return Ws_->Sounds.Modified();
+    case TPageButton::Txt:
+      return Ws_->Scripts.PageModified(Ws_->Scripts.Shown());
+    case TPageButton::Cmd:
+      return Ws_->Commands.Modified();
+    case TPageButton::Not:
+      return Ws_->Notepad.Modified();
+  }
+  return false;
 }
 
 void TMainForm::RefreshCross() {
@@ -908,8 +958,7 @@ void TMainForm::UpdateCaption(const QString& fileName) {
   const bool named = Current_ != TPageButton::Org && Current_ != TPageButton::Not;
   const QString page = named ? QString::fromLatin1(Info(Current_).sidePage) : QString();
   // A page whose document differs from its file says so with a star.
-  const QUndoStack* stack = UndoStackOf(Current_);
-  const QString unsaved = stack && !stack->isClean() ? QStringLiteral("*") : QString();
+  const QString unsaved = CurrentPageModified() ? QStringLiteral("*") : QString();
   setWindowTitle(
       QStringLiteral("%1 - %2%3 (%4)").arg(ProductName(), NameWithoutExt(fileName), unsaved, page));
 }
@@ -933,12 +982,19 @@ void TMainForm::IdleRefresh() {
     case TPageButton::Cmd:
       UpdateCaption(orUntitled(Ws_->Commands.FileName()));
       break;
-    case TPageButton::Txt:
-      UpdateCaption(QString());
+    case TPageButton::Txt: {
+      const int shown = Ws_->Scripts.Shown();
+      UpdateCaption(shown >= 0 ? orUntitled(Ws_->Scripts.Pages[shown].FileName) : QString());
+      break;
+    }
+    case TPageButton::Not:
+      UpdateCaption(orUntitled(Ws_->Notepad.FileName()));
       break;
     default:
       break;
   }
+  TxtPage_->MarkUnsavedTabs();
+  PalPanel_->MarkUnsavedTabs();
   TxtPage_->Editor()->setVisible(!Ws_->Scripts.Pages.empty());
   PalPanel_->Grid()->setVisible(!Ws_->Palettes.Pages.empty());
   // The text pages count their characters.

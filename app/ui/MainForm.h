@@ -104,7 +104,10 @@ class TMainForm : public QMainWindow, public TShell {
   void TestRun(bool dosBuild);
   bool CopyCharacterTo(const QString& folder);
 
-  void CloseAll();
+  // Asks about unsaved documents, then forgets every document; false when cancelled.
+  bool CloseAll();
+  // Forgets every document without a question.
+  void DiscardAll();
   void SaveAll();
   void BackupAll();
 
@@ -122,14 +125,19 @@ class TMainForm : public QMainWindow, public TShell {
   // Each document page registers how it opens its kind of file by name...
   std::map<TDocKind, std::function<void(const QString&, TOpenSource)>> Openers;
   // ...and how Save all saves it (a missing step is skipped).
+  // ...and how Save all saves it (a missing step is skipped); false when it was not saved.
   struct TSavers {
-    std::function<void()> Sprites, Sounds, Animation, Commands, Definition;
+    std::function<bool()> Sprites, Sounds, Animation, Commands, Definition;
   } Savers;
 
-  // The files of the documents changed since they were opened or saved.
+  // The names of the documents changed since they were opened or saved.
   QStringList UnsavedDocuments() const;
-  // The closing question, naming the documents with unsaved changes.
-  QString ClosingQuestion() const;
+  QString UnsavedName(const TUnsavedDocument& doc) const;
+  // Asks about the documents with Save, Discard and Cancel; Save saves each in turn and
+  // stops at the first that is not saved.
+  bool ConfirmUnsaved(const std::vector<TUnsavedDocument>& documents) override;
+  // Saves one document or page as its page's Save would; false when it was not saved.
+  bool SaveUnsaved(const TUnsavedDocument& doc);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,6 +162,11 @@ class TMainForm : public QMainWindow, public TShell {
   void ShowAbout();
   void ExportHtml();
   QUndoStack* UndoStackOf(TPageButton page) const;
+  // Whether the shown page's document (the shown tab's text) holds unsaved changes.
+  bool CurrentPageModified() const;
+  // Lets Ctrl+Z and Ctrl+Y through to the document when the focused box has nothing of its
+  // own to undo or redo.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void StartUpdater();
   // Starts a program without parameters; false (after telling the user) when it failed.
   bool StartExternal(const QString& path);

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "animations/ui/AnimationPage.h"
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/ui/AboutForm.h"
@@ -23,6 +24,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "palettes/ui/PalettePanel.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "sounds/ui/SoundPage.h"
@@ -42,11 +44,10 @@ void TMainForm::OpenTemplate(int index) {
   QString line = Ws_->Templates.value(index);
   if (line.isEmpty()) return;
   line.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const auto opener = Openers.find(TDocKind::Definition);
-  if (opener == Openers.end()) return;
   // A broken template must not disturb the session: whatever fails is left as it is.
   try {
-    opener->second(Ws_->TemplatesDir() + QLatin1Char('/') + line, TOpenSource::Template);
+    // Cancelled over unsaved work: nothing of the template comes in.
+    if (!OpenCharacter(Ws_->TemplatesDir() + QLatin1Char('/') + line, true)) return;
     // The files are the new character's to name: Save all fills these in.
     TDefinition def = DefPage_->Definition();
     for (QByteArray* field : {&def.Sprite, &def.Anim, &def.Sound, &def.Cmd, &def.Cns, &def.St})
@@ -105,24 +106,66 @@ void TMainForm::OpenInNotepad(const QString& path) {
 
 // ---------------------------------------------------------------- workspace commands
 
-QString TMainForm::ClosingQuestion() const {
-  const QStringList unsaved = UnsavedDocuments();
-  QString question = Msg_[QStringLiteral("zExitMsg")];
-  if (!unsaved.isEmpty())
-    question += QStringLiteral("\n\n") + Msg_[QStringLiteral("zUnsavedDocs")] + QLatin1Char(' ') +
-                unsaved.join(QStringLiteral(", "));
-  return question;
+QString TMainForm::UnsavedName(const TUnsavedDocument& doc) const {
+  if (!doc.FileName.isEmpty()) return QFileInfo(doc.FileName).fileName();
+  // An untitled document is known by its page.
+  static const std::pair<TDocKind, const char*> kPageNames[] = {
+      {TDocKind::Definition, "DEF"}, {TDocKind::Sprites, "SFF"}, {TDocKind::Animation, "AIR"},
+      {TDocKind::Sounds, "SND"},     {TDocKind::Commands, "CMD"}, {TDocKind::Script, "CNS/ST"},
+      {TDocKind::Palette, "ACT"},    {TDocKind::Notepad, "Notepad"}};
+  QString page;
+  for (const auto& [kind, name] : kPageNames)
+    if (kind == doc.Kind) page = QString::fromLatin1(name);
+  if (doc.Page >= 0) page += QStringLiteral(" %1").arg(doc.Page + 1);
+  return QStringLiteral("%1 (%2)").arg(Msg_[QStringLiteral("zUntitled")], page);
 }
 
-void TMainForm::CloseAll() {
-  for (TSidePage* page : SidePages_) page->CommitPendingEdits();
+bool TMainForm::ConfirmUnsaved(const std::vector<TUnsavedDocument>& documents) {
+  if (documents.empty()) return true;
+  QStringList names;
+  for (const TUnsavedDocument& doc : documents) names << UnsavedName(doc);
+  const TYesNoForm::TChoice choice = YesNo_->AskSaveDiscardCancel(
+      ProductName(), Msg_[QStringLiteral("zUnsavedAsk")] + QStringLiteral("\n\n") +
+                         names.join(QLatin1Char('\n')));
+  if (choice == TYesNoForm::TChoice::Cancel) return false;
+  if (choice == TYesNoForm::TChoice::Discard) return true;
+  for (const TUnsavedDocument& doc : documents)
+    if (!SaveUnsaved(doc)) return false;
+  return true;
+}
+
+bool TMainForm::SaveUnsaved(const TUnsavedDocument& doc) {
+  switch (doc.Kind) {
+    case TDocKind::Definition:
+      return DefPage_->SaveClick();
+    case TDocKind::Sprites:
+      return SpritePage_->SaveClick();
+    case TDocKind::Animation:
+      return AirPage_->SaveClick();
+    case TDocKind::Sounds:
+      return SndPage_->SaveClick();
+    case TDocKind::Commands:
+      return CmdPage_->SaveClick();
+    case TDocKind::Notepad:
+      return NotPage_->SaveClick();
+    case TDocKind::Script:
+      return TxtPage_->SavePage(doc.Page);
+    case TDocKind::Palette:
+      return PalPanel_->SavePage(doc.Page, false);
+    case TDocKind::None:
+      break;
+  }
+  return true;
+}
+
+bool TMainForm::CloseAll() {
   // Closing throws edits away: asked once, and only when there are some.
-  const QStringList unsaved = UnsavedDocuments();
-  if (!unsaved.isEmpty() && !Ask(ProductName(),
-                                 Msg_[QStringLiteral("zCloseUnsaved")] + QLatin1Char(' ') +
-                                     unsaved.join(QStringLiteral(", ")),
-                                 TYesNoForm::kYesNo))
-    return;
+  if (!ConfirmReplaceAll()) return false;
+  DiscardAll();
+  return true;
+}
+
+void TMainForm::DiscardAll() {
   Ws_->CloseAll();
   CmdPage_->Editor()->SetBytes({});
   CmdPage_->RefreshStates();
@@ -130,6 +173,7 @@ void TMainForm::CloseAll() {
 }
 
 void TMainForm::SaveAll() {
+  PalPanel_->StoreGrid();
   const int steps = static_cast<int>(Ws_->Scripts.Pages.size()) + 5;
   Progress_->setRange(0, steps);
   Progress_->setValue(0);
@@ -138,24 +182,35 @@ void TMainForm::SaveAll() {
     Progress_->setValue(Progress_->value() + 1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
-  for (const auto& step : {Savers.Sprites, Savers.Sounds, Savers.Animation, Savers.Commands}) {
-    if (step) step();
+  // A document left unsaved (a dialog cancelled, a write refused) does not stop the others;
+  // the user hears at the end which were not saved.
+  QStringList notSaved;
+  const std::pair<std::function<bool()>, TDocKind> steps4[] = {
+      {Savers.Sprites, TDocKind::Sprites},
+      {Savers.Sounds, TDocKind::Sounds},
+      {Savers.Animation, TDocKind::Animation},
+      {Savers.Commands, TDocKind::Commands}};
+  auto documentOf = [this](TDocKind kind) -> const TDocument& {
+    switch (kind) {
+      case TDocKind::Sprites:
+        return Ws_->Sprites;
+      case TDocKind::Sounds:
+        return Ws_->Sounds;
+      case TDocKind::Animation:
+        return Ws_->Animation;
+      case TDocKind::Commands:
+        return Ws_->Commands;
+      default:
+        return Ws_->Definition;
+    }
+  };
+  for (const auto& [step, kind] : steps4) {
+    if (step && !step()) notSaved << UnsavedName({kind, -1, documentOf(kind).FileName()});
     advance();
   }
-  TxtPage_->StoreEditor();
-  for (TTxtFiles& page : Ws_->Scripts.Pages) {
-    QString target = page.FileName;
-    if (target.isEmpty() || !QFileInfo(target).isFile()) {
-      const QString filter = Msg_[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
-                             Msg_[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)");
-      target = AskSaveFileName(this, this, QString(), filter);
-    }
-    if (!target.isEmpty()) {
-      if (const QString error = WriteWholeFile(target, page.Text); error.isEmpty())
-        page.FileName = target;
-      else
-        ShowErrorBox(this, error);
-    }
+  for (int page = 0; page < Ws_->Scripts.Count(); ++page) {
+    if (!TxtPage_->SavePage(page))
+      notSaved << UnsavedName({TDocKind::Script, page, Ws_->Scripts.Pages[page].FileName});
     advance();
   }
   if (Ws_->FromTemplate) {
@@ -175,10 +230,16 @@ void TMainForm::SaveAll() {
     fill(def.St, firstText);
     DefPage_->SetDefinition(def);
   }
-  if (Savers.Definition) Savers.Definition();
+  if (Savers.Definition && !Savers.Definition())
+    notSaved << UnsavedName({TDocKind::Definition, -1, Ws_->Definition.FileName()});
   advance();
   Progress_->hide();
   RefreshPageTabs();
+  if (!notSaved.isEmpty())
+    Ask(ProductName(),
+        Msg_[QStringLiteral("zNotSavedList")] + QStringLiteral("\n\n") +
+            notSaved.join(QLatin1Char('\n')),
+        TYesNoForm::kOK);
 }
 
 void TMainForm::BackupAll() {
@@ -206,6 +267,8 @@ void TMainForm::ShowNote(const QString& text, int milliseconds) {
 }
 
 bool TMainForm::CommitPendingEdits() {
+  // The grid's colours are the palette page's as soon as they are there.
+  PalPanel_->StoreGrid();
   bool all = true;
   for (TSidePage* page : SidePages_) all = page->CommitPendingEdits() && all;
   return all;
@@ -257,9 +320,17 @@ void TMainForm::ToTray() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!ClosingAccepted_ && !Ask(ProductName(), ClosingQuestion(), TYesNoForm::kYesNo)) {
-    event->ignore();
-    return;
+  if (!ClosingAccepted_) {
+    // With work not saved the user chooses what becomes of it; otherwise leaving is asked.
+    CommitPendingEdits();
+    const std::vector<TUnsavedDocument> unsaved = Ws_->UnsavedDocuments();
+    const bool leave = unsaved.empty()
+                           ? Ask(ProductName(), Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)
+                           : ConfirmUnsaved(unsaved);
+    if (!leave) {
+      event->ignore();
+      return;
+    }
   }
   ClosingAccepted_ = true;
   IdleTimer_->stop();

@@ -4,6 +4,7 @@
 // view, and they ask the shell for the few services only the window has. Tests build a page
 // with a small fake shell.
 #include <QString>
+#include <vector>
 
 #include "app/ui/ScriptEditors.h"
 
@@ -13,6 +14,8 @@ class TMessages;
 class TSearchSettings;
 class TTextBuffer;
 class Workspace;
+struct TUnsavedDocument;
+enum class TDocKind;
 
 // The toolbar's page buttons, in toolbar order.
 enum class TPageButton { Def, Spr, Air, Snd, Org, Txt, Cmd, Not };
@@ -67,6 +70,15 @@ class TShell {
   virtual bool ShowAnimationCross() const = 0;
   virtual bool ShowClsn1() const = 0;
   virtual bool ShowClsn2() const = 0;
+
+  // Before an action replaces or closes documents: when any of `documents` holds changes
+  // not saved, asks once, naming them, to save them, discard them or cancel. True when the
+  // action may go on (all of them saved, or discarded); false changes nothing.
+  virtual bool ConfirmUnsaved(const std::vector<TUnsavedDocument>& documents) = 0;
+  // The same for the documents of one kind (one page of the script or palette pages, or
+  // every page when `page` is -1), and for all of them.
+  bool ConfirmReplace(TDocKind kind, int page = -1);
+  bool ConfirmReplaceAll();
 
   // True, and the user told why, while the sprite archive is only shown (a version 2 archive
   // not yet converted to version 1): the commands that would edit it stop there.

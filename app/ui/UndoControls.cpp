@@ -37,6 +37,8 @@ TUndoControls::TUndoControls(QMainWindow* window) : QObject(window) {
 }
 
 void TUndoControls::SetActiveStack(QUndoStack* stack) {
+  // Stacks of the text editors come and go with their texts; the group learns them here.
+  if (stack) Group_.addStack(stack);
   Group_.setActiveStack(stack);
   Refresh();
 }

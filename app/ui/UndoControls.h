@@ -1,8 +1,7 @@
 #pragma once
 // Undo and redo in the window: the documents' undo stacks in one group whose active stack
-// is the shown page's document, the Edit menu's Undo and Redo (named after the step they
-// take back or do again), and the undo history view. Text pages have no stack here: their
-// editors keep their own undo, so Ctrl+Z reaches the editor there.
+// is the shown page's document (on a text page, the shown text's), the Edit menu's Undo and
+// Redo (named after the step they take back or do again), and the undo history view.
 #include <QObject>
 #include <QString>
 #include <QUndoGroup>

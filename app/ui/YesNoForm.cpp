@@ -11,6 +11,12 @@
 
 #include "app/ui/LangBinding.h"
 
+namespace {
+// The results of the three-way question beside Accepted and Rejected (Cancel).
+constexpr int kSaved = 2;
+constexpr int kDiscarded = 3;
+}  // namespace
+
 TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("YesNoForm"));
   Icon_ = new QLabel(this);
@@ -28,6 +34,10 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   No_ = make("NoBut", "zNo", "&No");
   OK_ = make("OKBut", "zOK", "OK");
   Cancel_ = make("CancelBut", "zCancel", "Cancel");
+  Save_ = make("SaveBut", "zSave", "&Save");
+  Discard_ = make("DiscardBut", "zDiscard", "&Discard");
+  connect(Save_, &QPushButton::clicked, this, [this] { done(kSaved); });
+  connect(Discard_, &QPushButton::clicked, this, [this] { done(kDiscarded); });
   connect(Yes_, &QPushButton::clicked, this, &QDialog::accept);
   connect(OK_, &QPushButton::clicked, this, &QDialog::accept);
   connect(No_, &QPushButton::clicked, this, &QDialog::reject);
@@ -38,7 +48,7 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
   top->addWidget(Text_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (QPushButton* b : {Yes_, No_, OK_, Cancel_}) buttons->addWidget(b);
+  for (QPushButton* b : {Save_, Discard_, Yes_, No_, OK_, Cancel_}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addSpacing(8);
@@ -46,12 +56,39 @@ TYesNoForm::TYesNoForm(QWidget* parent) : QDialog(parent) {
 }
 
 bool TYesNoForm::Ask(const QString& title, const QString& text, int kind) {
+  Save_->hide();
+  Discard_->hide();
+  Yes_->setVisible(kind == kYesNo);
+  No_->setVisible(kind == kYesNo);
+  OK_->setVisible(kind != kYesNo);
+  Cancel_->setVisible(kind == kOKCancel);
+  (kind == kYesNo ? Yes_ : OK_)->setDefault(true);
+  Layout(title, text, kind != kOK);
+  return exec() == QDialog::Accepted;
+}
+
+TYesNoForm::TChoice TYesNoForm::AskSaveDiscardCancel(const QString& title, const QString& text) {
+  for (QPushButton* b : {Yes_, No_, OK_}) b->hide();
+  for (QPushButton* b : {Save_, Discard_, Cancel_}) b->show();
+  Save_->setDefault(true);
+  Layout(title, text, true);
+  switch (exec()) {
+    case kSaved:
+      return TChoice::Save;
+    case kDiscarded:
+      return TChoice::Discard;
+    default:
+      return TChoice::Cancel;
+  }
+}
+
+void TYesNoForm::Layout(const QString& title, const QString& text, bool question) {
   setWindowTitle(title);
   Text_->setText(text);
   // A question asks; a notice only tells.
   Icon_->setPixmap(style()
-                       ->standardIcon(kind == kOK ? QStyle::SP_MessageBoxInformation
-                                                  : QStyle::SP_MessageBoxQuestion)
+                       ->standardIcon(question ? QStyle::SP_MessageBoxQuestion
+                                               : QStyle::SP_MessageBoxInformation)
                        .pixmap(32, 32));
   // A wrapped label does not tell the layout how tall it gets: give it the width it will have
   // and the height its lines need there, so no line is cut off.
@@ -61,13 +98,7 @@ bool TYesNoForm::Ask(const QString& title, const QString& text, int kind) {
   const int width = std::clamp(natural.width() + 2, 320, std::max(320, widest));
   Text_->setFixedWidth(width);
   Text_->setMinimumHeight(Text_->heightForWidth(width));
-  Yes_->setVisible(kind == kYesNo);
-  No_->setVisible(kind == kYesNo);
-  OK_->setVisible(kind != kYesNo);
-  Cancel_->setVisible(kind == kOKCancel);
-  (kind == kYesNo ? Yes_ : OK_)->setDefault(true);
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-  return exec() == QDialog::Accepted;
 }

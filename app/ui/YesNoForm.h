@@ -15,6 +15,10 @@ class TYesNoForm : public QDialog {
   // Modal; true for OK or Yes.
   bool Ask(const QString& title, const QString& text, int kind);
 
+  // Modal, with Save, Discard and Cancel (Escape and closing the box cancel).
+  enum class TChoice { Save, Discard, Cancel };
+  TChoice AskSaveDiscardCancel(const QString& title, const QString& text);
+
  private:
   QLabel* Icon_;
   QLabel* Text_;
@@ -22,4 +26,8 @@ class TYesNoForm : public QDialog {
   QPushButton* No_;
   QPushButton* OK_;
   QPushButton* Cancel_;
+  QPushButton* Save_;
+  QPushButton* Discard_;
+
+  void Layout(const QString& title, const QString& text, bool question);
 };

@@ -220,6 +220,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
   const TPalFiles blank;
   if (pages.size() == 1 && pages[0].FileName.isEmpty() && pages[0].Colors == blank.Colors) {
     pages[0] = page;
+    Pal().MarkPageSaved(0);
     AnnounceOwnListChange();
     {
       const QSignalBlocker block(Tabs_);
@@ -233,6 +234,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
     return true;
   }
   pages.push_back(page);
+  Pal().MarkPageSaved(static_cast<int>(pages.size()) - 1);
   AnnounceOwnListChange();
   const int index = static_cast<int>(pages.size()) - 1;
   Tabs_->addTab(Caption(index));
@@ -242,36 +244,41 @@ bool TPalettePanel::OpenFile(const QString& path) {
   return true;
 }
 
-void TPalettePanel::SaveClick() {
-  const int index = Tabs_->currentIndex();
-  if (index < 0) return;
-  const QString& name = Shell_->Ws().Palettes.Pages[index].FileName;
-  if (name.isEmpty() || !QFileInfo(name).isFile()) {
-    SaveAsClick();
-    return;
-  }
-  try {
-    Grid_->SaveACT(name);
-    StoreGrid();
-  } catch (const std::exception& e) {
-    Shell_->ShowError(QString::fromUtf8(e.what()));
-  }
+bool TPalettePanel::SaveClick() {
+  return SavePage(Tabs_->currentIndex(), false);
 }
 
 bool TPalettePanel::SaveAsClick() {
-  const int index = Tabs_->currentIndex();
-  if (index < 0) return false;
-  auto& page = Shell_->Ws().Palettes.Pages[index];
-  const QString path = AskSaveFileName(Shell_, this, page.FileName, QStringLiteral("ACT (*.act)"));
-  if (path.isEmpty()) return false;
+  return SavePage(Tabs_->currentIndex(), true);
+}
+
+void TPalettePanel::MarkUnsavedTabs() {
+  for (int i = 0; i < Tabs_->count() && i < Pal().Count(); ++i) {
+    const QString caption = Caption(i) + (Pal().PageModified(i) ? QStringLiteral("*") : QString());
+    if (Tabs_->tabText(i) != caption) Tabs_->setTabText(i, caption);
+  }
+}
+
+bool TPalettePanel::SavePage(int index, bool askName) {
+  if (index < 0 || index >= Pal().Count()) return false;
+  if (index == Pal().Shown()) StoreGrid();
+  QString path = Pal().Pages[index].FileName;
+  if (askName || path.isEmpty() || !QFileInfo(path).isFile()) {
+    path = AskSaveFileName(Shell_, this, path, QStringLiteral("ACT (*.act)"));
+    if (path.isEmpty()) return false;
+  }
   try {
-    Grid_->SaveACT(path);
+    // The grid writes the shown page, and starts its own undo from what it wrote.
+    if (index == Pal().Shown())
+      Grid_->SaveACT(path);
+    else
+      WriteACT(path, ReverseEntries(Pal().Pages[index].Colors));
   } catch (const std::exception& e) {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     return false;
   }
-  StoreGrid();
-  page.FileName = path;
+  Pal().Pages[index].FileName = path;
+  Pal().MarkPageSaved(index);
   Tabs_->setTabText(index, Caption(index));
   return true;
 }
@@ -280,6 +287,8 @@ void TPalettePanel::CloseActive() {
   const int index = Tabs_->currentIndex();
   auto& pages = Shell_->Ws().Palettes.Pages;
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
+  StoreGrid();
+  if (!Shell_->ConfirmReplace(TDocKind::Palette, index)) return;
   Closing_ = true;
   pages.erase(pages.begin() + index);
   AnnounceOwnListChange();
@@ -342,12 +351,15 @@ void TPalettePanel::ReloadClick() {
   if (index < 0 || index >= static_cast<int>(pages.size())) return;
   const QString& name = pages[index].FileName;
   if (name.isEmpty() || !QFileInfo(name).isFile()) return;
+  StoreGrid();
+  if (!Shell_->ConfirmReplace(TDocKind::Palette, index)) return;
   try {
     pages[index].Colors = ReverseEntries(ReadACT(name));
   } catch (const std::exception& e) {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     return;
   }
+  Pal().MarkPageSaved(index);
   Grid_->LoadFromPaletteStream(pages[index].Colors);
   Pal().SetShown(index);
   if (AutoPal_->isChecked()) ViewImagesClick();

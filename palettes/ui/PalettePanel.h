@@ -28,8 +28,13 @@ class TPalettePanel : public QWidget {
   // Adds a tab for an ACT file (a backup copy first when backups are on); false when the
   // file cannot be read.
   bool OpenFile(const QString& path);
-  void SaveClick();
+  bool SaveClick();
   bool SaveAsClick();
+  // Writes a page's colours to its file, or to one the user names (when it has none, or
+  // `askName`); false when nothing was written.
+  bool SavePage(int index, bool askName);
+  // Each tab's caption with a star while its page holds unsaved colours.
+  void MarkUnsavedTabs();
   void CloseActive();
   // The grid's colours become the current palette, and the sprite is shown again.
   void ViewImagesClick();

@@ -6,6 +6,28 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QUndoCommand>
+
+// One of Scintilla's undo actions, as a step of the editor's undo stack. Scintilla did the
+// edit already when the step is made; later redos and undos ask Scintilla to do it again.
+class TTextStep : public QUndoCommand {
+ public:
+  TTextStep(TMugenEditor& editor, const QString& name) : QUndoCommand(name), Editor_(editor) {}
+  void undo() override { Replay(QsciScintillaBase::SCI_UNDO); }
+  void redo() override {
+    if (std::exchange(Done_, false)) return;
+    Replay(QsciScintillaBase::SCI_REDO);
+  }
+
+ private:
+  void Replay(unsigned int message) {
+    Editor_.Replaying_ = true;
+    Editor_.SendScintilla(message);
+    Editor_.Replaying_ = false;
+  }
+  TMugenEditor& Editor_;
+  bool Done_ = true;
+};
 
 TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
   SetDocumentSettings();
@@ -19,6 +41,52 @@ TMugenEditor::TMugenEditor(QWidget* parent) : QsciScintilla(parent) {
   setWrapMode(QsciScintilla::WrapNone);
   setCaretLineVisible(true);
   setCaretLineBackgroundColor(QColor(0xEE, 0xF2, 0xFA));
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+            Heard(position, type);
+          });
+}
+
+void TMugenEditor::Heard(int, int type) {
+  if (Replaying_ || !(type & SC_PERFORMED_USER) || !(type & SC_STARTACTION)) return;
+  const bool insert = type & SC_MOD_INSERTTEXT;
+  Stack_->push(new TTextStep(*this, insert ? QStringLiteral("Typing") : QStringLiteral("Delete")));
+}
+
+void TMugenEditor::undo() {
+  if (Stack_->canUndo()) Stack_->undo();
+}
+
+void TMugenEditor::redo() {
+  if (Stack_->canRedo()) Stack_->redo();
+}
+
+bool TMugenEditor::Modified() const {
+  return !Stack_->isClean();
+}
+
+void TMugenEditor::MarkSaved() {
+  Stack_->setClean();
+  // Typing after a save starts a step of its own, so undo can come back to the saved text.
+  SendScintilla(SCI_SETSAVEPOINT);
+}
+
+void TMugenEditor::MarkModified() {
+  Stack_->resetClean();
+}
+
+void TMugenEditor::ShowStackOf(TTextId text) {
+  QUndoStack* stack = &ScratchStack_;
+  if (Texts_.contains(text)) {
+    auto& kept = Stacks_[text];
+    if (!kept) kept = std::make_unique<QUndoStack>();
+    stack = kept.get();
+  } else {
+    ScratchStack_.clear();
+  }
+  if (stack == Stack_) return;
+  Stack_ = stack;
+  emit UndoStackChanged(Stack_);
 }
 
 void TMugenEditor::SetDocumentSettings() {
@@ -52,10 +120,14 @@ void TMugenEditor::ShowText(TTextId text) {
   const auto it = Texts_.find(text);
   CodePage_ = it != Texts_.end() ? it->second : TCodePage::Windows1252;
   SetDocumentSettings();
+  ShowStackOf(text);
 }
 
 void TMugenEditor::DropText(TTextId text) {
   if (Texts_.erase(text) == 0) return;
+  // A dropped text that is shown keeps its history until another is shown.
+  if (auto kept = Stacks_.find(text); kept != Stacks_.end() && kept->second.get() != Stack_)
+    Stacks_.erase(kept);
   SendScintilla(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<void*>(text));
 }
 
@@ -96,6 +168,19 @@ bool TMugenEditor::Accepts(const QString& text) {
 // Text comes in by three ways: typed keys, the input method (Japanese input), and the
 // clipboard or a drop, which Scintilla reads through fromMimeData.
 void TMugenEditor::keyPressEvent(QKeyEvent* event) {
+  // Scintilla's own keys would undo behind the history's back.
+  const QKeyCombination keys = event->keyCombination();
+  if (event->matches(QKeySequence::Undo)) {
+    undo();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo) || keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+      keys == QKeyCombination(Qt::CTRL, Qt::Key_Y)) {
+    redo();
+    event->accept();
+    return;
+  }
   if (!event->text().isEmpty() && !Accepts(event->text())) {
     event->accept();
     return;
@@ -128,6 +213,7 @@ void TMugenEditor::SetBytes(const QByteArray& bytes) {
   SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETSAVEPOINT);
+  Stack_->clear();
   setCursorPosition(0, 0);
 }
 
@@ -135,8 +221,11 @@ void TMugenEditor::SetCodePage(TCodePage page) {
   if (page == CodePage_) return;
   const QByteArray bytes = Bytes();
   const int line = CaretLine();
+  const bool modified = Modified();
   CodePage_ = page;
   SetBytes(bytes);
+  // The same bytes shown anew: what was not saved still is not.
+  if (modified) MarkModified();
   setCursorPosition(line - 1, 0);
 }
 

@@ -11,7 +11,9 @@
 // edits what the user sees, with the editor's undo.
 #include <Qsci/qsciscintilla.h>
 
+#include <QUndoStack>
 #include <map>
+#include <memory>
 
 #include "scripts/CodePage.h"
 #include "scripts/TextDocument.h"
@@ -29,7 +31,17 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   void DeleteLine(int index) override;
   void SetCodePage(TCodePage page) override;
   void SetBytesIn(const QByteArray& bytes, TCodePage page) override;
+  bool Modified() const override;
+  void MarkSaved() override;
+  void MarkModified() override;
   TCodePage CodePage() const { return CodePage_; }
+
+  // The undo history of the text shown: one step per edit as Scintilla groups them (typing
+  // in a row is one step), undone and redone through Scintilla itself, so the window's Edit
+  // menu and history view act on the editor like on any document. Every text keeps its own.
+  QUndoStack* UndoStack() const { return Stack_; }
+  void undo() override;
+  void redo() override;
 
   // The text as shown, and positions in it (UTF-16 units) to and from the editor's own.
   QString Text() const;
@@ -77,6 +89,8 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   void Closing();
   // Typed, pasted or dropped text was refused: `character` has no bytes in the code page.
   void Refused(const QString& character);
+  // Another text is shown, with its own undo history.
+  void UndoStackChanged(QUndoStack* stack);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,8 +108,17 @@ class TMugenEditor : public QsciScintilla, public TTextBuffer {
   // What this editor needs of every text it shows; Scintilla keeps these with the text.
   void SetDocumentSettings();
   void Apply(const TTextEdit& edit);
+  // A change Scintilla reports: the first change of each of its undo actions becomes a step.
+  void Heard(int position, int type);
+  void ShowStackOf(TTextId text);
+  friend class TTextStep;
 
   // The code page of each text not shown, and of the one shown.
   std::map<TTextId, TCodePage> Texts_;
   TCodePage CodePage_ = TCodePage::Windows1252;
+  // The undo history of each text kept, and of the text nobody keeps (the first, a scratch).
+  std::map<TTextId, std::unique_ptr<QUndoStack>> Stacks_;
+  QUndoStack ScratchStack_;
+  QUndoStack* Stack_ = &ScratchStack_;
+  bool Replaying_ = false;
 };

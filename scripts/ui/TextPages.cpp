@@ -143,6 +143,7 @@ TTextDocument& TSingleTextPage::Document() {
 }
 
 void TSingleTextPage::NewClick() {
+  if (!Shell_->ConfirmReplace(Kind())) return;
   {
     const TDocument::TBatch batch(Document());
     Document().Load({});
@@ -152,6 +153,7 @@ void TSingleTextPage::NewClick() {
 }
 
 void TSingleTextPage::OpenClick() {
+  if (!Shell_->ConfirmReplace(Kind())) return;
   const QString path = AskOpenFileName(Shell_, this, Document().FileName(), OpenFilter());
   // The text opened is what the user wants to see: its page comes to the front.
   if (!path.isEmpty() && OpenFile(path)) Shell_->ShowPage(Button());
@@ -179,9 +181,6 @@ TSaveSteps TSingleTextPage::SaveSteps() {
   TSaveSteps steps;
   steps.Filter = SaveFilter();
   steps.Write = [this](const QString& path) { WriteTextFile(path, Editor_->Bytes()); };
-  steps.Written = [this](const QString&) {
-    Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-  };
   steps.AddToHistory = false;
   return steps;
 }
@@ -450,8 +449,12 @@ void TScriptPage::StoreEditor() {
   TScriptDocument& scripts = Workspace_->Scripts;
   const int shown = scripts.Shown();
   if (shown < 0 || shown >= scripts.Count()) return;
-  scripts.Pages[shown].Text = Editor_->Bytes();
-  scripts.Pages[shown].CaretLine = Editor_->CaretLine();
+  TTxtFiles& page = scripts.Pages[shown];
+  page.Text = Editor_->Bytes();
+  page.CaretLine = Editor_->CaretLine();
+  // The record alone tells for a tab not shown: a text the editor holds as not saved stays
+  // so, even where its bytes came back to the file's.
+  page.MarkedModified = Editor_->Modified() && page.Text == page.SavedText;
 }
 
 void TScriptPage::LoadTab(int index) {
@@ -471,6 +474,11 @@ void TScriptPage::LoadTab(int index) {
     if (Editor_->CodePage() != page.CodePage || Editor_->Bytes() != page.Text) {
       Editor_->SetBytesIn(page.Text, page.CodePage);
     }
+    // Saved while another tab was shown, or changed elsewhere: the record tells.
+    if (page.MarkedModified || page.Text != page.SavedText)
+      Editor_->MarkModified();
+    else if (Editor_->Modified())
+      Editor_->MarkSaved();
     if (scripts.Pages[index].CaretLine > 0)
       Editor_->ShowLineNearTop(scripts.Pages[index].CaretLine);
     scripts.SetShown(index);
@@ -492,6 +500,8 @@ void TScriptPage::CloseCurrentTab() {
   TScriptDocument& scripts = Workspace_->Scripts;
   const int closing = TabText_->currentIndex();
   if (closing < 0 || closing >= scripts.Count()) return;
+  StoreEditor();
+  if (!Shell_->ConfirmReplace(TDocKind::Script, closing)) return;
   // The closed tab's text is dropped; nothing is stored into any record on the way.
   Workspace_->SuppressTabChange = true;
   scripts.Remove(closing);
@@ -528,7 +538,7 @@ bool TScriptPage::SaveClick() {
     return SaveAsClick();
   StoreEditor();
   if (!WriteOrTell(scripts.Pages[shown].FileName, scripts.Pages[shown].Text)) return false;
-  Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  scripts.MarkPageSaved(shown);
   return true;
 }
 
@@ -543,8 +553,38 @@ bool TScriptPage::SaveAsClick() {
   StoreEditor();
   if (!WriteOrTell(path, scripts.Pages[shown].Text)) return false;
   scripts.Pages[shown].FileName = path;
+  scripts.MarkPageSaved(shown);
   scripts.Announce(TChangeKind::Item, shown);
-  Editor_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  return true;
+}
+
+void TScriptPage::MarkUnsavedTabs() {
+  const TScriptDocument& scripts = Workspace_->Scripts;
+  for (int i = 0; i < TabText_->count() && i < scripts.Count(); ++i) {
+    const QString caption = TabCaption(i) + (scripts.PageModified(i) ? QStringLiteral("*") : QString());
+    if (TabText_->tabText(i) != caption) TabText_->setTabText(i, caption);
+  }
+}
+
+bool TScriptPage::SavePage(int index) {
+  TScriptDocument& scripts = Workspace_->Scripts;
+  if (index < 0 || index >= scripts.Count()) return false;
+  if (index == scripts.Shown()) StoreEditor();
+  QString path = scripts.Pages[index].FileName;
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const TMessages& msg = Shell_->Msg();
+    path = AskSaveName(path, msg[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
+                                 msg[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)"));
+    if (path.isEmpty()) return false;
+  }
+  if (!WriteOrTell(path, scripts.Pages[index].Text)) return false;
+  const bool renamed = path != scripts.Pages[index].FileName;
+  scripts.Pages[index].FileName = path;
+  scripts.MarkPageSaved(index);
+  if (renamed) {
+    TabText_->setTabText(index, TabCaption(index));
+    scripts.Announce(TChangeKind::Item, index);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ui/Shell.h"
+#include "app/Workspace.h"
 #include "app/ui/SidePage.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/States.h"
@@ -88,8 +89,9 @@ class TSingleTextPage : public TTextPage {
   TTextDocument& Document();
   virtual QString OpenFilter() const = 0;
   virtual QString SaveFilter() const { return OpenFilter(); }
-  // The toolbar button of the page.
+  // The toolbar button of the page, and the kind of document it shows.
   virtual TPageButton Button() const = 0;
+  virtual TDocKind Kind() const = 0;
   // After new, open and save as.
   virtual void Loaded(bool) {}
 
@@ -115,6 +117,7 @@ class TCmdPage : public TSingleTextPage {
  protected:
   QString OpenFilter() const override;
   TPageButton Button() const override { return TPageButton::Cmd; }
+  TDocKind Kind() const override { return TDocKind::Commands; }
   void Loaded(bool opened) override;
 
  private:
@@ -133,6 +136,7 @@ class TNotepadPage : public TSingleTextPage {
  protected:
   QString OpenFilter() const override;
   TPageButton Button() const override { return TPageButton::Not; }
+  TDocKind Kind() const override { return TDocKind::Notepad; }
   bool ConfirmsReplace() const override { return false; }
 };
 
@@ -150,6 +154,11 @@ class TScriptPage : public TTextPage {
   void OpenText(const QString& path);
   bool SaveClick() override;
   bool SaveAsClick() override;
+  // Writes a tab's text to its file, or to one the user names when it has none; false when
+  // nothing was written.
+  bool SavePage(int index);
+  // Each tab's caption with a star while its text holds unsaved changes.
+  void MarkUnsavedTabs();
   void CloseCurrentTab();
   // Stores the editor's text and caret line into the shown tab's record.
   void StoreEditor();

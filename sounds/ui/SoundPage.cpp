@@ -356,6 +356,7 @@ void TSoundPage::ListChanged(int select) {
 // ---------------------------------------------------------------- document flows
 
 void TSoundPage::NewClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Sounds)) return;
   StopClick();
   const TDocument::TBatch batch(Shell_->Ws().Sounds);
   Shell_->Ws().Sounds.New();
@@ -363,6 +364,7 @@ void TSoundPage::NewClick() {
 }
 
 void TSoundPage::OpenClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Sounds)) return;
   const QString path =
       AskOpenFileName(Shell_, this, Shell_->Ws().Sounds.FileName(),
                       Shell_->Msg()[QStringLiteral("zSNDExt")] + QStringLiteral(" (*.snd *.SND)"));
@@ -402,8 +404,8 @@ TSaveSteps TSoundPage::SaveSteps() {
   return steps;
 }
 
-void TSoundPage::SaveClick() {
-  SaveDocument(Shell_, this, Shell_->Ws().Sounds, SaveSteps());
+bool TSoundPage::SaveClick() {
+  return SaveDocument(Shell_, this, Shell_->Ws().Sounds, SaveSteps());
 }
 
 bool TSoundPage::SaveAsClick() {

@@ -39,7 +39,7 @@ class TSoundPage : public TSidePage {
   void NewClick();
   void OpenClick();
   bool OpenFile(const QString& path);
-  void SaveClick();
+  bool SaveClick();
   bool SaveAsClick();
 
   int Position() const;

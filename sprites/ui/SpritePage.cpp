@@ -494,6 +494,7 @@ void TSpritePage::ShowPaletteMode() {
 // ---------------------------------------------------------------- document flows
 
 void TSpritePage::NewClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Sprites)) return;
   Shell_->DesignView()->CenterImage();
   Doc().New();
   Shell_->Ws().Sprites.SetFileName(QString());
@@ -501,6 +502,7 @@ void TSpritePage::NewClick() {
 }
 
 void TSpritePage::OpenClick() {
+  if (!Shell_->ConfirmReplace(TDocKind::Sprites)) return;
   const TMessages& msg = Shell_->Msg();
   const QString path =
       AskOpenFileName(Shell_, this, Shell_->Ws().Sprites.FileName(),
@@ -564,14 +566,14 @@ TSaveSteps TSpritePage::SaveSteps(quint8* mode) {
   return steps;
 }
 
-void TSpritePage::SaveClick() {
+bool TSpritePage::SaveClick() {
   if (Doc().Version2()) {
     if (Shell_->Ask(ProductName(), Text("zSffV2Save"), TYesNoForm::kYesNo))
-      ConvertToVersion1Click();
-    return;
+      return ConvertToVersion1Click();
+    return false;
   }
   quint8 mode = Doc().Sff.PaletteMode();
-  SaveDocument(Shell_, this, Doc(), SaveSteps(&mode));
+  return SaveDocument(Shell_, this, Doc(), SaveSteps(&mode));
 }
 
 bool TSpritePage::SaveAsClick() {

@@ -41,7 +41,7 @@ class TSpritePage : public TSidePage {
   void OpenClick();
   // Opens a file; `prompt`: ask for a palette when the archive needs one.
   bool OpenFile(const QString& path, bool prompt);
-  void SaveClick();
+  bool SaveClick();
   bool SaveAsClick();
   // Writes a version 2 archive shown read-only as a version 1 archive under a name the
   // user chooses (the version 2 file kept as a backup when written over), which makes it

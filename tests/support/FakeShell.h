@@ -72,6 +72,14 @@ class FakeShell : public TShell {
   TPageButton CurrentPage() const override {
     return PagesShown.isEmpty() ? TPageButton::Def : PagesShown.last();
   }
+  // What the question about unsaved documents answers (true: go on, as after Discard), and
+  // the documents it was asked about each time.
+  bool ConfirmAnswer = true;
+  std::vector<std::vector<TUnsavedDocument>> Confirmations;
+  bool ConfirmUnsaved(const std::vector<TUnsavedDocument>& documents) override {
+    Confirmations.push_back(documents);
+    return ConfirmAnswer;
+  }
   bool CommitPendingEdits() override {
     ++Commits;
     return CommitAnswer;

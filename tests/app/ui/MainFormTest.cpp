@@ -614,8 +614,8 @@ TEST_F(RecentCharacterTest, ACharacterReopenedFromTheRecentFilesMovesToTheirTop)
   EXPECT_EQ(form->Ws().History.Entries().front(), older);
 }
 
-// Undo follows the shown page: the definition's edits on the DEF page, none on a text page
-// (its editor keeps its own); the caption and the closing question name what is unsaved.
+// Undo follows the shown page: the definition's edits on the DEF page, the shown text's on a
+// text page; the caption and the list of unsaved documents name what is unsaved.
 TEST_F(MainFormTest, UndoFollowsThePageAndUnsavedDocumentsAreNamed) {
   Start();
   QAction* undo = Find<QAction>("UndoItem");
@@ -632,17 +632,17 @@ TEST_F(MainFormTest, UndoFollowsThePageAndUnsavedDocumentsAreNamed) {
   EXPECT_EQ(undo->text(), "Undo Edit definition");
   form->IdleRefresh();
   EXPECT_EQ(form->windowTitle(), "Morvane - Untitled* (DEF)");
-  EXPECT_TRUE(form->ClosingQuestion().endsWith("Not saved: Untitled"));
+  EXPECT_EQ(form->UnsavedDocuments(), QStringList{"Untitled (DEF)"});
 
   form->ShowPage(TPageButton::Txt);
-  EXPECT_FALSE(undo->isEnabled()) << "a text page undoes in its editor";
+  EXPECT_FALSE(undo->isEnabled()) << "the script page's own text has no step yet";
   form->ShowPage(TPageButton::Def);
   undo->trigger();
   EXPECT_EQ(name->text(), "");
   EXPECT_EQ(redo->text(), "Redo Edit definition");
   form->IdleRefresh();
   EXPECT_EQ(form->windowTitle(), "Morvane - Untitled (DEF)");
-  EXPECT_EQ(form->ClosingQuestion(), form->Msg()["zExitMsg"]);
+  EXPECT_TRUE(form->UnsavedDocuments().isEmpty());
   redo->trigger();
   EXPECT_EQ(name->text(), "Kung Fu Man");
   // The history view lists the step.
