@@ -53,6 +53,7 @@ const TField kFields[] = {
     {"Top", &TConfig::Top},
     {"Width", &TConfig::Width},
     {"Height", &TConfig::Height},
+    {"AutosaveSeconds", &TConfig::AutosaveSeconds},
 };
 
 const TField& Field(const char* key) {
@@ -112,6 +113,7 @@ TConfig ReadConfig(const TIniFile& ini, QStringList* badColorKeys) {
   for (const TField& f : kFields) ReadField(ini, f, c);
   c.FakeEff = InRange(c.FakeEff, 0, 3, 0);
   c.CruzSFF = InRange(c.CruzSFF, 1, 4, 1);
+  c.AutosaveSeconds = InRange(c.AutosaveSeconds, 0, 86400, 60);
   for (int i = 0; i < kEditorColorCount; ++i)
     c.EditorColors[i] =
         ReadColor(ini, QString::fromLatin1(kEditorColorKeys[i]), c.EditorColors[i], badColorKeys);

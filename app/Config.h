@@ -52,6 +52,8 @@ struct TConfig {
   int Top = 0;
   int Width = 800;
   int Height = 550;
+  // Seconds between copies of unsaved documents into the recovery folder; 0: none.
+  int AutosaveSeconds = 60;
   // Section Colors
   std::array<TColor, kEditorColorCount> EditorColors{clNone, clNone, clNone, clNone, clNone,
                                                      clNone, clNone, clNone, clNone};

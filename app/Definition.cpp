@@ -250,8 +250,15 @@ void WriteNumbered(TDefinitionText& text, const char* prefix, const QList<QByteA
 
 void WriteDefinition(const QString& path, const TDefinition& def) {
   QFile file(path);
-  TDefinitionText text(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  const QByteArray bytes =
+      DefinitionBytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), def);
   file.close();
+  if (const QString error = WriteWholeFile(path, bytes); !error.isEmpty())
+    throw std::runtime_error(error.toStdString());
+}
+
+QByteArray DefinitionBytes(const QByteArray& written, const TDefinition& def) {
+  TDefinitionText text(written);
   // A new file gets every key; an existing one only the values that changed, so a
   // definition saved without change comes back as it was, comments and layout included.
   const bool everything = TrimText(text.Bytes()).isEmpty();
@@ -284,8 +291,7 @@ void WriteDefinition(const QString& path, const TDefinition& def) {
   WriteNumbered(text, "st", def.ExtraStates, everything);
   write({{"Arcade", "intro.storyboard", &TDefinition::IntroStoryboard, false},
          {"Arcade", "ending.storyboard", &TDefinition::EndingStoryboard, false}});
-  if (const QString error = WriteWholeFile(path, text.Bytes()); !error.isEmpty())
-    throw std::runtime_error(error.toStdString());
+  return text.Bytes();
 }
 
 QByteArray StageSpriteField(const TINIStream& ini) {

@@ -62,6 +62,8 @@ TDefinition ReadDefinitionAsWritten(const TINIStream& ini);
 // A missing or empty file gets every key. Throws std::runtime_error when the file cannot
 // be written.
 void WriteDefinition(const QString& path, const TDefinition& def);
+// What WriteDefinition writes over a file that holds `written` (empty: a new file).
+QByteArray DefinitionBytes(const QByteArray& written, const TDefinition& def);
 
 // The sprite archive a stage or storyboard definition names, relative to its folder (the
 // stage's leading "stages/" removed, as stages name it from the engine's folder); empty

@@ -1,8 +1,10 @@
 #include "app/Document.h"
 
 void TDocument::SetFileName(const QString& path) {
-  if (path == FileName_) return;
+  const bool same = path == FileName_;
   FileName_ = path;
+  StampFile();
+  if (same) return;
   Announce(TChangeKind::FileName);
 }
 

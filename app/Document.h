@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "app/FileStamp.h"
+
 // What a change touched. `Index` says which item (or the new current position) where the
 // kind has one, -1 otherwise.
 enum class TChangeKind {
@@ -36,8 +38,14 @@ class TDocument : public QObject {
   using QObject::QObject;
 
   const QString& FileName() const { return FileName_; }
-  // Binds the document to `path` (empty: untitled); announced when it differs.
+  // Binds the document to `path` (empty: untitled); announced when it differs. The file as
+  // it is now is what the document holds (it has just been read or written).
   void SetFileName(const QString& path);
+  // What the document knows of its file since it last read or wrote it.
+  const TFileStamp& Stamp() const { return Stamp_; }
+  void StampFile() { Stamp_ = FileName_.isEmpty() ? TFileStamp() : StampOfMetadata(FileName_); }
+  // The document holds what was read from its file at another time (a recovered copy).
+  void SetStamp(const TFileStamp& stamp) { Stamp_ = stamp; }
 
   // Tells that the document was written to its file: what it holds now is what is saved.
   void AnnounceSaved() { emit Saved(); }
@@ -75,6 +83,7 @@ class TDocument : public QObject {
 
  private:
   QString FileName_;
+  TFileStamp Stamp_;
   bool Modified_ = false;
   int BatchDepth_ = 0;
   bool Pending_ = false;

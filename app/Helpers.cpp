@@ -4,41 +4,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <stdexcept>
+
+#include "app/Backups.h"
+#include "app/FileWrite.h"
 
 namespace {
 
 constexpr qsizetype kPaletteSize = 768;
 
-// Copies through QSaveFile so that a failure half way never leaves a truncated target.
-// Answers an empty text on success, otherwise what went wrong, naming the file.
-QString CopyBytes(const QString& source, const QString& target) {
-  QFile in(source);
-  if (QFileInfo(source).isDir() || !in.open(QIODevice::ReadOnly)) {
-    return QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString());
-  }
-  QSaveFile out(target);
-  // Unbuffered: a write that fails (a full disk) is seen here with its reason; commit()
-  // would not notice a failing final flush and replace the target with a short file.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString());
-  }
-  QByteArray buffer(1 << 16, Qt::Uninitialized);
-  for (;;) {
-    const qint64 got = in.read(buffer.data(), buffer.size());
-    if (got < 0) return QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString());
-    if (got == 0) break;
-    if (out.write(buffer.constData(), got) != got) {
-      return QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString());
-    }
-  }
-  if (!out.commit()) {
-    return QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString());
-  }
-  return {};
+// Makes the ".bak" beside the file, which holds the file as it was first opened: only while
+// nothing has that name, so it is never replaced and never written through a link. True when
+// it was made now.
+bool KeepFirstOpened(const QString& path) {
+  const QString beside = path + QStringLiteral(".bak");
+  const QFileInfo existing(beside);
+  // Checked first only to spare copying a large archive for nothing; CopyToNewFile refuses a
+  // taken name by itself.
+  if (existing.exists() || existing.isSymLink()) return false;
+  return CopyToNewFile(path, beside).isEmpty();
 }
 
 bool IsAsciiUpper(char c) {
@@ -52,7 +38,11 @@ bool IsTrimmed(char c) {
 }  // namespace
 
 bool BackupFile(const QString& path) {
-  return !path.isEmpty() && CopyBytes(path, path + QStringLiteral(".bak")).isEmpty();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  // The ".bak" first: made before the store's copy, it never lists as the newer of the two.
+  const bool beside = KeepFirstOpened(path);
+  const bool kept = !AddBackupGeneration(path).isEmpty();
+  return kept || beside;
 }
 
 QString UserBackupFolder() {
@@ -64,21 +54,16 @@ QString BackupFileFor(const QString& path, const QString& characterFolder) {
   const QFileInfo file(path);
   if (path.isEmpty() || !file.isFile()) return {};
   // Judged on the real folders, so a folder link inside the character that points
-  // elsewhere counts as elsewhere; a ".bak" that is a link would be written through.
+  // elsewhere counts as elsewhere.
   QString root = QFileInfo(characterFolder).canonicalFilePath();
   const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
   if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-  const QString beside = path + QStringLiteral(".bak");
-  const bool inside = !folder.isEmpty() && root.size() > 1 &&
-                      (folder + QLatin1Char('/')).startsWith(root) &&
-                      !QFileInfo(beside).isSymLink();
-  if (inside) return CopyBytes(path, beside).isEmpty() ? beside : QString();
-  QString mirrored = QDir::cleanPath(file.absoluteFilePath());
-  mirrored.remove(QLatin1Char(':'));
-  while (mirrored.startsWith(QLatin1Char('/'))) mirrored.remove(0, 1);
-  const QString target = UserBackupFolder() + QLatin1Char('/') + mirrored + QStringLiteral(".bak");
-  if (!QDir().mkpath(QFileInfo(target).absolutePath())) return {};
-  return CopyBytes(path, target).isEmpty() ? target : QString();
+  const bool inside =
+      !folder.isEmpty() && root.size() > 1 && (folder + QLatin1Char('/')).startsWith(root);
+  const bool beside = inside && KeepFirstOpened(path);
+  const QString kept = AddBackupGeneration(path);
+  if (!kept.isEmpty()) return kept;
+  return beside ? path + QStringLiteral(".bak") : QString();
 }
 
 QString StartProgramCommandLine(const QString& program, const QString& parameters) {
@@ -122,7 +107,7 @@ QStringList ListFiles(const QString& folder, const QString& wildcard) {
 }
 
 void CopyFileData(const QString& source, const QString& target) {
-  const QString error = CopyBytes(source, target);
+  const QString error = CopyWholeFile(source, target);
   if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
 }
 

@@ -8,19 +8,24 @@
 
 // --- Files and programs -------------------------------------------------------------------
 
-// Copies the file byte for byte to path + ".bak", replacing an older backup. The backup is
-// written through a temporary file, so a failed copy leaves the previous backup intact.
+// Backs the file up as it is now: adds it to the user's backup store (AddBackupGeneration in
+// app/Backups.h, which keeps the last ten copies), and writes path + ".bak" only when nothing
+// has that name yet, so the ".bak" keeps the file as it was first opened and is never written
+// through a link. True when the file's present bytes are kept somewhere: a new copy in the
+// store, an identical newest one, or the ".bak" made now.
 bool BackupFile(const QString& path);
 
-// Where backups of files outside an opened character's folder go:
-// "<user data folder>/Morvane/Backups" (on Linux ~/.local/share/Morvane/Backups).
+// The root of the user's backup store: "<user data folder>/Morvane/Backups" (on Linux
+// ~/.local/share/Morvane/Backups).
 QString UserBackupFolder();
 
-// The backup made when a character in `characterFolder` is opened. A file in that folder or
-// below is backed up beside itself as BackupFile does; any other file (the engine's common
-// states, or whatever a downloaded definition names) goes to UserBackupFolder() under its
-// full path, so two files of the same name keep apart and opening never writes outside the
-// character's folder. Answers the backup's path, empty when none was made.
+// The backup made when a character in `characterFolder` is opened. Every file gets its copy
+// in the user's backup store; a file in that folder or below (judged on the real folders, so a
+// folder link leading out counts as outside) also gets its first-opened ".bak" beside itself
+// as BackupFile makes it, any other file (the engine's common states, or whatever a
+// downloaded definition names) nothing beside it, so opening never writes outside the
+// character's folder. Answers the path of the store's copy (made now, or the identical newest
+// one), else of the ".bak" made now; empty when no backup was made.
 QString BackupFileFor(const QString& path, const QString& characterFolder);
 
 // The command line as the user knows it from Windows: the program in double quotes and the
@@ -42,8 +47,8 @@ void ClearFolder(const QString& folder);
 // ignored as on Windows, skipping names that start with "."; sorted ignoring case.
 QStringList ListFiles(const QString& folder, const QString& wildcard);
 
-// Fills the target (created or replaced) with the source's bytes; throws std::runtime_error
-// naming the file that failed.
+// Fills the target (created or replaced) with the source's bytes, as CopyWholeFile does;
+// throws std::runtime_error naming the file that failed.
 void CopyFileData(const QString& source, const QString& target);
 
 // --- Names and text -----------------------------------------------------------------------

@@ -50,10 +50,11 @@ Workspace::Workspace(const QString& programDir, QObject* parent)
 
 std::vector<TUnsavedDocument> Workspace::UnsavedDocuments() const {
   std::vector<TUnsavedDocument> unsaved;
-  const std::pair<TDocKind, const TDocument*> whole[] = {
-      {TDocKind::Definition, &Definition}, {TDocKind::Sprites, &Sprites},
-      {TDocKind::Animation, &Animation},   {TDocKind::Sounds, &Sounds},
-      {TDocKind::Commands, &Commands}};
+  const std::pair<TDocKind, const TDocument*> whole[] = {{TDocKind::Definition, &Definition},
+                                                         {TDocKind::Sprites, &Sprites},
+                                                         {TDocKind::Animation, &Animation},
+                                                         {TDocKind::Sounds, &Sounds},
+                                                         {TDocKind::Commands, &Commands}};
   for (const auto& [kind, doc] : whole)
     if (doc->Modified()) unsaved.push_back({kind, -1, doc->FileName()});
   for (int page = 0; page < Scripts.Count(); ++page)

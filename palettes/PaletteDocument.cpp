@@ -23,6 +23,7 @@ void TPaletteDocument::SetColors(int page, const QByteArray& colors) {
 void TPaletteDocument::Clear() {
   Pages.clear();
   SavedColors_.clear();
+  MarkedModified_.clear();
   Shown_ = -1;
   Announce(TChangeKind::Reset);
 }
@@ -38,12 +39,19 @@ const QByteArray& TPalFiles::Blank() {
 }
 
 void TPaletteDocument::MarkPageSaved(int page) {
-  if (page >= 0 && page < Count()) SavedColors_[Pages[page].Id] = Pages[page].Colors;
+  if (page < 0 || page >= Count()) return;
+  SavedColors_[Pages[page].Id] = Pages[page].Colors;
+  MarkedModified_.erase(Pages[page].Id);
+}
+
+void TPaletteDocument::MarkPageModified(int page) {
+  if (page >= 0 && page < Count()) MarkedModified_.insert(Pages[page].Id);
 }
 
 bool TPaletteDocument::PageModified(int page) const {
   if (page < 0 || page >= Count()) return false;
   const TPalFiles& shown = Pages[page];
+  if (MarkedModified_.contains(shown.Id)) return true;
   const auto saved = SavedColors_.find(shown.Id);
   return shown.Colors != (saved == SavedColors_.end() ? TPalFiles::Blank() : saved->second);
 }

@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/Document.h"
+#include "app/FileStamp.h"
 
 // One palette page: 256 colours, red, green, blue each, in image order.
 struct TPalFiles {
@@ -17,6 +19,7 @@ struct TPalFiles {
   // Which page this is, kept by every copy (undo puts pages back with theirs): what its file
   // holds is remembered by it.
   quint64 Id = NewPageId();
+  TFileStamp Stamp{};  // the file as last read or written
 
   static quint64 NewPageId();
   static const QByteArray& Blank();
@@ -44,6 +47,8 @@ class TPaletteDocument : public TDocument {
   // what it started with. Kept by page, apart from the pages: undo puts a page's colours
   // back, but never un-saves its file.
   void MarkPageSaved(int page);
+  // The page counts as unsaved whatever its colours, until it is saved (a recovered copy).
+  void MarkPageModified(int page);
   // Whether the page holds colours its file does not; a page never marked, whether it holds
   // anything but the blank palette.
   bool PageModified(int page) const;
@@ -51,6 +56,7 @@ class TPaletteDocument : public TDocument {
 
  private:
   std::map<quint64, QByteArray> SavedColors_;
+  std::set<quint64> MarkedModified_;
   int Shown_ = -1;
   int SelectedCell_ = -1;
 };

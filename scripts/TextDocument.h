@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Document.h"
+#include "app/FileStamp.h"
 #include "scripts/CodePage.h"
 
 // A text as the engine reads it: bytes, lines ending in CR LF, LF or a lone CR, whatever the
@@ -121,10 +122,11 @@ class TTextDocument : public TDocument {
 struct TTxtFiles {
   QString FileName;      // empty for an untitled page
   QByteArray Text;       // lines joined with CR LF, as last stored from the editor
-  QByteArray SavedText;  // as last read from or written to the file
-  bool MarkedModified = false;  // counts as not saved whatever the text (see MarkModified)
   qint32 CaretLine = 0;  // counted from 1; 0 for a page never shown
   TCodePage CodePage = TCodePage::Windows1252;  // the one the text is shown in
+  QByteArray SavedText{};                       // as last read from or written to the file
+  bool MarkedModified = false;  // counts as not saved whatever the text (see MarkModified)
+  TFileStamp Stamp{};           // the file as last read or written
 };
 
 // The state script pages; one of them is shown in the editor at a time. Pages opened or

@@ -1,8 +1,8 @@
 #include "app/ui/MainForm.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -31,6 +31,7 @@
 
 #include "animations/ui/AnimationPage.h"
 #include "animations/ui/ThumbnailPanel.h"
+#include "app/Autosave.h"
 #include "app/Helpers.h"
 #include "app/Platform.h"
 #include "app/ToolCommands.h"
@@ -164,6 +165,15 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& arguments, QW
   connect(Design_, &TDesignArea::BoxSelected, AirPage_, &TAnimationPage::BoxSelected);
   connect(Design_, &TDesignArea::BoxesEdited, AirPage_, &TAnimationPage::CommitBoxes);
   RegisterDocuments();
+
+  // Unsaved work is copied aside every so often, so that a crash or a kill loses little.
+  Autosave_ = std::make_unique<TAutosave>(*Ws_);
+  Autosave_->SetInterval(Ws_->Config.AutosaveSeconds);
+  Autosave_->BeforeRound = [this] { PalPanel_->StoreGrid(); };
+  connect(Autosave_.get(), &TAutosave::WriteFailed, this, [this](const QString& reason) {
+    statusBar()->showMessage(Msg_[QStringLiteral("zRecoveryFailed")] + QLatin1Char(' ') + reason,
+                             30000);
+  });
 }
 
 void TMainForm::RegisterDocuments() {
@@ -182,8 +192,8 @@ void TMainForm::RegisterDocuments() {
   // Archives and animations opened by name (the recent files, the command line, a second
   // start) are the document's file, named, listed and shown as when opened from the page.
   // What they replace is asked about first.
-  auto archive = [this](std::function<bool(const QString&)> open, TDocument& doc,
-                        TPageButton page, TDocKind kind) {
+  auto archive = [this](std::function<bool(const QString&)> open, TDocument& doc, TPageButton page,
+                        TDocKind kind) {
     return [this, open, &doc, page, kind](const QString& path, TOpenSource) {
       if (!ConfirmReplace(kind)) return;
       const bool opened = open(path);
@@ -255,6 +265,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
+  // Taken apart in order, not crashed: no copy of this window's work is left to recover.
+  Autosave_->Finish();
   // The workspace goes before the pages do. A box of ours that still has the keyboard focus
   // would lose it while its page is being taken apart, and its handler would store the text
   // into a page, and a workspace, already gone. So the focus leaves now, and nobody hears it.
@@ -389,6 +401,9 @@ void TMainForm::BuildMenus() {
   file->addSeparator();
   QAction* closeAll = MenuItem(file, "CloseAllItem", "zCloseAll", QStringLiteral("Close all"));
   connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAll);
+  QAction* restore =
+      MenuItem(file, "RestoreBackupItem", "zRestoreBackup", QStringLiteral("Restore backup..."));
+  connect(restore, &QAction::triggered, this, &TMainForm::RestoreBackup);
   QAction* saveAll = MenuItem(file, "SaveAllItem", "zSaveAll", QStringLiteral("Save all"));
   saveAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
   connect(saveAll, &QAction::triggered, this, &TMainForm::SaveAll);
@@ -739,6 +754,7 @@ void TMainForm::Start() {
     show();
   Started_ = true;
   IdleRefresh();
+  OfferRecovery();
 
   if (first.toLower() == QLatin1String("/i")) {
     LangForm_->Execute();
@@ -982,13 +998,9 @@ void TMainForm::IdleRefresh() {
     case TPageButton::Cmd:
       UpdateCaption(orUntitled(Ws_->Commands.FileName()));
       break;
-    case TPageButton::Txt: {
-      const int shown = Ws_->Scripts.Shown();
-      UpdateCaption(shown >= 0 ? orUntitled(Ws_->Scripts.Pages[shown].FileName) : QString());
-      break;
-    }
-    case TPageButton::Not:
-      UpdateCaption(orUntitled(Ws_->Notepad.FileName()));
+    case TPageButton::Txt:
+      // The tab names the text; the caption only says whether it is saved.
+      UpdateCaption(QString());
       break;
     default:
       break;

@@ -27,6 +27,7 @@ class QSystemTrayIcon;
 class QTabBar;
 class QTimer;
 class QUndoStack;
+class TAutosave;
 class TConfigForm;
 class TUndoControls;
 class TToolHost;
@@ -110,6 +111,21 @@ class TMainForm : public QMainWindow, public TShell {
   void DiscardAll();
   void SaveAll();
   void BackupAll();
+  // Lists the backups kept of the shown page's file and opens the chosen one in its place,
+  // as a modified document bound to that file: nothing is written until the user saves.
+  void RestoreBackup();
+  // Opens `source` (a backup, a recovered copy) as the document of `kind` bound to `file`,
+  // with unsaved changes: nothing is written until the user saves. Script and palette copies
+  // come in as pages of their own. False when it could not be read.
+  bool OpenAsUnsaved(TDocKind kind, const QString& source, const QString& file,
+                     const TFileStamp& stamp);
+  // Offers what an earlier run left in the recovery folder (after a crash or a kill).
+  void OfferRecovery();
+  // Documents without unsaved changes whose files another window or program changed: the
+  // user is offered to read them again (asked once per change). Run when the window comes
+  // to the front.
+  void CheckFilesOnDisk();
+  TAutosave* Autosave() const { return Autosave_.get(); }
 
   TConfigForm* ConfigForm() const { return ConfigForm_; }
   TLangForm* LangForm() const { return LangForm_; }
@@ -141,6 +157,7 @@ class TMainForm : public QMainWindow, public TShell {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildPages();
@@ -175,6 +192,7 @@ class TMainForm : public QMainWindow, public TShell {
   QAction* PageAction(TPageButton b) const { return PageActions_[static_cast<int>(b)]; }
 
   std::unique_ptr<Workspace> Ws_;
+  std::unique_ptr<TAutosave> Autosave_;
   QStringList Arguments_;
   TMessages Msg_;
   TPageButton Current_ = TPageButton::Def;
@@ -182,6 +200,9 @@ class TMainForm : public QMainWindow, public TShell {
   TSearchSettings Search_;
   bool Started_ = false;
   bool ClosingAccepted_ = false;
+  bool CheckingFiles_ = false;
+  // Files whose change on disk the user chose not to read, as they were then.
+  std::map<QString, TFileStamp> KeptDespiteChange_;
 
   QWidget* SidePanel_ = nullptr;
   QLabel* PanelTitle_ = nullptr;

@@ -1,18 +1,21 @@
 // The main window's file routing, workspace-wide commands, tray and shutdown.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
 
 #include "animations/ui/AnimationPage.h"
+#include "app/Autosave.h"
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/ui/AboutForm.h"
@@ -22,9 +25,13 @@
 #include "app/ui/FileDialogs.h"
 #include "app/ui/HtmlForm.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/RecoveryForm.h"
+#include "app/ui/RestoreBackupForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "palettes/act2.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/TextFiles.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
 #include "sounds/ui/SoundPage.h"
@@ -44,10 +51,14 @@ void TMainForm::OpenTemplate(int index) {
   QString line = Ws_->Templates.value(index);
   if (line.isEmpty()) return;
   line.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const auto opener = Openers.find(TDocKind::Definition);
+  if (opener == Openers.end()) return;
+  // Cancelled over unsaved work: nothing of the template comes in. Saved or discarded, the
+  // documents are closed now, so opening asks nothing more.
+  if (!CloseAll()) return;
   // A broken template must not disturb the session: whatever fails is left as it is.
   try {
-    // Cancelled over unsaved work: nothing of the template comes in.
-    if (!OpenCharacter(Ws_->TemplatesDir() + QLatin1Char('/') + line, true)) return;
+    opener->second(Ws_->TemplatesDir() + QLatin1Char('/') + line, TOpenSource::Template);
     // The files are the new character's to name: Save all fills these in.
     TDefinition def = DefPage_->Definition();
     for (QByteArray* field : {&def.Sprite, &def.Anim, &def.Sound, &def.Cmd, &def.Cns, &def.St})
@@ -110,8 +121,8 @@ QString TMainForm::UnsavedName(const TUnsavedDocument& doc) const {
   if (!doc.FileName.isEmpty()) return QFileInfo(doc.FileName).fileName();
   // An untitled document is known by its page.
   static const std::pair<TDocKind, const char*> kPageNames[] = {
-      {TDocKind::Definition, "DEF"}, {TDocKind::Sprites, "SFF"}, {TDocKind::Animation, "AIR"},
-      {TDocKind::Sounds, "SND"},     {TDocKind::Commands, "CMD"}, {TDocKind::Script, "CNS/ST"},
+      {TDocKind::Definition, "DEF"}, {TDocKind::Sprites, "SFF"},    {TDocKind::Animation, "AIR"},
+      {TDocKind::Sounds, "SND"},     {TDocKind::Commands, "CMD"},   {TDocKind::Script, "CNS/ST"},
       {TDocKind::Palette, "ACT"},    {TDocKind::Notepad, "Notepad"}};
   QString page;
   for (const auto& [kind, name] : kPageNames)
@@ -125,8 +136,8 @@ bool TMainForm::ConfirmUnsaved(const std::vector<TUnsavedDocument>& documents) {
   QStringList names;
   for (const TUnsavedDocument& doc : documents) names << UnsavedName(doc);
   const TYesNoForm::TChoice choice = YesNo_->AskSaveDiscardCancel(
-      ProductName(), Msg_[QStringLiteral("zUnsavedAsk")] + QStringLiteral("\n\n") +
-                         names.join(QLatin1Char('\n')));
+      ProductName(),
+      Msg_[QStringLiteral("zUnsavedAsk")] + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
   if (choice == TYesNoForm::TChoice::Cancel) return false;
   if (choice == TYesNoForm::TChoice::Discard) return true;
   for (const TUnsavedDocument& doc : documents)
@@ -170,6 +181,7 @@ void TMainForm::DiscardAll() {
   CmdPage_->Editor()->SetBytes({});
   CmdPage_->RefreshStates();
   NotPage_->Editor()->SetBytes({});
+  Autosave_->ForgetUnmodified();
 }
 
 void TMainForm::SaveAll() {
@@ -240,6 +252,225 @@ void TMainForm::SaveAll() {
         Msg_[QStringLiteral("zNotSavedList")] + QStringLiteral("\n\n") +
             notSaved.join(QLatin1Char('\n')),
         TYesNoForm::kOK);
+}
+
+void TMainForm::RestoreBackup() {
+  struct TShown {
+    TDocKind Kind;
+    QString File;
+  };
+  const TShown shown = [this]() -> TShown {
+    switch (Current_) {
+      case TPageButton::Def:
+        return {TDocKind::Definition, Ws_->Definition.FileName()};
+      case TPageButton::Spr:
+      case TPageButton::Org:
+        return {TDocKind::Sprites, Ws_->Sprites.FileName()};
+      case TPageButton::Air:
+        return {TDocKind::Animation, Ws_->Animation.FileName()};
+      case TPageButton::Snd:
+        return {TDocKind::Sounds, Ws_->Sounds.FileName()};
+      case TPageButton::Cmd:
+        return {TDocKind::Commands, Ws_->Commands.FileName()};
+      case TPageButton::Not:
+        return {TDocKind::Notepad, Ws_->Notepad.FileName()};
+      default:
+        return {TDocKind::None, QString()};
+    }
+  }();
+  TRestoreBackupForm form(shown.File, Ws_->Lang(), this);
+  if (shown.Kind == TDocKind::None || form.exec() != QDialog::Accepted) return;
+  const QString chosen = form.ChosenPath();
+  if (chosen.isEmpty() || !ConfirmReplace(shown.Kind)) return;
+  // Saving it then is a choice made knowing the file: no question about the file's changes.
+  OpenAsUnsaved(shown.Kind, chosen, shown.File, StampOfMetadata(shown.File));
+}
+
+bool TMainForm::OpenAsUnsaved(TDocKind kind, const QString& source, const QString& file,
+                              const TFileStamp& stamp) {
+  // The copy is read, not opened: no backup is made of it.
+  const bool backups = std::exchange(Ws_->BackupOnOpen, false);
+  const auto restoreSetting = qScopeGuard([this, backups] { Ws_->BackupOnOpen = backups; });
+  auto bind = [&](TDocument& doc) {
+    doc.SetFileName(file);
+    doc.SetStamp(stamp);
+  };
+  const std::pair<TDocKind, TEditHistory*> histories[] = {
+      {TDocKind::Definition, Ws_->DefinitionHistory.get()},
+      {TDocKind::Sprites, Ws_->SpriteHistory.get()},
+      {TDocKind::Animation, Ws_->AnimationHistory.get()},
+      {TDocKind::Sounds, Ws_->SoundHistory.get()}};
+  switch (kind) {
+    case TDocKind::Definition:
+    case TDocKind::Sprites:
+    case TDocKind::Animation:
+    case TDocKind::Sounds: {
+      const bool loaded = kind == TDocKind::Definition  ? DefPage_->OpenFile(source)
+                          : kind == TDocKind::Sprites   ? SpritePage_->OpenFile(source, false)
+                          : kind == TDocKind::Animation ? AirPage_->OpenFile(source)
+                                                        : SndPage_->OpenFile(source);
+      if (!loaded) return false;
+      for (const auto& [which, history] : histories)
+        if (which == kind) {
+          bind(history->Document());
+          history->Stack().resetClean();
+        }
+      return true;
+    }
+    case TDocKind::Commands:
+    case TDocKind::Notepad: {
+      TSingleTextPage* page =
+          kind == TDocKind::Commands ? static_cast<TSingleTextPage*>(CmdPage_) : NotPage_;
+      TTextDocument& doc = kind == TDocKind::Commands ? Ws_->Commands : Ws_->Notepad;
+      if (!page->LoadFile(source)) return false;
+      bind(doc);
+      doc.Buffer().MarkModified();
+      if (kind == TDocKind::Commands) CmdPage_->RefreshStates();
+      return true;
+    }
+    case TDocKind::Script: {
+      const int before = Ws_->Scripts.Count();
+      TxtPage_->OpenText(source);
+      if (Ws_->Scripts.Count() == before) return false;
+      TTxtFiles& page = Ws_->Scripts.Pages.back();
+      page.FileName = file;
+      page.Stamp = stamp;
+      page.MarkedModified = true;
+      Ws_->Scripts.Announce(TChangeKind::Item, Ws_->Scripts.Count() - 1);
+      return true;
+    }
+    case TDocKind::Palette: {
+      if (!PalPanel_->OpenFile(source)) return false;
+      for (int i = 0; i < Ws_->Palettes.Count(); ++i)
+        if (Ws_->Palettes.Pages[i].FileName == source) {
+          Ws_->Palettes.Pages[i].FileName = file;
+          Ws_->Palettes.Pages[i].Stamp = stamp;
+          Ws_->Palettes.MarkPageModified(i);
+        }
+      return true;
+    }
+    case TDocKind::None:
+      break;
+  }
+  return false;
+}
+
+void TMainForm::OfferRecovery() {
+  std::vector<TRecoverable> copies = FindRecoverable();
+  if (copies.empty()) return;
+  TRecoveryForm form(copies, Ws_->Lang(), this);
+  form.exec();
+  if (form.Choice() == TRecoveryForm::TChoice::Later) return;
+  for (const TRecoverable& copy : form.Ticked()) {
+    if (form.Choice() == TRecoveryForm::TChoice::Restore) {
+      const QString key = copy.Item.Key;
+      const TDocKind kind = key.startsWith(QLatin1String("script/"))    ? TDocKind::Script
+                            : key.startsWith(QLatin1String("palette/")) ? TDocKind::Palette
+                            : key == QLatin1String("definition")        ? TDocKind::Definition
+                            : key == QLatin1String("sprites")           ? TDocKind::Sprites
+                            : key == QLatin1String("animation")         ? TDocKind::Animation
+                            : key == QLatin1String("sounds")            ? TDocKind::Sounds
+                            : key == QLatin1String("commands")          ? TDocKind::Commands
+                            : key == QLatin1String("notepad")           ? TDocKind::Notepad
+                                                                        : TDocKind::None;
+      // A copy that cannot be read again stays where it is, for another try.
+      if (copy.Damaged || !ReadRecovered(copy)) continue;
+      if (kind != TDocKind::Script && kind != TDocKind::Palette && !ConfirmReplace(kind)) continue;
+      if (!OpenAsUnsaved(kind, copy.DataPath, copy.Item.FileName, copy.Item.Read)) continue;
+    }
+    DiscardRecovered(copy);
+  }
+  Autosave_->SaveNow();
+  RefreshPageTabs();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Not inside the activation itself: the question is a window of its own.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Started_)
+    QTimer::singleShot(0, this, &TMainForm::CheckFilesOnDisk);
+}
+
+void TMainForm::CheckFilesOnDisk() {
+  if (CheckingFiles_ || QApplication::activeModalWidget()) return;
+  CheckingFiles_ = true;
+  const auto done = qScopeGuard([this] { CheckingFiles_ = false; });
+  TxtPage_->StoreEditor();
+  PalPanel_->StoreGrid();
+  QStringList changed;
+  std::vector<std::function<void()>> reloads;
+  auto changedFile = [&](const QString& file, const TFileStamp& stamp, bool modified) {
+    if (file.isEmpty() || modified || !ChangedOnDisk(stamp, file)) return false;
+    const auto kept = KeptDespiteChange_.find(file);
+    if (kept != KeptDespiteChange_.end() && !ChangedOnDisk(kept->second, file)) return false;
+    changed << file;
+    return true;
+  };
+  // The whole documents, each read again through its page, and bound to its file again.
+  const struct {
+    TDocument* Doc;
+    std::function<bool(const QString&)> Read;
+  } documents[] = {
+      {&Ws_->Sprites, [this](const QString& f) { return SpritePage_->OpenFile(f, false); }},
+      {&Ws_->Animation, [this](const QString& f) { return AirPage_->OpenFile(f); }},
+      {&Ws_->Sounds, [this](const QString& f) { return SndPage_->OpenFile(f); }},
+      {&Ws_->Commands,
+       [this](const QString& f) {
+         const bool read = CmdPage_->LoadFile(f);
+         CmdPage_->RefreshStates();
+         return read;
+       }},
+      {&Ws_->Notepad, [this](const QString& f) { return NotPage_->LoadFile(f); }},
+  };
+  for (const auto& [doc, read] : documents) {
+    if (Ws_->Sprites.Version2() && doc == &Ws_->Sprites) continue;
+    if (!changedFile(doc->FileName(), doc->Stamp(), doc->Modified())) continue;
+    reloads.push_back([doc, read, file = doc->FileName()] {
+      if (read(file)) doc->SetFileName(file);
+    });
+  }
+  for (int i = 0; i < Ws_->Scripts.Count(); ++i) {
+    const TTxtFiles& page = Ws_->Scripts.Pages[i];
+    if (!changedFile(page.FileName, page.Stamp, Ws_->Scripts.PageModified(i))) continue;
+    reloads.push_back([this, i, file = page.FileName] {
+      TTxtFiles& reread = Ws_->Scripts.Pages[i];
+      try {
+        reread.Text = reread.SavedText = ReadTextFile(file);
+      } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+      }
+      reread.Stamp = StampOfMetadata(file);
+      reread.MarkedModified = false;
+      TxtPage_->Reload();
+    });
+  }
+  for (int i = 0; i < Ws_->Palettes.Count(); ++i) {
+    const TPalFiles& page = Ws_->Palettes.Pages[i];
+    if (!changedFile(page.FileName, page.Stamp, Ws_->Palettes.PageModified(i))) continue;
+    reloads.push_back([this, i, file = page.FileName] {
+      try {
+        Ws_->Palettes.SetColors(i, ReverseEntries(ReadACT(file)));
+      } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+      }
+      Ws_->Palettes.Pages[i].Stamp = StampOfMetadata(file);
+      Ws_->Palettes.MarkPageSaved(i);
+    });
+  }
+  if (changed.isEmpty()) return;
+  QStringList names;
+  for (const QString& file : changed) names << QDir::toNativeSeparators(file);
+  if (!Ask(ProductName(),
+           Msg_[QStringLiteral("zReloadChanged")] + QStringLiteral("\n\n") +
+               names.join(QLatin1Char('\n')),
+           TYesNoForm::kYesNo)) {
+    for (const QString& file : changed) KeptDespiteChange_[file] = StampOfMetadata(file);
+    return;
+  }
+  for (const auto& reload : reloads) reload();
+  for (const QString& file : changed) KeptDespiteChange_.erase(file);
 }
 
 void TMainForm::BackupAll() {
@@ -324,9 +555,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // With work not saved the user chooses what becomes of it; otherwise leaving is asked.
     CommitPendingEdits();
     const std::vector<TUnsavedDocument> unsaved = Ws_->UnsavedDocuments();
-    const bool leave = unsaved.empty()
-                           ? Ask(ProductName(), Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)
-                           : ConfirmUnsaved(unsaved);
+    const bool leave =
+        unsaved.empty() ? Ask(ProductName(), Msg_[QStringLiteral("zExitMsg")], TYesNoForm::kYesNo)
+                        : ConfirmUnsaved(unsaved);
     if (!leave) {
       event->ignore();
       return;
@@ -356,6 +587,8 @@ void TMainForm::StoreSettings() {
 }
 
 void TMainForm::ShutDown() {
+  // A clean exit: nothing is left to recover.
+  Autosave_->Finish();
   StoreSettings();
   try {
     WriteOnClose(Ws_->Ini(), Ws_->Config);

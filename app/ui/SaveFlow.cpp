@@ -4,8 +4,14 @@
 #include <exception>
 
 #include "app/Document.h"
+#include "app/FileWrite.h"
+#include "app/Helpers.h"
+#include "app/Lang.h"
+#include "app/Product.h"
+#include "app/Workspace.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/Shell.h"
+#include "app/ui/YesNoForm.h"
 
 namespace {
 
@@ -17,16 +23,33 @@ bool WriteTo(TShell* shell, TDocument& doc, const QString& path, const TSaveStep
     return false;
   }
   doc.AnnounceSaved();
+  doc.StampFile();
   if (steps.Written) steps.Written(path);
   return true;
 }
 
 }  // namespace
 
+bool MayWriteOver(TShell* shell, const QString& path, const TFileStamp& known) {
+  const QString definition = shell->Ws().Definition.FileName();
+  if (!definition.isEmpty()) {
+    const QString refusal = LinkOutsideRefusal(path, QFileInfo(definition).absolutePath());
+    if (!refusal.isEmpty()) {
+      shell->ShowError(refusal);
+      return false;
+    }
+  }
+  if (!ChangedOnDisk(known, path)) return true;
+  return shell->Ask(ProductName(),
+                    FormatText(shell->Ws().Lang().Text(QStringLiteral("zChangedOnDisk")), {path}),
+                    TYesNoForm::kYesNo);
+}
+
 bool SaveDocument(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSteps& steps) {
   const QString& name = doc.FileName();
   if (name.isEmpty() || !QFileInfo(name).isFile()) return SaveDocumentAs(shell, parent, doc, steps);
   if (steps.Commit && !steps.Commit()) return false;
+  if (!MayWriteOver(shell, name, doc.Stamp())) return false;
   return WriteTo(shell, doc, name, steps);
 }
 

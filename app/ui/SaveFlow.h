@@ -25,4 +25,12 @@ struct TSaveSteps {
 };
 
 bool SaveDocument(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSteps& steps);
+
+struct TFileStamp;
+// Before a document is written over its own file: a file that is (or has become) a link
+// leading out of the open character's folder is refused, naming both paths; a file changed
+// on disk since `known` (another window or program saved it) is overwritten only when the
+// user says so. True when the write may go ahead. A path chosen in a save dialog is the
+// user's choice and needs neither.
+bool MayWriteOver(TShell* shell, const QString& path, const TFileStamp& known);
 bool SaveDocumentAs(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSteps& steps);

@@ -23,6 +23,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/FileDialogs.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/SaveFlow.h"
 #include "app/ui/Shell.h"
 #include "app/ui/YesNoForm.h"
 #include "palettes/PaletteEffects.h"
@@ -213,6 +214,7 @@ bool TPalettePanel::OpenFile(const QString& path) {
     return false;
   }
   page.FileName = path;
+  page.Stamp = StampOfMetadata(path);
   StoreGrid();
   auto& pages = Shell_->Ws().Palettes.Pages;
   // The blank page the program starts with, untouched, gives way to the first file opened,
@@ -266,6 +268,8 @@ bool TPalettePanel::SavePage(int index, bool askName) {
   if (askName || path.isEmpty() || !QFileInfo(path).isFile()) {
     path = AskSaveFileName(Shell_, this, path, QStringLiteral("ACT (*.act)"));
     if (path.isEmpty()) return false;
+  } else if (!MayWriteOver(Shell_, path, Pal().Pages[index].Stamp)) {
+    return false;
   }
   try {
     // The grid writes the shown page, and starts its own undo from what it wrote.
@@ -278,6 +282,7 @@ bool TPalettePanel::SavePage(int index, bool askName) {
     return false;
   }
   Pal().Pages[index].FileName = path;
+  Pal().Pages[index].Stamp = StampOfMetadata(path);
   Pal().MarkPageSaved(index);
   Tabs_->setTabText(index, Caption(index));
   return true;
@@ -359,6 +364,7 @@ void TPalettePanel::ReloadClick() {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     return;
   }
+  pages[index].Stamp = StampOfMetadata(name);
   Pal().MarkPageSaved(index);
   Grid_->LoadFromPaletteStream(pages[index].Colors);
   Pal().SetShown(index);

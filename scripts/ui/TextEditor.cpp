@@ -175,7 +175,8 @@ void TMugenEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->matches(QKeySequence::Redo) || keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+  if (event->matches(QKeySequence::Redo) ||
+      keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
       keys == QKeyCombination(Qt::CTRL, Qt::Key_Y)) {
     redo();
     event->accept();

@@ -434,6 +434,7 @@ void TScriptPage::OpenText(const QString& path) {
   page.FileName = path;
   try {
     page.Text = ReadTextFile(path);
+    page.Stamp = StampOfMetadata(path);
   } catch (const std::exception& e) {
     Shell_->ShowError(QString::fromUtf8(e.what()));
     return;
@@ -531,15 +532,7 @@ void TScriptPage::Reload() {
 }
 
 bool TScriptPage::SaveClick() {
-  TScriptDocument& scripts = Workspace_->Scripts;
-  const int shown = scripts.Shown();
-  if (shown < 0 || shown >= scripts.Count()) return false;
-  if (scripts.Pages[shown].FileName.isEmpty() || !QFileInfo(scripts.Pages[shown].FileName).isFile())
-    return SaveAsClick();
-  StoreEditor();
-  if (!WriteOrTell(scripts.Pages[shown].FileName, scripts.Pages[shown].Text)) return false;
-  scripts.MarkPageSaved(shown);
-  return true;
+  return SavePage(Workspace_->Scripts.Shown());
 }
 
 bool TScriptPage::SaveAsClick() {
@@ -553,6 +546,7 @@ bool TScriptPage::SaveAsClick() {
   StoreEditor();
   if (!WriteOrTell(path, scripts.Pages[shown].Text)) return false;
   scripts.Pages[shown].FileName = path;
+  scripts.Pages[shown].Stamp = StampOfMetadata(path);
   scripts.MarkPageSaved(shown);
   scripts.Announce(TChangeKind::Item, shown);
   return true;
@@ -561,7 +555,8 @@ bool TScriptPage::SaveAsClick() {
 void TScriptPage::MarkUnsavedTabs() {
   const TScriptDocument& scripts = Workspace_->Scripts;
   for (int i = 0; i < TabText_->count() && i < scripts.Count(); ++i) {
-    const QString caption = TabCaption(i) + (scripts.PageModified(i) ? QStringLiteral("*") : QString());
+    const QString caption =
+        TabCaption(i) + (scripts.PageModified(i) ? QStringLiteral("*") : QString());
     if (TabText_->tabText(i) != caption) TabText_->setTabText(i, caption);
   }
 }
@@ -576,8 +571,11 @@ bool TScriptPage::SavePage(int index) {
     path = AskSaveName(path, msg[QStringLiteral("zCNSExt")] + QStringLiteral(" (*.cns);;") +
                                  msg[QStringLiteral("zSTExt")] + QStringLiteral(" (*.st)"));
     if (path.isEmpty()) return false;
+  } else if (!MayWriteOver(Shell_, path, scripts.Pages[index].Stamp)) {
+    return false;
   }
   if (!WriteOrTell(path, scripts.Pages[index].Text)) return false;
+  scripts.Pages[index].Stamp = StampOfMetadata(path);
   const bool renamed = path != scripts.Pages[index].FileName;
   scripts.Pages[index].FileName = path;
   scripts.MarkPageSaved(index);

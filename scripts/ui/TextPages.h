@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/ui/Shell.h"
 #include "app/Workspace.h"
+#include "app/ui/Shell.h"
 #include "app/ui/SidePage.h"
 #include "scripts/MugenTokens.h"
 #include "scripts/States.h"

@@ -186,7 +186,10 @@ TEST(EditHistoryTest, DefinitionTypingInOneFieldIsOneStep) {
 TEST(EditHistoryTest, PaletteColoursUndoAndPagesStartAfresh) {
   TPaletteDocument doc;
   const auto history = NewPaletteHistory(doc);
-  doc.Pages.push_back({"a.act", mvtest::RampPalette()});
+  TPalFiles page;
+  page.FileName = "a.act";
+  page.Colors = mvtest::RampPalette();
+  doc.Pages.push_back(page);
   doc.Announce(TChangeKind::List);
   EXPECT_EQ(history->Stack().count(), 0) << "a page opened is not an edit";
   QByteArray red = mvtest::RampPalette();

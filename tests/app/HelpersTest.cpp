@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/Backups.h"
 #include "app/Helpers.h"
 #include "support/TestSupport.h"
 
@@ -43,26 +45,45 @@ QByteArray AllByteValues() {
   return bytes;
 }
 
-TEST(BackupFileTest, CopiesEveryByteAndReplacesAnOlderBackup) {
+TEST(BackupFileTest, CopiesEveryByteAndKeepsAnOlderBackupBeside) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("kfm.sff");
-  mvtest::WriteAll(path, AllByteValues());
-  mvtest::WriteAll(path + ".bak", QByteArray(4096, 'x'));
+  const mvtest::UserDataIn userData(dir.filePath("user"));
+  const QString fresh = dir.filePath("fresh/kfm.sff");
+  const QString older = dir.filePath("older/kfm.sff");
+  mvtest::WriteAll(fresh, AllByteValues());
+  mvtest::WriteAll(older, AllByteValues());
+  mvtest::WriteAll(older + ".bak", QByteArray(4096, 'x'));
 
-  ASSERT_TRUE(BackupFile(path));
+  ASSERT_TRUE(BackupFile(fresh));
+  ASSERT_TRUE(BackupFile(older));
 
-  EXPECT_EQ(mvtest::ReadAll(path + ".bak"), AllByteValues());
-  EXPECT_EQ(mvtest::ReadAll(path), AllByteValues());
+  EXPECT_EQ(mvtest::ReadAll(fresh + ".bak"), AllByteValues()) << "made when there was none";
+  EXPECT_EQ(mvtest::ReadAll(older + ".bak"), QByteArray(4096, 'x')) << "never replaced";
+  for (const QString& path : {fresh, older}) {
+    SCOPED_TRACE(path.toStdString());
+    const std::vector<TBackupGeneration> kept = BackupGenerations(path);
+    ASSERT_EQ(kept.size(), 2u);
+    const auto stored = std::find_if(kept.begin(), kept.end(),
+                                     [](const TBackupGeneration& g) { return !g.FirstOpened; });
+    ASSERT_NE(stored, kept.end());
+    EXPECT_TRUE(stored->Path.startsWith(BackupStoreFolderFor(path) + "/"));
+    EXPECT_EQ(mvtest::ReadAll(stored->Path), AllByteValues());
+    EXPECT_EQ(mvtest::ReadAll(path), AllByteValues());
+  }
 }
 
 TEST(BackupFileTest, FailsWithoutLeavingABackupWhenTheFileCannotBeRead) {
   QTemporaryDir dir;
+  const mvtest::UserDataIn userData(dir.filePath("user"));
   QDir(dir.path()).mkdir("folder.def");
   for (const QString& path : {dir.filePath("missing.def"), dir.filePath("folder.def")}) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_FALSE(BackupFile(path));
     EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+    EXPECT_TRUE(AddBackupGeneration(path).isEmpty());
+    EXPECT_TRUE(BackupGenerations(path).empty());
   }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("user"))) << "nothing made in the store";
 }
 
 // Every file under `folder`, relative to it.
@@ -74,7 +95,7 @@ QStringList FilesUnder(const QString& folder) {
   return files;
 }
 
-TEST(BackupFileForTest, OnlyFilesInTheCharacterFolderGetTheirBackupBeside) {
+TEST(BackupFileForTest, EveryFileGoesToTheStoreOnlyThoseInTheCharacterFolderBeside) {
   QTemporaryDir dir;
   const mvtest::UserDataIn userData(dir.filePath("user"));
   const QString character = dir.filePath("chars/kfm");
@@ -93,19 +114,27 @@ TEST(BackupFileForTest, OnlyFilesInTheCharacterFolderGetTheirBackupBeside) {
   const QString mirror = backups + QDir::cleanPath(dir.path());
   const struct {
     QString file;
-    QString backup;
+    QString store;  // the folder of its copies
+    bool beside;
   } cases[] = {
-      {character + "/kfm.def", character + "/kfm.def.bak"},
-      {character + "/sub/kfm.cns", character + "/sub/kfm.cns.bak"},
-      {character + "/../../data/common1.cns", mirror + "/data/common1.cns.bak"},
-      {dir.filePath("other/common1.cns"), mirror + "/other/common1.cns.bak"},
-      {character + "/linked/x.air", mirror + "/chars/kfm/linked/x.air.bak"},
-      {character + "/y.act", mirror + "/chars/kfm/y.act.bak"},
+      {character + "/kfm.def", mirror + "/chars/kfm/kfm.def", true},
+      {character + "/sub/kfm.cns", mirror + "/chars/kfm/sub/kfm.cns", true},
+      {character + "/../../data/common1.cns", mirror + "/data/common1.cns", false},
+      {dir.filePath("other/common1.cns"), mirror + "/other/common1.cns", false},
+      {character + "/linked/x.air", mirror + "/chars/kfm/linked/x.air", false},
+      {character + "/y.act", mirror + "/chars/kfm/y.act", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    EXPECT_EQ(BackupFileFor(c.file, character), c.backup);
-    EXPECT_EQ(mvtest::ReadAll(c.backup), mvtest::ReadAll(c.file));
+    const QString backup = BackupFileFor(c.file, character);
+    EXPECT_EQ(QFileInfo(backup).absolutePath(), c.store);
+    EXPECT_EQ(BackupStoreFolderFor(c.file), c.store);
+    EXPECT_EQ(mvtest::ReadAll(backup), mvtest::ReadAll(c.file));
+    EXPECT_EQ(QFileInfo(c.file + ".bak").isFile() && !QFileInfo(c.file + ".bak").isSymLink(),
+              c.beside);
+    if (c.beside) {
+      EXPECT_EQ(mvtest::ReadAll(c.file + ".bak"), mvtest::ReadAll(c.file));
+    }
   }
   // Nothing was written beside the outside files, nor through the links.
   EXPECT_EQ(FilesUnder(dir.filePath("data")), QStringList{"common1.cns"});

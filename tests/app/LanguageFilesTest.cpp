@@ -95,7 +95,7 @@ const struct {
     {"zSoxDone", "%d"},       {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
     {"zCropAllAsk", "%d"},    {"zConvertAllAsk", "%d %s"}, {"zBackupCount", "%d"},
     {"zNotStarted", "%s"},    {"zSffV2Offer", "%s"},       {"zSffV2Converted", "%s"},
-    {"zSffV2DefNames", "%s"},
+    {"zSffV2DefNames", "%s"}, {"zChangedOnDisk", "%s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a

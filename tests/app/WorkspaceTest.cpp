@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/Backups.h"
 #include "app/Helpers.h"
 #include "app/History.h"
 #include "app/Lang.h"
@@ -154,6 +155,7 @@ TEST_F(WorkspaceFixture, ReadsSettingsHistoryAndTemplatesFromTheProgramFolder) {
 }
 
 TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
+  const mvtest::UserDataIn userData(dir.filePath("user"));
   Workspace ws(dir.path());
   ws.ResetDocuments();
   ASSERT_EQ(ws.Scripts.Pages.size(), 1u);
@@ -170,8 +172,15 @@ TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
   EXPECT_EQ(mvtest::ReadAll(dir.filePath("kfm.act.bak")), QByteArray(768, 'x'));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone.sff.bak")));
 
+  // Backing up again after an edit keeps the ".bak" of the first time and adds a copy.
+  File("kfm.def", "[Info] edited");
+  EXPECT_EQ(ws.BackupAll(), 3);
+  EXPECT_EQ(mvtest::ReadAll(dir.filePath("kfm.def.bak")), QByteArray("[Info]"));
+  const std::vector<TBackupGeneration> kept = BackupGenerations(dir.filePath("kfm.def"));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(mvtest::ReadAll(kept[0].Path), QByteArray("[Info] edited"));
+
   // A page a definition named outside the character's folder is never backed up beside itself.
-  const mvtest::UserDataIn userData(dir.filePath("user"));
   ws.Definition.SetFileName(File("char/kfm.def", "[Info]"));
   const QString outside = File("common1.cns", "[Statedef 5000]");
   ws.Scripts.Pages[0].FileName = outside;
@@ -179,8 +188,10 @@ TEST_F(WorkspaceFixture, ResetCloseAllAndBackupAll) {
   EXPECT_EQ(ws.BackupAll(), 3);
   EXPECT_FALSE(QFileInfo::exists(outside + ".bak"));
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("char/kfm.def.bak")));
-  EXPECT_EQ(mvtest::ReadAll(UserBackupFolder() + QDir::cleanPath(outside) + ".bak"),
-            QByteArray("[Statedef 5000]"));
+  const std::vector<TBackupGeneration> outsideKept = BackupGenerations(outside);
+  ASSERT_FALSE(outsideKept.empty());
+  EXPECT_FALSE(outsideKept[0].FirstOpened);
+  EXPECT_EQ(mvtest::ReadAll(outsideKept[0].Path), QByteArray("[Statedef 5000]"));
 
   ws.FromTemplate = true;
   ws.CloseAll();

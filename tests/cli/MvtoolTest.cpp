@@ -14,7 +14,7 @@
 #include "sprites/Sff.h"
 #include "sprites/SffV2.h"
 #include "sprites/gfx_pcx.h"
-#include "support/FullDisk.h"
+#include "support/FileSizeLimit.h"
 #include "support/SffV2Builder.h"
 #include "support/TestSupport.h"
 
@@ -25,11 +25,14 @@ struct TRun {
   QString out, err;
 };
 
-TRun Mvtool(const QStringList& args) {
+// Runs mvtool; with a `fileSizeLimit` of 0 or more, no file it writes may grow past that many
+// bytes.
+TRun Mvtool(const QStringList& args, qint64 fileSizeLimit = -1) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ASAN_OPTIONS", "detect_leaks=0");
   p.setProcessEnvironment(env);
+  if (fileSizeLimit >= 0) mvtest::LimitChildFileSize(p, fileSizeLimit);
   p.start(QStringLiteral(MV_BIN_DIR "/mvtool"), args);
   EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -420,9 +423,10 @@ TEST(Mvtool, AirFormatNeverWritesLessThanItRead) {
   }
 }
 
-// On a full disk every writing command fails with the system's reason and keeps the old file.
-TEST(Mvtool, FullDiskKeepsTheOldFileAndExitsOne) {
-  MVTEST_FULL_DISK_OR_SKIP(disk);
+// When the system refuses the bytes (a file-size limit standing in for a full disk), from the
+// first one or part way, every writing command fails with the system's reason and keeps the old
+// file.
+TEST(Mvtool, AFailedWriteKeepsTheOldFileAndExitsOne) {
   QTemporaryDir dir;
   const QString air = dir.filePath("in.air"), pic = dir.filePath("in.png");
   mvtest::WriteAll(air, "[Begin Action 0]\r\n0,0, 0,0, 5\r\n");
@@ -430,19 +434,23 @@ TEST(Mvtool, FullDiskKeepsTheOldFileAndExitsOne) {
   image.fill(Qt::green);
   ASSERT_TRUE(image.save(pic));
   const QByteArray old = "previous bytes";
-  mvtest::WriteAll(disk.FilePath("out.air"), old);
-  mvtest::WriteAll(disk.FilePath("out.pcx"), old);
-  disk.Fill();
   const QList<QStringList> commands = {
-      {"air", "format", air, disk.FilePath("out.air")},
-      {"pcx", "encode", pic, disk.FilePath("out.pcx")},
+      {"air", "format", air, dir.filePath("out.air")},
+      {"pcx", "encode", pic, dir.filePath("out.pcx")},
   };
   for (const QStringList& args : commands) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const TRun run = Mvtool(args);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
-    EXPECT_EQ(mvtest::ReadAll(args.last()), old);
+    ASSERT_EQ(Mvtool(args).code, 0);
+    ASSERT_GT(QFileInfo(args.last()).size(), 2);
+    for (const qint64 limit : {qint64(0), QFileInfo(args.last()).size() / 2}) {
+      SCOPED_TRACE(limit);
+      mvtest::WriteAll(args.last(), old);
+      const TRun run = Mvtool(args, limit);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_TRUE(run.err.contains(mvtest::kFileTooLarge)) << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("Unknown error")) << run.err.toStdString();
+      EXPECT_EQ(mvtest::ReadAll(args.last()), old);
+    }
   }
 }
 

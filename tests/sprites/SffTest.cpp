@@ -8,6 +8,7 @@
 
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -413,16 +414,38 @@ TEST(Sff, DecodingAllPicturesHandsEachPictureOverOnce) {
     EXPECT_EQ(seen[i], i % 3 && i != 7 ? 1 : 0) << "sprite " << i;
 }
 
+// The system refuses the new archive part way (a file-size limit stands in for a full disk):
+// the archive saved before stays byte for byte, and the error says why.
 TEST(Sff, SaveToFileKeepsThePreviousFileWhenWritingFails) {
   QTemporaryDir dir;
-  TSFF sff;
-  sff.Reset();
-  EXPECT_EQ(sff.Count(), 1);
-  EXPECT_FALSE(sff.Sprites[0].HasPayload());
-  sff.SaveToFile(dir.filePath("a.sff"));
-  EXPECT_EQ(mvtest::ReadAll(dir.filePath("a.sff")), sff.SaveToBytes());
-  QDir().mkpath(dir.filePath("blocked.sff"));
-  EXPECT_THROW(sff.SaveToFile(dir.filePath("blocked.sff")), ESFFError);
+  const QString path = dir.filePath("a.sff");
+  TSFF previous;
+  previous.Reset();
+  EXPECT_EQ(previous.Count(), 1);
+  EXPECT_FALSE(previous.Sprites[0].HasPayload());
+  previous.SaveToFile(path);
+  const QByteArray before = previous.SaveToBytes();
+  ASSERT_EQ(mvtest::ReadAll(path), before);
+
+  TSFF larger;
+  larger.Sprites = {Sprite(0, 0, Picture(1)), Sprite(0, 1, Picture(2)), Sprite(1, 0, Picture(3))};
+  const QByteArray after = larger.SaveToBytes();
+  ASSERT_GT(after.size(), 2 * before.size());
+  QString error;
+  {
+    const mvtest::TFileSizeLimit held(after.size() / 2);
+    ASSERT_TRUE(held.Held());
+    try {
+      larger.SaveToFile(path);
+    } catch (const ESFFError& e) {
+      error = QString::fromStdString(e.what());
+    }
+  }
+  EXPECT_TRUE(error.contains(mvtest::kFileTooLarge)) << error.toStdString();
+  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_EQ(mvtest::ReadAll(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.sff"})
+      << "nothing of the failed save left behind";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "animations/Air.h"
 #include "animations/ui/AnimationPage.h"
+#include "app/Backups.h"
 #include "app/IniStream.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
@@ -419,9 +420,12 @@ TEST_F(CharacterTest, OpeningACharacterWritesNoBackupOutsideItsFolder) {
         << name;
   const QString backups = dir.filePath("user/Morvane/Backups") + QDir::cleanPath(root);
   for (const char* name : {"victim/c.sff", "victim/c.air", "victim/c.snd", "victim/c.cmd",
-                           "victim/a.cns", "victim2/a.cns", "victim/b.act"})
-    EXPECT_EQ(mvtest::ReadAll(backups + "/" + name + ".bak"), mvtest::ReadAll(root + "/" + name))
-        << name;
+                           "victim/a.cns", "victim2/a.cns", "victim/b.act"}) {
+    const std::vector<TBackupGeneration> kept = BackupGenerations(root + "/" + name);
+    ASSERT_EQ(kept.size(), 1u) << name;
+    EXPECT_EQ(QFileInfo(kept[0].Path).absolutePath(), backups + "/" + name);
+    EXPECT_EQ(mvtest::ReadAll(kept[0].Path), mvtest::ReadAll(root + "/" + name)) << name;
+  }
 }
 
 // The definition page shows the character's portrait, and nothing once it is closed.

@@ -9,11 +9,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <map>
 
 #include "app/ui/MainForm.h"
@@ -97,7 +101,8 @@ TEST_F(UnsavedWorkTest, CancelOnEveryReplacingActionChangesNothing) {
          form->AddToHistory(dir.filePath("other.def"));
          form->OpenRecent(0);
        }},
-      {"command file by name", [&] { form->OpenByName(dir.filePath("other.cmd"), TOpenSource::Recent); }},
+      {"command file by name",
+       [&] { form->OpenByName(dir.filePath("other.cmd"), TOpenSource::Recent); }},
       {"close all", [&] { form->CloseAll(); }},
       {"new command file", [&] { Page<TCmdPage>()->NewClick(); }},
       {"close the window", [&] { form->close(); }},
@@ -214,6 +219,79 @@ TEST_F(UnsavedWorkTest, AFileNamedOnTheCommandLineIsTheDocumentsFile) {
   EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
   EXPECT_EQ(none.questions, 0);
   EXPECT_EQ(mvtest::ReadAll(cmd), "; here\r\n" + kCmd);
+}
+
+// Two windows on the same character: what one saved is not wiped by the other's save
+// without a question, for a script tab and for a document of the common save flow.
+TEST_F(UnsavedWorkTest, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
+  QTemporaryDir otherProgram;
+  mvtest::AddEnglish(otherProgram.path());
+  TMainForm second(otherProgram.path(), {});
+  second.Start();
+  ASSERT_TRUE(second.OpenCharacter(character + "/kfm.def", false));
+  auto* theirs = second.findChild<TScriptPage*>();
+  theirs->Editor()->SelectText(0, 0);
+  theirs->Editor()->ReplaceSelection("; B\r\n");
+  ASSERT_TRUE(theirs->SavePage(0));
+  auto* theirCommands = second.findChild<TCmdPage*>();
+  theirCommands->Editor()->SelectText(0, 0);
+  theirCommands->Editor()->ReplaceSelection("; B\r\n");
+  ASSERT_TRUE(theirCommands->SaveClick());
+  {
+    Answering no("NoBut");
+    EXPECT_FALSE(Page<TScriptPage>()->SavePage(0));
+    EXPECT_FALSE(Page<TCmdPage>()->SaveClick());
+    EXPECT_EQ(no.questions, 2);
+  }
+  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cns"), "; B\r\n" + kCns);
+  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), "; B\r\n" + kCmd);
+  // Told to, it overwrites; its own save is no change to ask about next time.
+  {
+    Answering yes("YesBut");
+    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
+    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
+    EXPECT_EQ(yes.questions, 1);
+  }
+  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), kCmd);
+}
+
+TEST_F(UnsavedWorkTest, SavingNeverFollowsALinkOutOfTheCharactersFolder) {
+  const QString outside = dir.filePath("outside.txt");
+  mvtest::WriteAll(outside, "not the character's");
+  for (const QString name : {"kfm.cmd", "kfm.cns"}) {
+    ASSERT_TRUE(QFile::remove(character + "/" + name));
+    ASSERT_TRUE(QFile::link(outside, character + "/" + name));
+  }
+  Answering none("OKBut");
+  EXPECT_FALSE(Page<TCmdPage>()->SaveClick());
+  EXPECT_FALSE(Page<TScriptPage>()->SavePage(0));
+  EXPECT_EQ(mvtest::ReadAll(outside), "not the character's");
+  EXPECT_TRUE(QFileInfo(character + "/kfm.cmd").isSymLink());
+}
+
+// File > Restore backup: the backup chosen comes in as a modified document bound to the
+// file, which stays as it is until the user saves.
+TEST_F(UnsavedWorkTest, ARestoredBackupIsAModifiedDocumentOfItsFile) {
+  const QString cmd = character + "/kfm.cmd";
+  CmdEditor()->SelectText(0, 0);
+  CmdEditor()->ReplaceSelection("; mine\r\n");
+  ASSERT_TRUE(Page<TCmdPage>()->SaveClick());
+  form->ShowPage(TPageButton::Cmd);
+  int offered = 0;
+  mvtest::WhenModal([&](QWidget* modal) {
+    auto* list = modal->findChild<QTreeWidget*>("Generations");
+    ASSERT_NE(list, nullptr);
+    offered = list->topLevelItemCount();
+    // The first-opened copy is the oldest, at the bottom.
+    list->setCurrentItem(list->topLevelItem(offered - 1));
+    modal->findChild<QPushButton*>("OpenBackup")->click();
+  });
+  form->RestoreBackup();
+  EXPECT_GE(offered, 1);
+  EXPECT_EQ(CmdEditor()->Bytes(), kCmd);
+  EXPECT_EQ(form->Ws().Commands.FileName(), cmd);
+  EXPECT_TRUE(form->Ws().Commands.Modified());
+  EXPECT_EQ(mvtest::ReadAll(cmd), "; mine\r\n" + kCmd) << "nothing written before a save";
 }
 
 TEST_F(UnsavedWorkTest, CtrlZInABoxWithNothingToUndoReachesTheDocument) {

@@ -7,7 +7,7 @@
 #include "TintforgeFixtures.h"
 #include "palettes/Quantizer.h"
 #include "plugins/tintforge/PaletteBuilder.h"
-#include "support/FullDisk.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -171,15 +171,25 @@ TEST(PaletteBuilder, WritesTheActWhole) {
   EXPECT_FALSE(QFile::exists(nowhere));
 }
 
-TEST(PaletteBuilder, AFailedWriteKeepsTheOldFile) {
-  MVTEST_FULL_DISK_OR_SKIP(disk);
-  const QString path = disk.FilePath("out.act");
-  mvtest::WriteAll(path, "old palette");
-  disk.Fill();
+// Refused from the first byte or part way through (a file-size limit stands in for a full disk).
+TEST(PaletteBuilder, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.act");
   TPaletteBuilder builder;
   ASSERT_TRUE(builder.AddPalette(tintforge::Bytes(PaletteOf(kMagenta, kForty))));
-  EXPECT_TRUE(builder.WriteAct(path).contains("No space left on device"));
-  EXPECT_EQ(mvtest::ReadAll(path), QByteArray("old palette"));
+  for (const qint64 limit : {0, 300}) {
+    SCOPED_TRACE(limit);
+    mvtest::WriteAll(path, "old palette");
+    QString error;
+    {
+      const mvtest::TFileSizeLimit held(limit);
+      ASSERT_TRUE(held.Held());
+      error = builder.WriteAct(path);
+    }
+    EXPECT_TRUE(error.contains(mvtest::kFileTooLarge)) << error.toStdString();
+    EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
+    EXPECT_EQ(mvtest::ReadAll(path), QByteArray("old palette"));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
@@ -38,6 +39,8 @@ struct TextPagesTest : mvtest::MainWindowTest {
 };
 
 TEST_F(TextPagesTest, TabsKeepTheirTextAndCaretAndClosingSavesNothingIntoTheWrongRecord) {
+  // Tabs holding text their files do not are closed with Discard.
+  mvtest::EveryModal discard([](QWidget* w) { w->findChild<QPushButton*>("DiscardBut")->click(); });
   // The first show leaves one untitled page; more "New" pages are numbered on.
   auto& pages = form->Ws().Scripts.Pages;
   ASSERT_EQ(pages.size(), 1u);
@@ -90,6 +93,7 @@ TEST_F(TextPagesTest, ATextOpenedByAToolNamesItsTab) {
 }
 
 TEST_F(TextPagesTest, EachTabKeepsItsOwnUndoHistory) {
+  mvtest::EveryModal discard([](QWidget* w) { w->findChild<QPushButton*>("DiscardBut")->click(); });
   auto& pages = form->Ws().Scripts.Pages;
   Script()->NewClick();
   Script()->NewClick();

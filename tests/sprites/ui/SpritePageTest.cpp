@@ -670,13 +670,14 @@ TEST_F(SpritePageTest, Version2ArchiveIsShownReadOnlyUntilConvertedToVersion1) {
   // Save all leaves the file alone; Save asks to convert, and No writes nothing.
   {
     // The other documents have no file: their save dialogs are cancelled.
+    // What was not saved is told at the end; converting the archive is never asked.
     QStringList asked;
     mvtest::EveryModal cancel([&asked](QWidget* w) {
-      asked << w->objectName();
+      for (QLabel* label : w->findChildren<QLabel*>()) asked << label->text();
       if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
     });
     form->SaveAll();
-    EXPECT_FALSE(asked.contains("YesNoForm")) << asked.join(' ').toStdString();
+    EXPECT_FALSE(asked.join(' ').contains("Convert")) << asked.join(' ').toStdString();
   }
   QString question;
   AnswerNext(false, &question);
