@@ -329,6 +329,13 @@ bool TMainForm::OpenAsUnsaved(TDocKind kind, const QString& source, const QStrin
       return true;
     }
     case TDocKind::Script: {
+      // The blank page a start leaves gives way, as it does to the first palette opened.
+      TScriptDocument& scripts = Ws_->Scripts;
+      if (scripts.Count() == 1 && scripts.Pages[0].FileName.isEmpty() &&
+          scripts.Buffer().Bytes().isEmpty() && !scripts.PageModified(0)) {
+        scripts.Clear();
+        TxtPage_->Reload();
+      }
       const int before = Ws_->Scripts.Count();
       TxtPage_->OpenText(source);
       if (Ws_->Scripts.Count() == before) return false;
@@ -337,6 +344,7 @@ bool TMainForm::OpenAsUnsaved(TDocKind kind, const QString& source, const QStrin
       page.Stamp = stamp;
       page.MarkedModified = true;
       Ws_->Scripts.Announce(TChangeKind::Item, Ws_->Scripts.Count() - 1);
+      TxtPage_->SelectTab(Ws_->Scripts.Count() - 1);
       return true;
     }
     case TDocKind::Palette: {
