@@ -27,67 +27,15 @@ void TAutosave::SetInterval(int seconds) {
   Timer_.start(seconds * 1000);
 }
 
-QString TAutosave::KeyOf(const TUnsavedDocument& doc) {
-  switch (doc.Kind) {
-    case TDocKind::Definition:
-      return QStringLiteral("definition");
-    case TDocKind::Sprites:
-      return QStringLiteral("sprites");
-    case TDocKind::Animation:
-      return QStringLiteral("animation");
-    case TDocKind::Sounds:
-      return QStringLiteral("sounds");
-    case TDocKind::Commands:
-      return QStringLiteral("commands");
-    case TDocKind::Notepad:
-      return QStringLiteral("notepad");
-    case TDocKind::Script:
-      return QStringLiteral("script/%1").arg(doc.Page);
-    case TDocKind::Palette:
-      return QStringLiteral("palette/%1").arg(doc.Page);
-    case TDocKind::None:
-      break;
-  }
-  return {};
-}
-
-namespace {
-
-const char* PageName(TDocKind kind) {
-  switch (kind) {
-    case TDocKind::Definition:
-      return "DEF";
-    case TDocKind::Sprites:
-      return "SFF";
-    case TDocKind::Animation:
-      return "AIR";
-    case TDocKind::Sounds:
-      return "SND";
-    case TDocKind::Commands:
-      return "CMD";
-    case TDocKind::Notepad:
-      return "Notepad";
-    case TDocKind::Script:
-      return "CNS/ST";
-    case TDocKind::Palette:
-      return "ACT";
-    case TDocKind::None:
-      break;
-  }
-  return "";
-}
-
-}  // namespace
-
 void TAutosave::SaveNow() {
   if (Finished_) return;
   if (BeforeRound) BeforeRound();
   std::set<QString> stored;
   for (const TUnsavedDocument& doc : Ws_.UnsavedDocuments()) {
     TRecoveryItem item;
-    item.Key = KeyOf(doc);
+    item.Key = KeyOfDocument(doc.Kind, doc.Page);
     item.FileName = doc.FileName;
-    item.Page = QString::fromLatin1(PageName(doc.Kind));
+    item.Page = PageNameOfKind(doc.Kind);
     // What runs on the worker holds copies only: the documents go on changing meanwhile.
     std::function<QByteArray()> produce;
     switch (doc.Kind) {
@@ -151,7 +99,8 @@ void TAutosave::SaveNow() {
 
 void TAutosave::ForgetUnmodified() {
   std::set<QString> unsaved;
-  for (const TUnsavedDocument& doc : Ws_.UnsavedDocuments()) unsaved.insert(KeyOf(doc));
+  for (const TUnsavedDocument& doc : Ws_.UnsavedDocuments())
+    unsaved.insert(KeyOfDocument(doc.Kind, doc.Page));
   for (auto it = Stored_.begin(); it != Stored_.end();) {
     if (unsaved.contains(*it)) {
       ++it;

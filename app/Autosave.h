@@ -40,9 +40,6 @@ class TAutosave : public QObject {
   void Finish();
   TRecoverySession& Session() { return *Session_; }
 
-  // What a copy is stored as: its key, the file it belongs to and the page it shows on.
-  static QString KeyOf(const struct TUnsavedDocument& doc);
-
  signals:
   // A copy could not be written (the folder is unwritable or full): said once per session.
   void WriteFailed(const QString& reason);

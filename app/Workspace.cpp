@@ -48,6 +48,47 @@ Workspace::Workspace(const QString& programDir, QObject* parent)
   Words = LoadMugenWords(programDir);
 }
 
+namespace {
+
+// Each kind of document: the word it is kept under, and its page's name.
+struct TKindNames {
+  TDocKind Kind;
+  const char* Key;
+  const char* Page;
+};
+constexpr TKindNames kKindNames[] = {
+    {TDocKind::Definition, "definition", "DEF"}, {TDocKind::Sprites, "sprites", "SFF"},
+    {TDocKind::Animation, "animation", "AIR"},   {TDocKind::Sounds, "sounds", "SND"},
+    {TDocKind::Commands, "commands", "CMD"},     {TDocKind::Script, "script", "CNS/ST"},
+    {TDocKind::Palette, "palette", "ACT"},       {TDocKind::Notepad, "notepad", "Notepad"}};
+
+}  // namespace
+
+QString PageNameOfKind(TDocKind kind) {
+  for (const TKindNames& names : kKindNames)
+    if (names.Kind == kind) return QString::fromLatin1(names.Page);
+  return {};
+}
+
+QString KeyOfDocument(TDocKind kind, int page) {
+  for (const TKindNames& names : kKindNames)
+    if (names.Kind == kind) {
+      const QString key = QString::fromLatin1(names.Key);
+      return page >= 0 ? key + QLatin1Char('/') + QString::number(page) : key;
+    }
+  return {};
+}
+
+std::pair<TDocKind, int> DocumentOfKey(const QString& key) {
+  const qsizetype slash = key.indexOf(QLatin1Char('/'));
+  const QString word = slash < 0 ? key : key.left(slash);
+  bool number = true;
+  const int page = slash < 0 ? -1 : key.mid(slash + 1).toInt(&number);
+  for (const TKindNames& names : kKindNames)
+    if (word == QLatin1String(names.Key) && number) return {names.Kind, page};
+  return {TDocKind::None, -1};
+}
+
 std::vector<TUnsavedDocument> Workspace::UnsavedDocuments() const {
   std::vector<TUnsavedDocument> unsaved;
   const std::pair<TDocKind, const TDocument*> whole[] = {{TDocKind::Definition, &Definition},

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "animations/AnimationDocument.h"
@@ -36,6 +37,12 @@ enum class TDocKind {
   Notepad
 };
 TDocKind DocKindOfPath(const QString& path);
+// The short name of the page a kind of document shows on ("SFF", "CNS/ST", "Notepad").
+QString PageNameOfKind(TDocKind kind);
+// A document as a word kept in files ("sprites", "script/2"), and back: the kind and the
+// page, None for a word of no kind.
+QString KeyOfDocument(TDocKind kind, int page);
+std::pair<TDocKind, int> DocumentOfKey(const QString& key);
 
 // A document holding changes its file does not. Script and palette pages are one each
 // (`Page`); `FileName` is empty for an untitled one.

@@ -120,13 +120,7 @@ void TMainForm::OpenInNotepad(const QString& path) {
 QString TMainForm::UnsavedName(const TUnsavedDocument& doc) const {
   if (!doc.FileName.isEmpty()) return QFileInfo(doc.FileName).fileName();
   // An untitled document is known by its page.
-  static const std::pair<TDocKind, const char*> kPageNames[] = {
-      {TDocKind::Definition, "DEF"}, {TDocKind::Sprites, "SFF"},    {TDocKind::Animation, "AIR"},
-      {TDocKind::Sounds, "SND"},     {TDocKind::Commands, "CMD"},   {TDocKind::Script, "CNS/ST"},
-      {TDocKind::Palette, "ACT"},    {TDocKind::Notepad, "Notepad"}};
-  QString page;
-  for (const auto& [kind, name] : kPageNames)
-    if (kind == doc.Kind) page = QString::fromLatin1(name);
+  QString page = PageNameOfKind(doc.Kind);
   if (doc.Page >= 0) page += QStringLiteral(" %1").arg(doc.Page + 1);
   return QStringLiteral("%1 (%2)").arg(Msg_[QStringLiteral("zUntitled")], page);
 }
@@ -371,16 +365,7 @@ void TMainForm::OfferRecovery() {
   if (form.Choice() == TRecoveryForm::TChoice::Later) return;
   for (const TRecoverable& copy : form.Ticked()) {
     if (form.Choice() == TRecoveryForm::TChoice::Restore) {
-      const QString key = copy.Item.Key;
-      const TDocKind kind = key.startsWith(QLatin1String("script/"))    ? TDocKind::Script
-                            : key.startsWith(QLatin1String("palette/")) ? TDocKind::Palette
-                            : key == QLatin1String("definition")        ? TDocKind::Definition
-                            : key == QLatin1String("sprites")           ? TDocKind::Sprites
-                            : key == QLatin1String("animation")         ? TDocKind::Animation
-                            : key == QLatin1String("sounds")            ? TDocKind::Sounds
-                            : key == QLatin1String("commands")          ? TDocKind::Commands
-                            : key == QLatin1String("notepad")           ? TDocKind::Notepad
-                                                                        : TDocKind::None;
+      const TDocKind kind = DocumentOfKey(copy.Item.Key).first;
       // A copy that cannot be read again stays where it is, for another try.
       if (copy.Damaged || !ReadRecovered(copy)) continue;
       if (kind != TDocKind::Script && kind != TDocKind::Palette && !ConfirmReplace(kind)) continue;

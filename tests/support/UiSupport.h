@@ -126,6 +126,18 @@ class EveryModal {
   QPointer<QWidget> answered_;
 };
 
+// What the mouse sends for a double click at `at` (a point of the view's viewport).
+inline void DoubleClick(QWidget* viewport, QPoint at) {
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  }
+}
+
 // Presses the left button at `from`, moves to `to` and releases, as a drag would.
 inline void Drag(QWidget* widget, QPoint from, QPoint to) {
   auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {

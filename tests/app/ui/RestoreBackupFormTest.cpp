@@ -18,20 +18,6 @@
 
 namespace {
 
-// What the mouse sends for a double click on a row.
-void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
-  QWidget* port = tree->viewport();
-  const QPointF at = tree->visualItemRect(item).center();
-  const QPointF global = port->mapToGlobal(at);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(port, &event);
-  }
-}
-
 class RestoreBackupFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,7 +97,10 @@ TEST_F(RestoreBackupFormTest, ListsTheCopiesNewestFirstAndOpensTheChosenOne) {
   // A double click opens the row it was on.
   TRestoreBackupForm again(file, lang);
   auto* againList = again.findChild<QTreeWidget*>("Generations");
-  mvtest::WhenModal([againList](QWidget*) { DoubleClick(againList, againList->topLevelItem(1)); });
+  mvtest::WhenModal([againList](QWidget*) {
+    mvtest::DoubleClick(againList->viewport(),
+                        againList->visualItemRect(againList->topLevelItem(1)).center());
+  });
   EXPECT_EQ(again.exec(), QDialog::Accepted);
   EXPECT_EQ(again.ChosenPath(), rows[1].path);
 

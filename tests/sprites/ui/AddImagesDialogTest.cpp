@@ -73,20 +73,6 @@ void Click(QWidget* form, const char* name) {
   Child<QAbstractButton>(form, name)->click();
 }
 
-// What the mouse sends for a double click on an entry of a view.
-void DoubleClick(QAbstractItemView* view, const QModelIndex& index) {
-  QWidget* port = view->viewport();
-  const QPointF at = view->visualRect(index).center();
-  const QPointF global = port->mapToGlobal(at);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(port, &event);
-  }
-}
-
 struct AddImagesDialogTest : ::testing::Test {
   QTemporaryDir dir;
   // Written out of name order: the list shows them sorted, whatever the folder's order.
@@ -241,7 +227,7 @@ TEST_F(AddImagesDialogTest, DoubleClickAddsThatFile) {
   mvtest::WhenModal([](QWidget* form) {
     Pick(form, {"a.png", "b.png"});
     auto* list = Child<QListWidget>(form, "FileList");
-    DoubleClick(list, list->model()->index(2, 0));
+    mvtest::DoubleClick(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
   });
   const std::optional<TAddImagesChoice> choice =
       AskAddImages(nullptr, kLanguage, dir.path(), {}, false);
