@@ -125,6 +125,8 @@ class TMainForm : public QMainWindow, public TShell {
   // user is offered to read them again (asked once per change). Run when the window comes
   // to the front.
   void CheckFilesOnDisk();
+  TDiskChoice AskAboutChangedFile(const QString& path) override;
+  void ReloadFile(const QString& path) override;
   TAutosave* Autosave() const { return Autosave_.get(); }
 
   TConfigForm* ConfigForm() const { return ConfigForm_; }
@@ -203,6 +205,14 @@ class TMainForm : public QMainWindow, public TShell {
   bool CheckingFiles_ = false;
   // Files whose change on disk the user chose not to read, as they were then.
   std::map<QString, TFileStamp> KeptDespiteChange_;
+  // Every document and page bound to a file, with how to read it again.
+  struct TFileDocument {
+    QString File;
+    TFileStamp Stamp;
+    bool Modified = false;
+    std::function<void()> Reload;
+  };
+  std::vector<TFileDocument> FileDocuments();
 
   QWidget* SidePanel_ = nullptr;
   QLabel* PanelTitle_ = nullptr;

@@ -384,21 +384,8 @@ void TMainForm::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &TMainForm::CheckFilesOnDisk);
 }
 
-void TMainForm::CheckFilesOnDisk() {
-  if (CheckingFiles_ || QApplication::activeModalWidget()) return;
-  CheckingFiles_ = true;
-  const auto done = qScopeGuard([this] { CheckingFiles_ = false; });
-  TxtPage_->StoreEditor();
-  PalPanel_->StoreGrid();
-  QStringList changed;
-  std::vector<std::function<void()>> reloads;
-  auto changedFile = [&](const QString& file, const TFileStamp& stamp, bool modified) {
-    if (file.isEmpty() || modified || !ChangedOnDisk(stamp, file)) return false;
-    const auto kept = KeptDespiteChange_.find(file);
-    if (kept != KeptDespiteChange_.end() && !ChangedOnDisk(kept->second, file)) return false;
-    changed << file;
-    return true;
-  };
+std::vector<TMainForm::TFileDocument> TMainForm::FileDocuments() {
+  std::vector<TFileDocument> files;
   // The whole documents, each read again through its page, and bound to its file again.
   const struct {
     TDocument* Doc;
@@ -416,41 +403,63 @@ void TMainForm::CheckFilesOnDisk() {
       {&Ws_->Notepad, [this](const QString& f) { return NotPage_->LoadFile(f); }},
   };
   for (const auto& [doc, read] : documents) {
-    if (Ws_->Sprites.Version2() && doc == &Ws_->Sprites) continue;
-    if (!changedFile(doc->FileName(), doc->Stamp(), doc->Modified())) continue;
-    reloads.push_back([doc, read, file = doc->FileName()] {
-      if (read(file)) doc->SetFileName(file);
-    });
+    // A version 2 archive is only shown: never read again over a conversion.
+    if (doc->FileName().isEmpty() || (doc == &Ws_->Sprites && Ws_->Sprites.Version2())) continue;
+    files.push_back({doc->FileName(), doc->Stamp(), doc->Modified(),
+                     [doc, read = read, file = doc->FileName()] {
+                       if (read(file)) doc->SetFileName(file);
+                     }});
   }
   for (int i = 0; i < Ws_->Scripts.Count(); ++i) {
     const TTxtFiles& page = Ws_->Scripts.Pages[i];
-    if (!changedFile(page.FileName, page.Stamp, Ws_->Scripts.PageModified(i))) continue;
-    reloads.push_back([this, i, file = page.FileName] {
-      TTxtFiles& reread = Ws_->Scripts.Pages[i];
-      try {
-        reread.Text = reread.SavedText = ReadTextFile(file);
-      } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return;
-      }
-      reread.Stamp = StampOfMetadata(file);
-      reread.MarkedModified = false;
-      TxtPage_->Reload();
-    });
+    if (page.FileName.isEmpty()) continue;
+    files.push_back(
+        {page.FileName, page.Stamp, Ws_->Scripts.PageModified(i), [this, i, file = page.FileName] {
+           TTxtFiles& reread = Ws_->Scripts.Pages[i];
+           try {
+             reread.Text = reread.SavedText = ReadTextFile(file);
+           } catch (const std::exception& e) {
+             ShowError(QString::fromUtf8(e.what()));
+             return;
+           }
+           reread.Stamp = StampOfMetadata(file);
+           reread.MarkedModified = false;
+           TxtPage_->Reload();
+         }});
   }
   for (int i = 0; i < Ws_->Palettes.Count(); ++i) {
     const TPalFiles& page = Ws_->Palettes.Pages[i];
-    if (!changedFile(page.FileName, page.Stamp, Ws_->Palettes.PageModified(i))) continue;
-    reloads.push_back([this, i, file = page.FileName] {
-      try {
-        Ws_->Palettes.SetColors(i, ReverseEntries(ReadACT(file)));
-      } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return;
-      }
-      Ws_->Palettes.Pages[i].Stamp = StampOfMetadata(file);
-      Ws_->Palettes.MarkPageSaved(i);
-    });
+    if (page.FileName.isEmpty()) continue;
+    files.push_back(
+        {page.FileName, page.Stamp, Ws_->Palettes.PageModified(i), [this, i, file = page.FileName] {
+           try {
+             Ws_->Palettes.SetColors(i, ReverseEntries(ReadACT(file)));
+           } catch (const std::exception& e) {
+             ShowError(QString::fromUtf8(e.what()));
+             return;
+           }
+           Ws_->Palettes.Pages[i].Stamp = StampOfMetadata(file);
+           Ws_->Palettes.MarkPageSaved(i);
+         }});
+  }
+  return files;
+}
+
+void TMainForm::CheckFilesOnDisk() {
+  if (CheckingFiles_ || QApplication::activeModalWidget()) return;
+  CheckingFiles_ = true;
+  const auto done = qScopeGuard([this] { CheckingFiles_ = false; });
+  TxtPage_->StoreEditor();
+  PalPanel_->StoreGrid();
+  QStringList changed;
+  std::vector<std::function<void()>> reloads;
+  for (const TFileDocument& doc : FileDocuments()) {
+    // Unsaved changes are never thrown away here; saving them asks about the file.
+    if (doc.Modified || !ChangedOnDisk(doc.Stamp, doc.File)) continue;
+    const auto kept = KeptDespiteChange_.find(doc.File);
+    if (kept != KeptDespiteChange_.end() && !ChangedOnDisk(kept->second, doc.File)) continue;
+    changed << doc.File;
+    reloads.push_back(doc.Reload);
   }
   if (changed.isEmpty()) return;
   QStringList names;
@@ -464,6 +473,27 @@ void TMainForm::CheckFilesOnDisk() {
   }
   for (const auto& reload : reloads) reload();
   for (const QString& file : changed) KeptDespiteChange_.erase(file);
+}
+
+TShell::TDiskChoice TMainForm::AskAboutChangedFile(const QString& path) {
+  const TzLang& lang = Ws_->Lang();
+  switch (YesNo_->AskSaveDiscardCancel(
+      ProductName(), FormatText(lang.Text(QStringLiteral("zChangedOnDisk")), {path}),
+      lang.Text(QStringLiteral("zOverwriteBut")), lang.Text(QStringLiteral("zReloadBut")))) {
+    case TYesNoForm::TChoice::Save:
+      return TDiskChoice::Overwrite;
+    case TYesNoForm::TChoice::Discard:
+      return TDiskChoice::Reload;
+    case TYesNoForm::TChoice::Cancel:
+      break;
+  }
+  return TDiskChoice::Cancel;
+}
+
+void TMainForm::ReloadFile(const QString& path) {
+  TxtPage_->StoreEditor();
+  for (const TFileDocument& doc : FileDocuments())
+    if (doc.File == path) doc.Reload();
 }
 
 void TMainForm::BackupAll() {

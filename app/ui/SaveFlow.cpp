@@ -40,9 +40,16 @@ bool MayWriteOver(TShell* shell, const QString& path, const TFileStamp& known) {
     }
   }
   if (!ChangedOnDisk(known, path)) return true;
-  return shell->Ask(ProductName(),
-                    FormatText(shell->Ws().Lang().Text(QStringLiteral("zChangedOnDisk")), {path}),
-                    TYesNoForm::kYesNo);
+  switch (shell->AskAboutChangedFile(path)) {
+    case TShell::TDiskChoice::Overwrite:
+      return true;
+    case TShell::TDiskChoice::Reload:
+      shell->ReloadFile(path);
+      return false;
+    case TShell::TDiskChoice::Cancel:
+      break;
+  }
+  return false;
 }
 
 bool SaveDocument(TShell* shell, QWidget* parent, TDocument& doc, const TSaveSteps& steps) {

@@ -80,6 +80,12 @@ class TShell {
   bool ConfirmReplace(TDocKind kind, int page = -1);
   bool ConfirmReplaceAll();
 
+  // A file about to be written over was changed on disk since it was read here: what to do.
+  enum class TDiskChoice { Overwrite, Reload, Cancel };
+  virtual TDiskChoice AskAboutChangedFile(const QString& path) = 0;
+  // Reads the file again into the document or page bound to it; its changes here are lost.
+  virtual void ReloadFile(const QString& path) = 0;
+
   // True, and the user told why, while the sprite archive is only shown (a version 2 archive
   // not yet converted to version 1): the commands that would edit it stop there.
   bool SpriteEditRefused();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -67,9 +68,18 @@ bool TYesNoForm::Ask(const QString& title, const QString& text, int kind) {
   return exec() == QDialog::Accepted;
 }
 
-TYesNoForm::TChoice TYesNoForm::AskSaveDiscardCancel(const QString& title, const QString& text) {
+TYesNoForm::TChoice TYesNoForm::AskSaveDiscardCancel(const QString& title, const QString& text,
+                                                     const QString& saveCaption,
+                                                     const QString& discardCaption) {
   for (QPushButton* b : {Yes_, No_, OK_}) b->hide();
   for (QPushButton* b : {Save_, Discard_, Cancel_}) b->show();
+  const QString save = Save_->text(), discard = Discard_->text();
+  if (!saveCaption.isEmpty()) Save_->setText(saveCaption);
+  if (!discardCaption.isEmpty()) Discard_->setText(discardCaption);
+  const auto captionsBack = qScopeGuard([&] {
+    Save_->setText(save);
+    Discard_->setText(discard);
+  });
   Save_->setDefault(true);
   Layout(title, text, true);
   switch (exec()) {

@@ -15,9 +15,11 @@ class TYesNoForm : public QDialog {
   // Modal; true for OK or Yes.
   bool Ask(const QString& title, const QString& text, int kind);
 
-  // Modal, with Save, Discard and Cancel (Escape and closing the box cancel).
+  // Modal, with Save, Discard and Cancel (Escape and closing the box cancel); the first two
+  // may be named otherwise for this question ("Overwrite", "Reload").
   enum class TChoice { Save, Discard, Cancel };
-  TChoice AskSaveDiscardCancel(const QString& title, const QString& text);
+  TChoice AskSaveDiscardCancel(const QString& title, const QString& text,
+                               const QString& saveCaption = {}, const QString& discardCaption = {});
 
  private:
   QLabel* Icon_;

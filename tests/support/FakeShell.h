@@ -80,6 +80,11 @@ class FakeShell : public TShell {
     Confirmations.push_back(documents);
     return ConfirmAnswer;
   }
+  // What a page hears when a file it writes over changed on disk, and the files reloaded.
+  TDiskChoice DiskAnswer = TDiskChoice::Cancel;
+  QStringList Reloaded;
+  TDiskChoice AskAboutChangedFile(const QString&) override { return DiskAnswer; }
+  void ReloadFile(const QString& path) override { Reloaded << path; }
   bool CommitPendingEdits() override {
     ++Commits;
     return CommitAnswer;

@@ -238,21 +238,35 @@ TEST_F(UnsavedWorkTest, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
   theirCommands->Editor()->ReplaceSelection("; B\r\n");
   ASSERT_TRUE(theirCommands->SaveClick());
   {
-    Answering no("NoBut");
+    Answering cancel("CancelBut");
     EXPECT_FALSE(Page<TScriptPage>()->SavePage(0));
     EXPECT_FALSE(Page<TCmdPage>()->SaveClick());
-    EXPECT_EQ(no.questions, 2);
+    EXPECT_EQ(cancel.questions, 2);
   }
   EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cns"), "; B\r\n" + kCns);
   EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), "; B\r\n" + kCmd);
-  // Told to, it overwrites; its own save is no change to ask about next time.
+  // Reload reads the other window's text in place of this one's changes, and writes nothing.
+  CmdEditor()->SelectText(0, 0);
+  CmdEditor()->ReplaceSelection("; A\r\n");
   {
-    Answering yes("YesBut");
-    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
-    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
-    EXPECT_EQ(yes.questions, 1);
+    Answering reload("DiscardBut");
+    EXPECT_FALSE(Page<TCmdPage>()->SaveClick());
+    EXPECT_EQ(reload.questions, 1);
   }
-  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), kCmd);
+  EXPECT_EQ(CmdEditor()->Bytes(), "; B\r\n" + kCmd);
+  EXPECT_FALSE(form->Ws().Commands.Modified());
+  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), "; B\r\n" + kCmd);
+  // Told to, it overwrites; its own save is no change to ask about next time.
+  theirCommands->Editor()->SelectText(0, 0);
+  theirCommands->Editor()->ReplaceSelection("; B again\r\n");
+  ASSERT_TRUE(theirCommands->SaveClick());
+  {
+    Answering overwrite("SaveBut");
+    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
+    EXPECT_TRUE(Page<TCmdPage>()->SaveClick());
+    EXPECT_EQ(overwrite.questions, 1);
+  }
+  EXPECT_EQ(mvtest::ReadAll(character + "/kfm.cmd"), "; B\r\n" + kCmd);
 }
 
 TEST_F(UnsavedWorkTest, SavingNeverFollowsALinkOutOfTheCharactersFolder) {
