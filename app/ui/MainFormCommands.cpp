@@ -366,8 +366,9 @@ void TMainForm::OfferRecovery() {
   for (const TRecoverable& copy : form.Ticked()) {
     if (form.Choice() == TRecoveryForm::TChoice::Restore) {
       const TDocKind kind = DocumentOfKey(copy.Item.Key).first;
-      // A copy that cannot be read again stays where it is, for another try.
-      if (copy.Damaged || !ReadRecovered(copy)) continue;
+      // Listing checked every copy against its hash; one that is damaged, or that does not
+      // open, stays where it is.
+      if (copy.Damaged) continue;
       if (kind != TDocKind::Script && kind != TDocKind::Palette && !ConfirmReplace(kind)) continue;
       if (!OpenAsUnsaved(kind, copy.DataPath, copy.Item.FileName, copy.Item.Read)) continue;
     }
