@@ -299,6 +299,18 @@ struct TAIR::TLines {
   }
 };
 
+// What the reader took a line for. Box headers and box lines carry the block they belong to
+// (numbered in reading order); Frame is the frame a line stands before (for a frame line,
+// the frame itself; for a default block, the frame it applies from).
+struct TAIR::TLineRole {
+  enum TKind : quint8 { Other, Name, Header, BoxHeader, Box, LoopStart, FrameLine };
+  TKind Kind = Other;
+  bool Default = false;
+  bool Attack = false;
+  int Frame = 0;
+  int Block = -1;
+};
+
 // ---------------------------------------------------------------- reading
 
 void TAIR::LoadFromFile(const QString& path) {
@@ -351,9 +363,14 @@ void TAIR::InsertFromLines(int position, const QList<QByteArray>& lines) {
 // - Numbers that do not read count as 0.
 // Pending boxes and loop starts are not reset by a header: a block after the last frame
 // of an action goes to the first frame of the next one.
-void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
+void TAIR::Read(const TLines& text, std::optional<int> insertAt, std::vector<TLineRole>* roles) {
   const QList<QByteArray>& lines = text.Lines;
   const qsizetype count = lines.size();
+  if (roles) roles->assign(count, TLineRole{});
+  auto mark = [roles](qsizetype line, TLineRole role) {
+    if (roles) (*roles)[line] = role;
+  };
+  int blocks = 0;
   // A document read whole keeps the text; actions edited in as text keep none.
   const bool keep = !insertAt && text.Bytes;
   struct TPiece {
@@ -398,7 +415,10 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
       if (i - 1 > lastUsed) {
         top = i - 1;
         const qsizetype semicolon = lines[top].indexOf(';');
-        if (semicolon >= 0) action.Name = lines[top].mid(semicolon + 1);
+        if (semicolon >= 0) {
+          action.Name = lines[top].mid(semicolon + 1);
+          mark(top, {TLineRole::Name});
+        }
         while (top - 1 > lastUsed && (lines[top - 1].isEmpty() || lines[top - 1].contains(';')))
           --top;
         action.Comment = CommentAbove(lines, top, i);
@@ -425,6 +445,7 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
         Actions.push_back(std::move(action));
         current = Actions.size() - 1;
       }
+      mark(i, {TLineRole::Header});
       use(i, true);
       ++i;
       content = Content(lines[i]);
@@ -450,9 +471,12 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
           // Exactly n lines, whatever they hold, as long as the text has them.
           const qsizetype wanted = std::min<qsizetype>(std::max(*n, 0), count - 1 - i);
           if (keep && wanted < *n) pieces.back().NeedsNext = true;
-          for (; read < wanted; ++read)
+          for (; read < wanted; ++read) {
             boxes.push_back(ReadBox(Content(lines[i + read]), frameCount));
+            mark(i + read, {TLineRole::Box, isDefault, attack, frameCount, blocks});
+          }
         }
+        mark(header, {TLineRole::BoxHeader, isDefault, attack, frameCount, blocks++});
         if (read > 0) {
           use(header + read, false);
         } else {
@@ -470,6 +494,7 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
     }
 
     if (content.contains("loopstart")) {
+      mark(i, {TLineRole::LoopStart, false, false, static_cast<int>(action.Frames.size())});
       pendingLoopStart = true;
       use(i, false);
     }
@@ -483,6 +508,7 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
       frame.LoopStart = std::exchange(pendingLoopStart, false);
       ReadFrameFields(content, frame);
       frame.Comment = CommentOf(lines[i]);
+      mark(i, {TLineRole::FrameLine, false, false, static_cast<int>(action.Frames.size())});
       action.Frames.push_back(std::move(frame));
       use(i, false);
     }
@@ -525,6 +551,288 @@ void TAIR::Read(const TLines& text, std::optional<int> insertAt) {
   File_ = std::move(file);
 }
 
+// ---------------------------------------------------------------- edited actions
+
+namespace {
+
+bool SameBox(const TAIRClsn& a, const TAIRClsn& b) {
+  return a.X1 == b.X1 && a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2;
+}
+
+bool SameFrameLine(const TAIRFrame& a, const TAIRFrame& b) {
+  return a.Group == b.Group && a.Image == b.Image && a.X == b.X && a.Y == b.Y && a.Time == b.Time &&
+         a.Flip == b.Flip && a.Trans == b.Trans && a.Comment == b.Comment;
+}
+
+// What an action reads as, whatever order its default blocks were written in and whatever
+// its own boxes were tagged with before frames moved.
+TAIRAction Reading(TAIRAction action) {
+  action.Source = {};
+  for (size_t i = 0; i < action.Frames.size(); ++i)
+    for (auto* list : {&action.Frames[i].Clsn1, &action.Frames[i].Clsn2})
+      if (*list)
+        for (TAIRClsn& box : **list) box.FrameTag = static_cast<qint32>(i);
+  const auto byTag = [](const TAIRClsn& a, const TAIRClsn& b) { return a.FrameTag < b.FrameTag; };
+  std::stable_sort(action.Clsn1Default.begin(), action.Clsn1Default.end(), byTag);
+  std::stable_sort(action.Clsn2Default.begin(), action.Clsn2Default.end(), byTag);
+  return action;
+}
+
+QByteArray BoxLine(const QByteArray& indent, const char* kind, int n, const TAIRClsn& box) {
+  return indent + kind + '[' + QByteArray::number(n) + "] = " + QByteArray::number(box.X1) + ", " +
+         QByteArray::number(box.Y1) + ", " + QByteArray::number(box.X2) + ", " +
+         QByteArray::number(box.Y2);
+}
+
+// The text's last line, without its line end.
+QByteArray LastLine(QByteArray text) {
+  if (text.endsWith("\r\n"))
+    text.chop(2);
+  else if (text.endsWith('\n') || text.endsWith('\r'))
+    text.chop(1);
+  return text.mid(std::max(text.lastIndexOf('\n'), text.lastIndexOf('\r')) + 1);
+}
+
+QByteArray BlockHeader(const char* kind, bool isDefault, qsizetype count) {
+  return QByteArray(kind) + (isDefault ? "Default: " : ": ") + QByteArray::number(count);
+}
+
+}  // namespace
+
+std::optional<TAIR::TPatched> TAIR::Patched(const TAIRSourceText& source,
+                                            const TAIRAction& action) {
+  const TAIRAction& old = source.Read;
+  const int oldFrames = static_cast<int>(old.Frames.size());
+  const int newFrames = static_cast<int>(action.Frames.size());
+  if (action.Comment != old.Comment || oldFrames == 0 || newFrames == 0) return std::nullopt;
+  const TLines text = TLines::Of(source.Bytes);
+  std::vector<TLineRole> roles;
+  {
+    TAIR again;
+    again.Read(text, std::nullopt, &roles);
+    if (again.Count() != 1 || !(again.Actions[0] == old)) return std::nullopt;
+  }
+  const QList<QByteArray>& lines = text.Lines;
+  const qsizetype last = lines.size() - 2;  // lines 1..last are the piece's
+  auto ending = [&](qsizetype k) { return text.Piece(k, k + 1).mid(lines[k].size()); };
+  QByteArray eol = last >= 1 ? ending(1) : kCrLf;
+  if (eol.isEmpty()) eol = kCrLf;
+
+  // Frames kept at the start and at the end pair up; so do those between, by position, and
+  // what is left between was deleted or added.
+  const int common = std::min(oldFrames, newFrames);
+  int head = 0;
+  while (head < common && old.Frames[head] == action.Frames[head]) ++head;
+  int tail = 0;
+  while (tail < common - head &&
+         old.Frames[oldFrames - 1 - tail] == action.Frames[newFrames - 1 - tail])
+    ++tail;
+  std::vector<int> toNew(oldFrames, -1);
+  std::vector<bool> fromOld(newFrames, false);
+  for (int i = 0; i < oldFrames; ++i) {
+    int j = -1;
+    if (i < head)
+      j = i;
+    else if (i >= oldFrames - tail)
+      j = i - oldFrames + newFrames;
+    else if (i - head < newFrames - tail - head)
+      j = i;
+    toNew[i] = j;
+    if (j >= 0) fromOld[j] = true;
+  }
+  const int addedFrom = head + std::max(0, oldFrames - tail - head);
+  const int addedTo = newFrames - tail;  // frames addedFrom..addedTo-1 are new
+
+  // Where each old frame's own lines (box blocks, loop starts, its line) start, which box
+  // block of each kind it reads, and whether it had a loop start line.
+  std::vector<qsizetype> segment(oldFrames, -1);
+  std::vector<int> live1(oldFrames, -1), live2(oldFrames, -1);
+  std::vector<bool> hadLoop(oldFrames, false);
+  qsizetype lastFrameLine = -1;
+  for (qsizetype k = 1; k <= last; ++k) {
+    const TLineRole& r = roles[k];
+    const bool own = (r.Kind == TLineRole::BoxHeader && !r.Default) ||
+                     r.Kind == TLineRole::LoopStart || r.Kind == TLineRole::FrameLine;
+    if (!own || r.Frame >= oldFrames) continue;
+    if (segment[r.Frame] < 0) segment[r.Frame] = k;
+    if (r.Kind == TLineRole::BoxHeader) (r.Attack ? live1 : live2)[r.Frame] = r.Block;
+    if (r.Kind == TLineRole::LoopStart) hadLoop[r.Frame] = true;
+    if (r.Kind == TLineRole::FrameLine) lastFrameLine = k;
+  }
+
+  // Default boxes: each block of the file keeps the boxes of its frame tag, shared out over
+  // the blocks of that tag in order; tags no block had get a block of their own.
+  struct TBlockBoxes {
+    TAIRClsnList Old, New;
+  };
+  std::map<int, TBlockBoxes> defaultBlocks;
+  std::map<int, TAIRClsnList> newDefaults1, newDefaults2;  // by tag, for tags no block had
+  for (const bool attack : {true, false}) {
+    const TAIRClsnList& was = attack ? old.Clsn1Default : old.Clsn2Default;
+    const TAIRClsnList& now = attack ? action.Clsn1Default : action.Clsn2Default;
+    std::map<int, TAIRClsnList> byTag;
+    for (const TAIRClsn& box : now) byTag[box.FrameTag].push_back(box);
+    std::map<int, std::vector<int>> blocksOfTag;
+    size_t next = 0;
+    for (qsizetype k = 1; k <= last; ++k) {
+      const TLineRole& r = roles[k];
+      if (r.Kind != TLineRole::BoxHeader || !r.Default || r.Attack != attack) continue;
+      TBlockBoxes& block = defaultBlocks[r.Block];
+      for (qsizetype b = k + 1; b <= last && roles[b].Kind == TLineRole::Box &&
+                                roles[b].Block == r.Block && next < was.size();
+           ++b)
+        block.Old.push_back(was[next++]);
+      blocksOfTag[r.Frame].push_back(r.Block);
+    }
+    for (auto& [tag, boxes] : byTag) {
+      const auto found = blocksOfTag.find(tag);
+      if (found == blocksOfTag.end()) {
+        if (tag < 0 || tag >= newFrames) return std::nullopt;
+        (attack ? newDefaults1 : newDefaults2)[tag] = boxes;
+        continue;
+      }
+      size_t at = 0;
+      const std::vector<int>& ids = found->second;
+      for (size_t b = 0; b < ids.size(); ++b) {
+        TBlockBoxes& block = defaultBlocks[ids[b]];
+        const size_t take =
+            b + 1 == ids.size() ? boxes.size() - at : std::min(block.Old.size(), boxes.size() - at);
+        block.New.assign(boxes.begin() + at, boxes.begin() + at + take);
+        at += take;
+      }
+    }
+  }
+
+  QByteArray out;
+  auto newLine = [&out, &eol](const QByteArray& line) {
+    if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
+    out += line + eol;
+  };
+  auto block = [&newLine](const char* kind, bool isDefault, const TAIRClsnList& boxes) {
+    newLine(BlockHeader(kind, isDefault, boxes.size()));
+    for (size_t n = 0; n < boxes.size(); ++n)
+      newLine(BoxLine("  ", kind, static_cast<int>(n), boxes[n]));
+  };
+  // What frame j needs right before its line that the file does not have yet.
+  auto missing = [&](int j, int i) {
+    const TAIRFrame& frame = action.Frames[j];
+    for (const auto& [defaults, kind] :
+         {std::pair{&newDefaults1, "Clsn1"}, std::pair{&newDefaults2, "Clsn2"}})
+      if (const auto it = defaults->find(j); it != defaults->end()) block(kind, true, it->second);
+    if (frame.Clsn1 && (i < 0 || live1[i] < 0)) block("Clsn1", false, *frame.Clsn1);
+    if (frame.Clsn2 && (i < 0 || live2[i] < 0)) block("Clsn2", false, *frame.Clsn2);
+    if (frame.LoopStart && (i < 0 || !hadLoop[i])) newLine("Loopstart");
+  };
+  auto added = [&] {
+    for (int j = addedFrom; j < addedTo; ++j) {
+      missing(j, -1);
+      newLine(WithComment(FrameLine(action.Frames[j]), action.Frames[j].Comment));
+    }
+  };
+
+  bool named = action.Name == old.Name;
+  for (qsizetype k = 1; k <= last; ++k) {
+    const TLineRole& r = roles[k];
+    if (tail > 0 && addedFrom < addedTo && k == segment[oldFrames - tail]) added();
+    switch (r.Kind) {
+      case TLineRole::Name:
+        if (action.Name != old.Name) {
+          out += lines[k].left(lines[k].indexOf(';') + 1) + action.Name + ending(k);
+          named = true;
+          continue;
+        }
+        break;
+      case TLineRole::Header:
+        if (action.Number != old.Number || action.HeaderComment != old.HeaderComment) {
+          out += WithComment("[Begin Action " + QByteArray::number(action.Number) + ']',
+                             action.HeaderComment) +
+                 ending(k);
+          continue;
+        }
+        break;
+      case TLineRole::BoxHeader: {
+        qsizetype end = k + 1;
+        while (end <= last && roles[end].Kind == TLineRole::Box && roles[end].Block == r.Block)
+          ++end;
+        const char* kind = r.Attack ? "Clsn1" : "Clsn2";
+        const TAIRClsnList* was = nullptr;
+        std::optional<TAIRClsnList> now;
+        if (r.Default) {
+          const TBlockBoxes& boxes = defaultBlocks[r.Block];
+          was = &boxes.Old;
+          // A block that read no box stays as it is when it still gets none.
+          if (!boxes.New.empty() || boxes.Old.empty()) now = boxes.New;
+        } else if (r.Frame < oldFrames && (r.Attack ? live1 : live2)[r.Frame] == r.Block) {
+          const int j = toNew[r.Frame];
+          was = &*(r.Attack ? old.Frames[r.Frame].Clsn1 : old.Frames[r.Frame].Clsn2);
+          if (j >= 0) now = r.Attack ? action.Frames[j].Clsn1 : action.Frames[j].Clsn2;
+        } else {
+          break;  // a block a later one of its kind replaces: it means nothing
+        }
+        if (!now) {
+          k = end - 1;
+          continue;
+        }
+        if (now->size() == was->size() && static_cast<qsizetype>(was->size()) == end - k - 1)
+          out += text.Piece(k, k + 1);
+        else
+          out += WithComment(BlockHeader(kind, r.Default, now->size()), CommentOf(lines[k])) +
+                 ending(k);
+        QByteArray indent = "  ";
+        if (end > k + 1) {
+          const QByteArray& first = lines[k + 1];
+          qsizetype blanks = 0;
+          while (blanks < first.size() && IsBlank(first[blanks])) ++blanks;
+          indent = first.left(blanks);
+        }
+        for (size_t n = 0; n < now->size(); ++n) {
+          const qsizetype line = k + 1 + static_cast<qsizetype>(n);
+          if (line < end && n < was->size() && SameBox((*was)[n], (*now)[n]))
+            out += text.Piece(line, line + 1);
+          else if (line < end)
+            out += WithComment(BoxLine(indent, kind, static_cast<int>(n), (*now)[n]),
+                               CommentOf(lines[line])) +
+                   ending(line);
+          else
+            newLine(BoxLine(indent, kind, static_cast<int>(n), (*now)[n]));
+        }
+        k = end - 1;
+        continue;
+      }
+      case TLineRole::LoopStart:
+        if (r.Frame < oldFrames && (toNew[r.Frame] < 0 || !action.Frames[toNew[r.Frame]].LoopStart))
+          continue;
+        break;
+      case TLineRole::FrameLine: {
+        const int j = toNew[r.Frame];
+        if (j < 0) continue;
+        missing(j, r.Frame);
+        if (SameFrameLine(old.Frames[r.Frame], action.Frames[j]))
+          out += text.Piece(k, k + 1);
+        else
+          out += WithComment(FrameLine(action.Frames[j]), action.Frames[j].Comment) + ending(k);
+        if (k == lastFrameLine && tail == 0) added();
+        continue;
+      }
+      case TLineRole::Box:
+      case TLineRole::Other:
+        break;
+    }
+    out += text.Piece(k, k + 1);
+  }
+  if (!named) return std::nullopt;
+
+  // Whatever the lines were made into, they must read as the action, by themselves.
+  TAIR check;
+  check.Read(TLines::Of(out), std::nullopt);
+  if (check.Count() != 1 || !(Reading(check.Actions[0]) == Reading(action))) return std::nullopt;
+  const TAIRSourceText& piece = *check.Actions[0].Source.Text;
+  if (piece.NeedsPrevious || piece.NeedsNext || piece.NeedsFollower) return std::nullopt;
+  // The lines after the last one read are the text's tail when read alone.
+  const QByteArray& after = check.File_->Tail;
+  return TPatched{out, after.isEmpty() ? piece.OpenEnd : !LastLine(after).isEmpty()};
+}
+
 // ---------------------------------------------------------------- writing
 
 QList<QByteArray> TAIR::SaveToLines() const {
@@ -551,6 +859,19 @@ QByteArray TAIR::SaveKept() const {
   for (int i = 0; i < n; ++i) {
     const TAIRSourceText* source = Actions[i].Source.Text.get();
     if (source && Actions[i] == source->Read && used.insert(source).second) kept[i] = source;
+  }
+  // An edited action whose piece reads the same wherever it stands keeps its piece with the
+  // changed lines written anew.
+  std::vector<std::optional<TPatched>> patched(n);
+  for (int i = 0; i < n; ++i) {
+    const TAIRSourceText* source = Actions[i].Source.Text.get();
+    if (!source || kept[i] || used.contains(source) || source->NeedsPrevious || source->NeedsNext ||
+        source->NeedsFollower)
+      continue;
+    patched[i] = Patched(*source, Actions[i]);
+    if (!patched[i]) continue;
+    used.insert(source);
+    kept[i] = source;
   }
   // Kept piece j stood right after kept piece i in the file.
   auto follows = [&kept](int i, int j) {
@@ -597,8 +918,13 @@ QByteArray TAIR::SaveKept() const {
       continue;
     }
     if (open && !(s->Load == load && s->Ordinal == ordinal + 1)) add(kCrLf);
-    add(s->Bytes);
-    open = s->OpenEnd;
+    if (patched[i]) {
+      add(patched[i]->Bytes);
+      open = patched[i]->OpenEnd;
+    } else {
+      add(s->Bytes);
+      open = s->OpenEnd;
+    }
     load = s->Load;
     ordinal = s->Ordinal;
   }

@@ -22,11 +22,14 @@
 // header, frames, and the blank lines and comments after it up to the next action's
 // comment block), and so do the text before the first action and after the last. Edited
 // and new actions take the fixed layout shown above (CR LF line ends), keeping the
-// comments at the end of their header and frame lines. So do the few unchanged actions
-// whose lines read differently without the lines that stood next to them (boxes after an
-// action's last frame belong to the next action's first frame) once those are gone or
-// changed. An unchanged document so saves byte for byte; the fixed layout for every action
-// is asked for explicitly (TAIRLayout::Fixed).
+// comments at the end of their header and frame lines. An edited action read from the file
+// keeps its text too, with only the lines of what changed written anew (a frame's line, the
+// lines of a box block, a loop start, the name or header line), as long as its lines read
+// as the edited action again; otherwise it takes the fixed layout as a whole. So do the few
+// actions whose lines read differently without the lines that stood next to them (boxes
+// after an action's last frame belong to the next action's first frame) once those are gone
+// or changed. An unchanged document so saves byte for byte; the fixed layout for every
+// action is asked for explicitly (TAIRLayout::Fixed).
 //
 // An action's header and every line the reader used for it below (boxes, loop starts,
 // frames) belong to that action: the name and comment of the next action are looked for
@@ -146,8 +149,19 @@ class TAIR {
 
  private:
   struct TLines;
-  void Read(const TLines& text, std::optional<int> insertAt);
+  struct TLineRole;
+  // `roles`, when given, gets what the reader took each line of the text for.
+  void Read(const TLines& text, std::optional<int> insertAt,
+            std::vector<TLineRole>* roles = nullptr);
   QByteArray SaveKept() const;
+  // The piece of an edited action with only the lines of what changed written anew, and
+  // whether its last line changes how the next line reads; none when its lines would not
+  // read as the action by themselves.
+  struct TPatched {
+    QByteArray Bytes;
+    bool OpenEnd = false;
+  };
+  static std::optional<TPatched> Patched(const TAIRSourceText& source, const TAIRAction& action);
 
   // The file's text before the first action and after the last; none for a document that
   // was not read from a file.

@@ -277,3 +277,34 @@ TPlayerStep TAIRPlayer::Show(const TAIRAction& action, int frame) {
   if (interval > 0 && interval <= INT_MAX) step.Interval = static_cast<int>(interval);
   return step;
 }
+
+int ChangedFrame(const TAIRAction& was, const TAIRAction& now, int current) {
+  const int before = static_cast<int>(was.Frames.size());
+  const int after = static_cast<int>(now.Frames.size());
+  const int last = std::max(after - 1, 0);
+  const auto inside = [last](int frame) { return std::clamp(frame, 0, last); };
+  const int common = std::min(before, after);
+  int head = 0;
+  while (head < common && was.Frames[head] == now.Frames[head]) ++head;
+  int tail = 0;
+  while (tail < common - head && was.Frames[before - 1 - tail] == now.Frames[after - 1 - tail])
+    ++tail;
+  if (head < before || head < after) {
+    const int end = after - tail;  // frames head..end-1 of `now` are the changed ones
+    if (end == head) return inside(head - 1);
+    return current >= head && current < end ? current : head;
+  }
+  // The earliest tag among the default boxes only one of the two has.
+  std::optional<qint32> from;
+  const auto differ = [&from](const TAIRClsnList& a, const TAIRClsnList& b) {
+    for (const TAIRClsn& box : a)
+      if (std::find(b.begin(), b.end(), box) == b.end())
+        from = from ? std::min(*from, box.FrameTag) : box.FrameTag;
+  };
+  differ(was.Clsn1Default, now.Clsn1Default);
+  differ(now.Clsn1Default, was.Clsn1Default);
+  differ(was.Clsn2Default, now.Clsn2Default);
+  differ(now.Clsn2Default, was.Clsn2Default);
+  if (from && !(current >= *from && current <= last)) return inside(*from);
+  return inside(current);
+}

@@ -66,6 +66,13 @@ bool ApplyTransToAll(TAIRAction& action, const QByteArray& trans);
 // held no action and the old one was the last.
 int ReplaceActionWithText(TAIR& air, int current, const QList<QByteArray>& lines);
 
+// The frame of `now` to show after `was` became `now` (an undo or redo): the first frame
+// that changed, or `current` when it is among the changed ones; after frames were only
+// removed, the one before them. When no frame changed but default boxes did, the first
+// frame those apply from, or `current` when they apply to it. Otherwise `current`, kept
+// inside the action (0 when it is -1, no frame of the action shown).
+int ChangedFrame(const TAIRAction& was, const TAIRAction& now, int current);
+
 // "%d / %d - %d ticks": frame number, frame count and the sum of the times of the frames up
 // to this one (a -1 counts as -1). An index outside the action reads "1 / 1 - 0 ticks",
 // as the page shows when there is no frame.

@@ -39,6 +39,17 @@ bool TAnimationDocument::Select(int action, int frame) {
   return true;
 }
 
+void TAnimationDocument::ShowRestored(int action, const TAIRAction* was) {
+  TBatch batch(*this);
+  Announce(TChangeKind::List);
+  if (action < 0 || action >= Air.Count()) {
+    Place(action, 0);
+    return;
+  }
+  const int current = action == Action_ ? Frame_ : -1;
+  Place(action, was ? ChangedFrame(*was, Air.Actions[action], current) : 0);
+}
+
 bool TAnimationDocument::SelectAction(int index) {
   return Select(index, index == Action_ ? Frame_ : 0);
 }
@@ -221,7 +232,7 @@ void TAnimationDocument::NewActionFromSprites(const QByteArray& name, qint32 num
   Announce(TChangeKind::List);
 }
 
-void TAnimationDocument::CommitBoxes(const TBoxEditor& boxes) {
+void TAnimationDocument::CommitBoxes(TBoxEditor& boxes) {
   TAIRAction* action = CurrentAction();
   if (!action || !CurrentFrame()) return;
   boxes.Commit(*action, Frame_);

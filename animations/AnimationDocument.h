@@ -34,6 +34,10 @@ class TAnimationDocument : public TDocument {
   bool SelectFrame(int index);
   // Both at once, announced once.
   bool Select(int action, int frame);
+  // Announces that an undo or redo wrote actions back and moves to what it changed:
+  // action `action` at the frame ChangedFrame finds against `was`, the action as it stood
+  // before (none when the list itself changed: its frame 0). Announced once, as a list change.
+  void ShowRestored(int action, const TAIRAction* was);
 
   // A new script (action 0 with one empty frame) at action 0, frame 0.
   void New();
@@ -80,7 +84,7 @@ class TAnimationDocument : public TDocument {
   void NewActionFromSprites(const QByteArray& name, qint32 number, qint32 defaultTime,
                             const QList<QPair<int, int>>& sprites);
   // The shapes of the box editor become the current frame's boxes.
-  void CommitBoxes(const TBoxEditor& boxes);
+  void CommitBoxes(TBoxEditor& boxes);
   // False (nothing changed) on the first frame.
   bool UsePreviousFrameBoxes();
 

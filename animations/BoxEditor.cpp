@@ -1,6 +1,7 @@
 #include "animations/BoxEditor.h"
 
 #include <algorithm>
+#include <climits>
 #include <tuple>
 #include <utility>
 
@@ -8,6 +9,11 @@ namespace {
 
 bool IsDefault(TBoxKind kind) {
   return kind == TBoxKind::DefaultAttack || kind == TBoxKind::DefaultBody;
+}
+
+// The same box on the view, whatever a commit since made it stand for.
+bool SameLook(const TBoxShape& a, const TBoxShape& b) {
+  return a.kind == b.kind && a.rect == b.rect && a.frameTag == b.frameTag;
 }
 
 bool ValidFrame(const TAIRAction& action, int frameIndex) {
@@ -79,8 +85,8 @@ QRect TBoxEditor::ToRect(const TAIRClsn& box) const {
                zoom_ * (bottom - top));
 }
 
-void TBoxEditor::Add(TBoxKind kind, const TAIRClsn& box) {
-  shapes_.push_back({kind, ToRect(box), box.FrameTag});
+void TBoxEditor::Add(TBoxKind kind, const TAIRClsn& box, int place) {
+  shapes_.push_back({kind, ToRect(box), box.FrameTag, box, place});
 }
 
 void TBoxEditor::Show(const TAIRAction& action, int frameIndex, QPoint origin, int zoom,
@@ -92,17 +98,15 @@ void TBoxEditor::Show(const TAIRAction& action, int frameIndex, QPoint origin, i
   showClsn2_ = showClsn2;
   if (!ValidFrame(action, frameIndex)) return;
   const TAIRFrame& frame = action.Frames[frameIndex];
-  if (showClsn1_ && frame.Clsn1)
-    for (const TAIRClsn& box : *frame.Clsn1) Add(TBoxKind::Attack, box);
-  if (showClsn2_ && frame.Clsn2)
-    for (const TAIRClsn& box : *frame.Clsn2) Add(TBoxKind::Body, box);
+  const auto add = [this](TBoxKind kind, const TAIRClsnList& boxes, int upToTag) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i].FrameTag <= upToTag) Add(kind, boxes[i], static_cast<int>(i));
+  };
+  if (showClsn1_ && frame.Clsn1) add(TBoxKind::Attack, *frame.Clsn1, INT_MAX);
+  if (showClsn2_ && frame.Clsn2) add(TBoxKind::Body, *frame.Clsn2, INT_MAX);
   // Every default block declared at or before the frame still applies to it.
-  if (showClsn1_)
-    for (const TAIRClsn& box : action.Clsn1Default)
-      if (box.FrameTag <= frameIndex) Add(TBoxKind::DefaultAttack, box);
-  if (showClsn2_)
-    for (const TAIRClsn& box : action.Clsn2Default)
-      if (box.FrameTag <= frameIndex) Add(TBoxKind::DefaultBody, box);
+  if (showClsn1_) add(TBoxKind::DefaultAttack, action.Clsn1Default, frameIndex);
+  if (showClsn2_) add(TBoxKind::DefaultBody, action.Clsn2Default, frameIndex);
 }
 
 // ---------------------------------------------------------------- looking
@@ -119,6 +123,12 @@ TAIRClsn TBoxEditor::ToBox(const TBoxShape& shape) const {
 
 bool TBoxEditor::SelectedIsDefault() const {
   return selected_ >= 0 && IsDefault(shapes_[selected_].kind);
+}
+
+bool TBoxEditor::SelectedResized() const {
+  if (selected_ < 0) return false;
+  const TBoxShape& s = shapes_[selected_];
+  return s.from && s.rect.size() != ToRect(*s.from).size();
 }
 
 QString TBoxEditor::Tooltip(int shape) const {
@@ -189,7 +199,7 @@ void TBoxEditor::Select(int shape) {
     selected_ = -1;
     return;
   }
-  // To the top of the stack; the commit visits topmost first, so it leads its list.
+  // To the top of the stack, so it is drawn over the others; its place in its list stays.
   std::rotate(shapes_.begin() + shape, shapes_.begin() + shape + 1, shapes_.end());
   selected_ = static_cast<int>(shapes_.size()) - 1;
 }
@@ -198,7 +208,8 @@ int TBoxEditor::PickAt(QPoint viewPoint) {
   const std::vector<int> under = ShapesAt(viewPoint);
   if (under.empty()) return -1;
   int rank = 0;
-  if (picked_ && viewPoint == pickPoint_ && selected_ >= 0 && shapes_[selected_] == *picked_)
+  if (picked_ && viewPoint == pickPoint_ && selected_ >= 0 &&
+      SameLook(shapes_[selected_], *picked_))
     rank = (pickRank_ + 1) % static_cast<int>(under.size());
   Select(under[rank]);
   pickPoint_ = viewPoint;
@@ -240,14 +251,30 @@ void TBoxEditor::DragHandle(THandle handle, QPoint centre) {
   if (MovesRight(handle)) r.setWidth(std::max(centre.x() - r.left(), 0));
 }
 
-void TBoxEditor::AddBox(bool attack, const QRect& area) {
-  QPoint at(kNewBoxInset, kNewBoxInset);
+namespace {
+
+// `box` moved to lie inside `bounds` along each axis it fits in, centred on them along one
+// it does not fit in.
+QRect Within(QRect box, const QRect& bounds) {
+  const auto place = [](int at, int size, int from, int room) {
+    return size <= room ? std::clamp(at, from, from + room - size) : from + (room - size) / 2;
+  };
+  box.moveTo(place(box.left(), box.width(), bounds.left(), bounds.width()),
+             place(box.top(), box.height(), bounds.top(), bounds.height()));
+  return box;
+}
+
+}  // namespace
+
+void TBoxEditor::AddBox(bool attack, const QRect& area, const QRect& sprite) {
   int side = kNewBoxSize;
-  if (!area.isNull()) {
-    at += area.topLeft();
+  if (!area.isNull())
     side = std::clamp(std::min(area.width(), area.height()) - 2 * kNewBoxInset, 0, kNewBoxSize);
-  }
-  shapes_.push_back({attack ? TBoxKind::Attack : TBoxKind::Body, QRect(at, QSize(side, side)), 0});
+  QRect box(origin_ - QPoint(side / 2, side / 2), QSize(side, side));
+  if (!sprite.isNull()) box = Within(box, sprite);
+  if (!area.isNull())
+    box = Within(box, area.adjusted(kNewBoxInset, kNewBoxInset, -kNewBoxInset, -kNewBoxInset));
+  shapes_.push_back({attack ? TBoxKind::Attack : TBoxKind::Body, box, 0});
   selected_ = static_cast<int>(shapes_.size()) - 1;
 }
 
@@ -274,6 +301,7 @@ void TBoxEditor::SwapKind() {
       s->kind = TBoxKind::DefaultAttack;
       break;
   }
+  s->place = -1;  // it joins another list
 }
 
 void TBoxEditor::SetDefault(bool on, int frameIndex) {
@@ -285,6 +313,7 @@ void TBoxEditor::SetDefault(bool on, int frameIndex) {
   } else {
     s->kind = s->kind == TBoxKind::DefaultAttack ? TBoxKind::Attack : TBoxKind::Body;
   }
+  s->place = -1;  // it joins another list
 }
 
 void TBoxEditor::Arrow(int dx, int dy, bool resize) {
@@ -301,28 +330,70 @@ void TBoxEditor::Arrow(int dx, int dy, bool resize) {
 
 // ---------------------------------------------------------------- committing
 
-void TBoxEditor::Commit(TAIRAction& action, int frameIndex) const {
+TAIRClsn TBoxEditor::Stored(const TBoxShape& shape, int frameIndex) const {
+  TAIRClsn box = shape.from && shape.rect == ToRect(*shape.from) ? *shape.from : ToBox(shape);
+  // Frame boxes are tagged like the reader tags them: with the frame they stand before.
+  box.FrameTag = IsDefault(shape.kind) ? shape.frameTag : frameIndex;
+  return box;
+}
+
+std::vector<int> TBoxEditor::OfKind(TBoxKind kind) const {
+  std::vector<int> listed, made;
+  for (int i = 0; i < static_cast<int>(shapes_.size()); ++i)
+    if (shapes_[i].kind == kind) (shapes_[i].place >= 0 ? listed : made).push_back(i);
+  std::stable_sort(listed.begin(), listed.end(),
+                   [this](int a, int b) { return shapes_[a].place < shapes_[b].place; });
+  listed.insert(listed.end(), made.begin(), made.end());
+  return listed;
+}
+
+void TBoxEditor::Commit(TAIRAction& action, int frameIndex) {
   if (!ValidFrame(action, frameIndex)) return;
   TAIRFrame& frame = action.Frames[frameIndex];
-  std::vector<TAIRClsn> boxes[4];
-  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) {
-    TAIRClsn box = ToBox(*it);
-    // Frame boxes are tagged like the reader tags them: with the frame they stand before.
-    if (!IsDefault(it->kind)) box.FrameTag = frameIndex;
-    boxes[static_cast<int>(it->kind)].push_back(box);
-  }
-  const auto replaceDefaults = [frameIndex](TAIRClsnList& defaults,
-                                            const std::vector<TAIRClsn>& shown) {
-    std::erase_if(defaults, [frameIndex](const TAIRClsn& b) { return b.FrameTag <= frameIndex; });
-    defaults.insert(defaults.end(), shown.begin(), shown.end());
+  // Each shape then stands for the box stored, at its place.
+  std::vector<std::pair<int, TAIRClsn>> stored;
+  const auto store = [&](TAIRClsnList& list, int shape) {
+    list.push_back(Stored(shapes_[shape], frameIndex));
+    stored.emplace_back(shape, list.back());
+    return static_cast<int>(list.size()) - 1;
+  };
+  std::vector<int> places(shapes_.size(), -1);
+  const auto commitFrame = [&](TBoxKind kind, std::optional<TAIRClsnList>& list) {
+    TAIRClsnList boxes;
+    for (int shape : OfKind(kind)) places[shape] = store(boxes, shape);
+    list = FrameList(boxes);
+  };
+  // Later default blocks stay where they are; the shown ones are what the shapes are.
+  const auto commitDefaults = [&](TBoxKind kind, TAIRClsnList& defaults) {
+    const std::vector<int> shown = OfKind(kind);
+    std::vector<bool> taken(shapes_.size(), false);
+    TAIRClsnList boxes;
+    for (size_t at = 0; at < defaults.size(); ++at) {
+      if (defaults[at].FrameTag > frameIndex) {
+        boxes.push_back(defaults[at]);
+        continue;
+      }
+      for (int shape : shown)
+        if (shapes_[shape].place == static_cast<int>(at) && !taken[shape]) {
+          taken[shape] = true;
+          places[shape] = store(boxes, shape);
+        }
+    }
+    for (int shape : shown)
+      if (!taken[shape]) places[shape] = store(boxes, shape);
+    defaults = std::move(boxes);
   };
   if (showClsn1_) {
-    frame.Clsn1 = FrameList(boxes[static_cast<int>(TBoxKind::Attack)]);
-    replaceDefaults(action.Clsn1Default, boxes[static_cast<int>(TBoxKind::DefaultAttack)]);
+    commitFrame(TBoxKind::Attack, frame.Clsn1);
+    commitDefaults(TBoxKind::DefaultAttack, action.Clsn1Default);
   }
   if (showClsn2_) {
-    frame.Clsn2 = FrameList(boxes[static_cast<int>(TBoxKind::Body)]);
-    replaceDefaults(action.Clsn2Default, boxes[static_cast<int>(TBoxKind::DefaultBody)]);
+    commitFrame(TBoxKind::Body, frame.Clsn2);
+    commitDefaults(TBoxKind::DefaultBody, action.Clsn2Default);
+  }
+  for (const auto& [shape, box] : stored) {
+    shapes_[shape].from = box;
+    shapes_[shape].place = places[shape];
   }
 }
 

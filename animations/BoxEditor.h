@@ -31,6 +31,11 @@ struct TBoxShape {
   QRect rect;  // view pixels, see above
   // For default kinds: the frame from which the default applies.
   qint32 frameTag = 0;
+  // The box the shape was made from, and its place in the list of the shape's kind (-1 for
+  // a shape made here or one whose kind changed). A shape still lying where that box lies
+  // is committed as that very box, and a shape keeps its place in its list.
+  std::optional<TAIRClsn> from{};
+  int place = -1;
 
   bool operator==(const TBoxShape&) const = default;
 };
@@ -51,8 +56,8 @@ enum class THandle {
 
 inline constexpr int kBoxHandleCount = 8;
 inline constexpr int kBoxHandleSize = 8;
-// Add Clsn1 / Add Clsn2 put a square of this many view pixels this far inside the top-left
-// corner of the drawing area: more than half a handle, so every handle shows whole.
+// Add Clsn1 / Add Clsn2 put a square of this many view pixels on the sprite, at least this
+// far inside the drawing area: more than half a handle, so every handle shows whole.
 inline constexpr int kNewBoxSize = 70;
 inline constexpr int kNewBoxInset = 5;
 
@@ -82,6 +87,8 @@ class TBoxEditor {
   int Selected() const { return selected_; }
   // True for yellow and green shapes: what the ClsnDef check box shows.
   bool SelectedIsDefault() const;
+  // The selected shape is no longer the size of the box it was made from.
+  bool SelectedResized() const;
 
   // "x1, y1, x2, y2" in sprite pixels, ordered, as Commit would store the shape.
   QString Tooltip(int shape) const;
@@ -121,11 +128,12 @@ class TBoxEditor {
   // height or width to the centre's distance from the top or left edge (none past it).
   void DragHandle(THandle handle, QPoint centre);
 
-  // A new red (attack) or blue (body) shape, selected and on top: kNewBoxSize square,
-  // kNewBoxInset pixels inside the top-left corner of `area`, the part of the view boxes can
+  // A new red (attack) or blue (body) shape, selected and on top: a kNewBoxSize square
+  // centred on the axis, moved inside `sprite` (the sprite's picture on the view) as far as
+  // it fits there, and kept kNewBoxInset pixels inside `area`, the part of the view boxes can
   // be seen and grabbed in (clear of rulers); smaller when the area cannot hold it with its
-  // handles. A null area stands for the whole view from (0, 0), of any size.
-  void AddBox(bool attack, const QRect& area = QRect());
+  // handles. A null area or sprite sets no bounds.
+  void AddBox(bool attack, const QRect& area = QRect(), const QRect& sprite = QRect());
   void DeleteSelected();
   // Red <-> blue, yellow <-> green.
   void SwapKind();
@@ -136,17 +144,23 @@ class TBoxEditor {
   void Arrow(int dx, int dy, bool resize);
   // The calls above that need a selection do nothing without one.
 
-  // Rebuilds the model from the shapes, only for the kinds whose display is on. The
-  // frame's list becomes the shapes of that kind from topmost to bottommost (none when
-  // there are none); the action's default boxes declared at or before the frame are
-  // replaced by the default shapes with their own tags, later ones stay.
-  void Commit(TAIRAction& action, int frameIndex) const;
+  // Rebuilds the model from the shapes, only for the kinds whose display is on. Each box
+  // keeps its place in its list and, unless its shape was moved or resized, its very
+  // corners; boxes gone are dropped and new ones follow, in the order they were made. So the
+  // frame's list becomes the shapes of its kind (none when there are none), and the
+  // action's default boxes declared at or before the frame become the default shapes, with
+  // their own tags; later ones stay. The shapes then stand for what was stored.
+  void Commit(TAIRAction& action, int frameIndex);
 
  private:
   TAIRClsn ToBox(const TBoxShape& shape) const;
   TBoxKey KeyOf(const TBoxShape& shape) const;
   QRect ToRect(const TAIRClsn& box) const;
-  void Add(TBoxKind kind, const TAIRClsn& box);
+  void Add(TBoxKind kind, const TAIRClsn& box, int place);
+  // What a shape stores: the box it was made from while it lies where that box does.
+  TAIRClsn Stored(const TBoxShape& shape, int frameIndex) const;
+  // The shapes of a kind: those from the list by their place, then new ones as made.
+  std::vector<int> OfKind(TBoxKind kind) const;
   TBoxShape* SelectedShape();
 
   std::vector<TBoxShape> shapes_;

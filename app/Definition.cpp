@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -311,10 +312,14 @@ QByteArray StoryboardSpriteField(const TINIStream& ini) {
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field) {
   const QByteArray name = TrimText(field);
   if (name.isEmpty()) return {};
-  // A name with bytes past ASCII was written in the author's code page; unpacked on this
-  // system the file is named in UTF-8. The name as Latin-1 first, then as the code page the
-  // bytes read as, then as the other one.
-  QStringList candidates{QString::fromLatin1(name)};
+  // A name with bytes past ASCII was written in UTF-8 or in the author's code page; unpacked
+  // on this system the file is named in UTF-8. The name as UTF-8 first (when the bytes are
+  // valid UTF-8), then as Latin-1, then as the code page the bytes read as, then as the
+  // other one.
+  QStringList candidates;
+  if (QByteArrayView(name).isValidUtf8()) candidates << QString::fromUtf8(name);
+  if (const QString latin1 = QString::fromLatin1(name); !candidates.contains(latin1))
+    candidates << latin1;
   const TCodePage detected = DetectCodePage(name);
   for (TCodePage page :
        {detected, detected == TCodePage::ShiftJis ? TCodePage::Windows1252 : TCodePage::ShiftJis}) {
@@ -326,6 +331,69 @@ QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray
     if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
   }
   return {};
+}
+
+bool HasFileNamedInLegacyBytes(const QString& folder, const QByteArray& field) {
+#ifdef Q_OS_WIN
+  // Names on disk are Unicode there: no file keeps its legacy bytes.
+  Q_UNUSED(folder);
+  Q_UNUSED(field);
+  return false;
+#else
+  const QByteArray name = TrimText(field);
+  if (name.isEmpty() || QByteArrayView(name).isValidUtf8()) return false;
+  // Walked with the file system's own bytes: the names Qt lists are UTF-8 ones only.
+  std::error_code error;
+  std::filesystem::path path(QFile::encodeName(QFileInfo(folder).absoluteFilePath()).toStdString());
+  const QList<QByteArray> parts = QByteArray(name).replace('\\', '/').split('/');
+  for (const QByteArray& part : parts) {
+    if (part.isEmpty() || part == ".") continue;
+    if (part == "..") {
+      path = path.parent_path();
+      continue;
+    }
+    const QByteArray wanted = LowerAscii(part);
+    std::filesystem::path next;
+    try {
+      for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        const std::string raw = entry.path().filename().native();
+        if (LowerAscii(QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))) == wanted) {
+          next = entry.path();
+          break;
+        }
+      }
+    } catch (const std::filesystem::filesystem_error&) {
+      return false;
+    }
+    if (next.empty()) return false;
+    path = next;
+  }
+  return std::filesystem::is_regular_file(path, error);
+#endif
+}
+
+bool NameLeavesFolder(const QString& folder, const QByteArray& name, const QString& resolved) {
+  const QByteArray trimmed = TrimText(name);
+  // "/x", "\\server\x" and "C:x" do not start from the folder.
+  if (trimmed.startsWith('/') || trimmed.startsWith('\\') ||
+      (trimmed.size() >= 2 && trimmed[1] == ':' &&
+       QChar::isLetter(static_cast<unsigned char>(trimmed[0]))))
+    return true;
+  int depth = 0;
+  for (const QByteArray& part : QByteArray(trimmed).replace('\\', '/').split('/')) {
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.isEmpty() && part != ".") {
+      ++depth;
+    }
+  }
+  if (resolved.isEmpty()) return false;
+  // Real paths on both sides: a link inside the folder may lead anywhere.
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QString real = QFileInfo(resolved).canonicalFilePath();
+  // A link that leads nowhere cannot be shown to stay inside.
+  if (root.isEmpty() || real.isEmpty()) return QFileInfo(resolved).isSymLink();
+  return !real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
 TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definitionFolder) {
@@ -343,9 +411,9 @@ TCharacterFiles CharacterFiles(const TDefinition& def, const QString& definition
   texts += def.ExtraStates;
   for (const QByteArray& field : texts)
     if (const QString text = resolve(field); !text.isEmpty()) files.Scripts << text;
+  // One page per palette the definition names, even when two slots name the same file: the
+  // tabs then stand for the slots the engine offers.
   for (const QByteArray& line : def.Palettes)
-    if (const QString palette = resolve(line);
-        !palette.isEmpty() && !files.Palettes.contains(palette))
-      files.Palettes << palette;
+    if (const QString palette = resolve(line); !palette.isEmpty()) files.Palettes << palette;
   return files;
 }

@@ -77,6 +77,18 @@ QByteArray StoryboardSpriteField(const TINIStream& ini);
 // Windows-1252, as the author's system wrote it) finds the file named in UTF-8 on disk.
 QString ResolveDefinitionField(const QString& definitionFolder, const QByteArray& field);
 
+// Whether `folder` holds a file named by the field's very bytes (letter case aside) where
+// those bytes are no UTF-8: a file unpacked with its Shift-JIS or Windows-1252 name kept
+// as it was. This system opens files by UTF-8 names only, so ResolveDefinitionField cannot
+// give it; this tells "present under a name to convert" from "missing".
+bool HasFileNamedInLegacyBytes(const QString& folder, const QByteArray& field);
+
+// Whether a file a text in `folder` names lies outside that folder: the name is absolute or
+// its ".." lead out, or the file it resolves to (`resolved`, empty when none) is reached
+// through a link that leads out. Texts that build archives read only their own folder
+// unless the author allows more.
+bool NameLeavesFolder(const QString& folder, const QByteArray& name, const QString& resolved);
+
 // What opening a character opens besides its definition, each file resolved against the
 // definition's folder (empty when its field names no file).
 struct TCharacterFiles {

@@ -73,7 +73,7 @@ struct TSpriteKind {
   static bool Same(const Item& a, const Item& b) {
     return a.Header == b.Header && SameBytes(a.Payload, b.Payload);
   }
-  static void Show(Doc& d, int at) {
+  static void Show(Doc& d, int at, const Item*) {
     d.Announce(TChangeKind::List);
     d.SetPosition(at);
   }
@@ -90,9 +90,9 @@ struct TActionKind {
   static Rest GetRest(const Doc&) { return {}; }
   static void SetRest(Doc&, const Rest&) {}
   static bool Same(const Item& a, const Item& b) { return a == b; }
-  static void Show(Doc& d, int at) {
-    d.Announce(TChangeKind::List);
-    d.Select(std::clamp(at, 0, std::max(0, d.Air.Count() - 1)), 0);
+  // On the frame the step changed.
+  static void Show(Doc& d, int at, const Item* was) {
+    d.ShowRestored(std::clamp(at, 0, std::max(0, d.Air.Count() - 1)), was);
   }
   static QString Noun(int n) { return CountedNoun(n, "action"); }
 };
@@ -111,7 +111,7 @@ struct TSoundKind {
     return a.NextOffset == b.NextOffset && a.Length == b.Length && a.Group == b.Group &&
            a.Sample == b.Sample && SameBytes(a.Data, b.Data);
   }
-  static void Show(Doc& d, int at) {
+  static void Show(Doc& d, int at, const Item*) {
     d.Announce(TChangeKind::List);
     d.SetPosition(at);
   }
@@ -130,7 +130,7 @@ struct TPaletteKind {
   static bool Same(const Item& a, const Item& b) {
     return a.FileName == b.FileName && SameBytes(a.Colors, b.Colors);
   }
-  static void Show(Doc& d, int at) {
+  static void Show(Doc& d, int at, const Item*) {
     d.Announce(TChangeKind::Item, at);
     d.SetShown(at);
   }
@@ -241,7 +241,10 @@ class TListHistory : public TEditHistory {
       }
       Kind::SetRest(Doc_, forward ? diff.RestAfter : diff.RestBefore);
       Remember();
-      Kind::Show(Doc_, diff.FirstIndex());
+      // Shown where it changed; `was` is the first changed item as it stood before.
+      const auto* first = diff.Items.empty() ? nullptr : &diff.Items.front();
+      Kind::Show(Doc_, diff.FirstIndex(),
+                 first ? &(forward ? first->Before : first->After) : nullptr);
     });
     return true;
   }

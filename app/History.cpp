@@ -52,3 +52,27 @@ QString TemplateCaption(const QString& line) {
   const int slash = line.indexOf(QLatin1Char('\\'));
   return slash < 0 ? QString() : line.left(slash);
 }
+
+QStringList RecentFileCaptions(const QStringList& paths) {
+  QList<QStringList> parts;
+  for (const QString& path : paths)
+    parts << QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  const auto tail = [&parts](int entry, int count) {
+    const QStringList& p = parts[entry];
+    return p.mid(std::max<qsizetype>(0, p.size() - count)).join(QLatin1Char('/'));
+  };
+  QStringList captions;
+  for (int entry = 0; entry < parts.size(); ++entry) {
+    int count = 2;
+    // One more folder while another entry would read the same.
+    for (bool clash = true; clash && count < parts[entry].size();) {
+      clash = false;
+      for (int other = 0; other < parts.size() && !clash; ++other)
+        clash = other != entry && parts[other] != parts[entry] &&
+                tail(other, count) == tail(entry, count);
+      if (clash) ++count;
+    }
+    captions << tail(entry, count);
+  }
+  return captions;
+}

@@ -25,6 +25,11 @@ class THistory {
   QStringList Entries_;
 };
 
+// How the recent-files menu names each entry: the file name with as many of its folders
+// as it takes to tell it from every other entry (at least the folder it is in, which for a
+// character is its name), "kfm/kfm.def", "old/kfm/kfm.def".
+QStringList RecentFileCaptions(const QStringList& paths);
+
 // Lines of a small text file without empty lines; empty when the file is missing.
 QStringList ReadTextLines(const QString& fileName);
 

@@ -168,10 +168,39 @@ QString ReplacePlaceholder(QString page, const QString& placeholder, const QStri
   return page;
 }
 
+QString KeepOptionalPart(QString page, const QString& field, bool present) {
+  const QString start = QStringLiteral("<!--mv if %1-->").arg(field);
+  const QString end = QStringLiteral("<!--mv end %1-->").arg(field);
+  for (qsizetype at = page.indexOf(start, 0, Qt::CaseInsensitive); at >= 0;
+       at = page.indexOf(start, at, Qt::CaseInsensitive)) {
+    const qsizetype close = page.indexOf(end, at + start.size(), Qt::CaseInsensitive);
+    if (close < 0) break;  // an unclosed part stays as the layout wrote it
+    if (present) {
+      page.remove(close, end.size());
+      page.remove(at, start.size());
+    } else {
+      page.remove(at, close + end.size() - at);
+    }
+  }
+  return page;
+}
+
 QString FillHtmlTexts(QString page, const THtmlTexts& t) {
   const QString blank = QStringLiteral(" ");
   QString text;
   for (const QString& line : t.TextLines) text += Escaped(line) + QStringLiteral("<br>");
+  // Parts the layout marks optional go when the author left their field empty.
+  const std::pair<const char*, bool> optional[] = {
+      {"charname", !t.CharName.isEmpty()},
+      {"chardate", !t.CharDate.isEmpty()},
+      {"mugenversion", !t.MugenVersion.isEmpty()},
+      {"author", !t.Author.isEmpty()},
+      {"text", !text.isEmpty()},
+      {"email", !t.Email.isEmpty()},
+      {"homepage", !t.Homepage.isEmpty()},
+  };
+  for (const auto& [field, present] : optional)
+    page = KeepOptionalPart(std::move(page), QString::fromLatin1(field), present);
   const std::pair<const char*, QString> fills[] = {
       {"<title>", QStringLiteral("<title>") + Escaped(t.DisplayName)},
       {"!mv displayname!", Escaped(t.DisplayName)},
@@ -296,10 +325,12 @@ THtmlExportResult ExportHtml(const QString& pageFile, const THtmlExportJob& job,
         "The character has no action 0: no animated pictures were made.");
   else
     anims = writer.Animations(character, name, [&](int n) { step(2 + n); });
+  page = KeepOptionalPart(std::move(page), QStringLiteral("anims"), !anims.isEmpty());
   page = ReplacePlaceholder(std::move(page), QStringLiteral("!mv anims!"), anims);
   if (!job.Moves.isEmpty()) writer.Buttons(QFileInfo(job.LayoutPage).absolutePath());
-  page = ReplacePlaceholder(std::move(page), QStringLiteral("!mv commands!"),
-                            MovesHtml(job.Moves, job.BoldNames, job.Lines));
+  const QString moves = MovesHtml(job.Moves, job.BoldNames, job.Lines);
+  page = KeepOptionalPart(std::move(page), QStringLiteral("commands"), !moves.isEmpty());
+  page = ReplacePlaceholder(std::move(page), QStringLiteral("!mv commands!"), moves);
   step(total - 1);
   const QString error = WriteWholeFile(pageFile, page.toUtf8());
   if (!error.isEmpty()) {

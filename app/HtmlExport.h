@@ -56,6 +56,10 @@ struct THtmlTexts {
 // "!mv author!", "!mv titleanim!", "!mv titlecomm!", "!mv titletext!", "!mv text!",
 // "!mv titleemail!", "!mv titlehomepage!", "!mv email!" and "!mv homepage!".
 QString FillHtmlTexts(QString page, const THtmlTexts& texts);
+// A layout marks a part that only makes sense with a value ("<!--mv if email-->" up to
+// "<!--mv end email-->"): with the value present only the marks go, without it the whole part.
+// Layouts without marks are filled as they are.
+QString KeepOptionalPart(QString page, const QString& field, bool present);
 
 // Every occurrence of `placeholder` replaced by `html`, ignoring case.
 QString ReplacePlaceholder(QString page, const QString& placeholder, const QString& html);

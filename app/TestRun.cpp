@@ -7,6 +7,7 @@
 #include "app/Helpers.h"
 #include "app/Workspace.h"
 #include "palettes/act2.h"
+#include "scripts/CodePage.h"
 #include "scripts/TextFiles.h"
 
 QString TestFolderFor(const QString& engineExecutable) {
@@ -145,8 +146,8 @@ void ClearTestFolder(const QString& folder) {
                          .toStdString());
 }
 
-void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspace& ws,
-                     const QString& notRunText) {
+QStringList CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspace& ws,
+                            const QString& notRunText) {
   TDefinition def = copy.Definition;
   if (Commented(def.Sprite) || Commented(def.Anim) || Commented(def.Cmd))
     throw ECopyError(notRunText.toStdString());
@@ -183,8 +184,13 @@ void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspac
   }
   const QString definition = dir.filePath(dir.dirName() + QStringLiteral(".def"));
   if (QFileInfo(definition).isSymLink()) throw Outside(definition);
+  QStringList left;
   auto rename = [&](QByteArray& field) {
-    if (outside(field)) field = FromTestFolder(folder, copy.DefinitionFolder, field);
+    if (!outside(field)) return;
+    const QByteArray name = field.trimmed();
+    if (const QString shown = DecodeText(name, DetectCodePage(name)); !left.contains(shown))
+      left << shown;
+    field = FromTestFolder(folder, copy.DefinitionFolder, field);
   };
   for (QByteArray TDefinition::*field :
        {&TDefinition::Sprite, &TDefinition::Sound, &TDefinition::Anim, &TDefinition::Cmd,
@@ -202,4 +208,5 @@ void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspac
   for (const auto& [path, colors] : palettes) WriteACT(path, ReverseEntries(colors));
   for (const auto& [path, text] : texts) WriteTextFile(path, text);
   if (!sound.isEmpty()) ws.Sounds.Snd.SaveToFile(sound);
+  return left;
 }

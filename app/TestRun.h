@@ -65,6 +65,8 @@ void ClearTestFolder(const QString& folder);
 // states in the engine's data folder, say) are not copied: the written definition names
 // them so that they resolve from `folder` to the same file. Nothing is written outside
 // `folder`: when it is a symbolic link, or a write would leave it through one, ECopyError.
-// Other write failures throw as well.
-void CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspace& ws,
-                     const QString& notRunText);
+// Other write failures throw as well. Returns the definition's fields left where they are
+// (outside the definition's folder), each once as written, for the user to be told: the
+// engine reads those files as last saved.
+QStringList CopyCharacterTo(const QString& folder, const TCharacterCopy& copy, Workspace& ws,
+                            const QString& notRunText);

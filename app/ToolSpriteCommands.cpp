@@ -244,6 +244,6 @@ void TToolCommandHandler::cmdSprMove(qint32 argument) {
   const int from = ArgumentLow(argument), to = ArgumentHigh(argument);
   if (from < 0 || from >= doc.Count() || to < 0 || to >= doc.Count()) return;
   // Links follow the sprites they designate, as they do when the organiser moves one.
-  MoveRows(doc.Sff, {from}, to - from);
+  MoveRows(doc.Sff, {from}, to - from, doc.CurrentPalette);
   doc.Announce(TChangeKind::List);
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-QRect PlaceOnScreens(const QRect& wanted, const QList<QRect>& screens) {
-  if (screens.isEmpty()) return wanted;
+QRect PlaceOnScreens(const QRect& asSaved, const QList<QRect>& screens, const QSize& minimum) {
+  if (screens.isEmpty()) return asSaved;
+  const QRect wanted(asSaved.topLeft(), asSaved.size().expandedTo(minimum));
   QRect screen = screens.first();
   qint64 best = 0;
   for (const QRect& s : screens) {

@@ -1,12 +1,15 @@
 // mvtool char ...: whole characters by their definition file.
+#include <QFile>
 #include <QFileInfo>
 
 #include "animations/Air.h"
 #include "app/Definition.h"
 #include "app/IniStream.h"
 #include "cli/Cli.h"
+#include "scripts/CodePage.h"
 #include "sounds/Snd.h"
 #include "sprites/Sff.h"
+#include "sprites/SffV2.h"
 
 namespace {
 
@@ -30,14 +33,36 @@ void Info(const QStringList& arguments, QTextStream& out) {
                                  .toStdString());
   const TDefinition def = ReadDefinition(ini);
   const QString folder = QFileInfo(arguments[0]).absolutePath();
-  out << "name: " << QString::fromLatin1(def.Name) << '\n';
+  // Names and values in the file's own encoding: UTF-8 when the whole file is, otherwise the
+  // code page its bytes read as (Windows-1252 or Shift-JIS).
+  const QByteArray all = ini.Lines().join('\n');
+  const bool utf8 = QByteArrayView(all).isValidUtf8();
+  const TCodePage page = DetectCodePage(all);
+  auto shown = [utf8, page](const QByteArray& value) {
+    return utf8 ? QString::fromUtf8(value) : DecodeText(value, page);
+  };
+  out << "name: " << shown(def.Name) << '\n';
   auto field = [&](const char* key, const QByteArray& value, const QString& extra = {}) {
     const QString path = ResolveDefinitionField(folder, value);
-    out << key << ": " << QString::fromLatin1(value) << " -> "
-        << (path.isEmpty() ? QStringLiteral("missing") : path + extra) << '\n';
+    out << key << ": " << shown(value) << " -> ";
+    if (!path.isEmpty())
+      out << path + extra << '\n';
+    else if (HasFileNamedInLegacyBytes(folder, value))
+      // Unpacked with its legacy name kept: there, but not to be opened by that name.
+      out << QStringLiteral(
+                 "present under a name in %1 bytes, which cannot be opened here: "
+                 "rename it to %2\n")
+                 .arg(CodePageName(page), shown(value));
+    else
+      out << "missing\n";
     return path;
   };
   auto sprites = [](const QString& p) {
+    if (QFile file(p); file.open(QIODevice::ReadOnly) && IsSffV2(file.read(16))) {
+      TSFFv2 v2;
+      v2.LoadFromFile(p);
+      return v2.Count();
+    }
     TSFF sff;
     sff.LoadFromFile(p);
     return sff.Count();

@@ -164,11 +164,6 @@ void Extract(const QStringList& arguments, QTextStream& out) {
   std::vector<char> done(sff.Count(), 0);
   std::vector<QString> reasons(sff.Count());
   std::mutex lock;
-  QString failure;
-  const auto undecodable = [&](int i, const QString& error) {
-    const std::lock_guard<std::mutex> guard(lock);
-    reasons[i] = error;
-  };
   DecodeAllPictures(
       sff,
       [&](int i, const TPCX& decoded) {
@@ -180,25 +175,42 @@ void Extract(const QStringList& arguments, QTextStream& out) {
         const std::lock_guard<std::mutex> guard(lock);
         if (error.isEmpty())
           done[i] = 1;
-        else if (failure.isEmpty())
-          failure = error;
+        else
+          reasons[i] = error;
       },
-      undecodable);
-  if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
-  int written = 0;
+      [&](int i, const QString& error) {
+        const std::lock_guard<std::mutex> guard(lock);
+        reasons[i] = QStringLiteral("not a readable PCX picture: %1").arg(error);
+      });
+  // A linked sprite shares the file of the picture it shows; one that shows none cannot be
+  // written, and is named too.
   for (int i = 0; i < sff.Count(); ++i) {
     const TSFFSprite& s = sff.Sprites[i];
-    if (!s.HasPayload()) continue;
-    if (!done[i])
-      throw std::runtime_error(QStringLiteral("Sprite %1 (%2,%3) is not a readable PCX picture: %4")
-                                   .arg(i)
-                                   .arg(s.Group())
-                                   .arg(s.Image())
-                                   .arg(reasons[i])
-                                   .toStdString());
-    ++written;
+    if (s.HasPayload()) continue;
+    const int link = s.LinkIndex();
+    if (i == 0 || link == i)
+      reasons[i] = QStringLiteral("has no picture");
+    else if (link >= sff.Count())
+      reasons[i] = QStringLiteral("linked to sprite %1, past the last sprite (%2)")
+                       .arg(link)
+                       .arg(sff.Count() - 1);
+    else if (!sff.Sprites[sff.ResolveLink(i)].HasPayload())
+      reasons[i] = QStringLiteral("linked to sprite %1, which shows no picture").arg(link);
+  }
+  int written = 0, failed = 0;
+  for (int i = 0; i < sff.Count(); ++i) {
+    written += done[i];
+    if (reasons[i].isEmpty()) continue;
+    ++failed;
+    const TSFFSprite& s = sff.Sprites[i];
+    out << "sprite " << i << " (" << s.Group() << ',' << s.Image() << "): " << reasons[i] << '\n';
   }
   out << written << " pictures written to " << dir.path() << '\n';
+  if (failed > 0)
+    throw std::runtime_error(QStringLiteral("%1 of %2 sprites could not be written")
+                                 .arg(failed)
+                                 .arg(sff.Count())
+                                 .toStdString());
 }
 
 void Export(const QStringList& arguments, QTextStream& out) {
@@ -211,28 +223,41 @@ void Export(const QStringList& arguments, QTextStream& out) {
 }
 
 void Build(const QStringList& arguments, QTextStream& out) {
-  ExpectArguments(arguments, 2);
-  if (!QFileInfo(arguments[0]).isFile())
-    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
+  QStringList args = arguments;
+  const bool allowOutside = TakeFlag(args, "--allow-outside");
+  ExpectArguments(args, 2);
+  if (!QFileInfo(args[0]).isFile())
+    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(args[0]).toStdString());
+  // Pictures from outside the text's folder only when asked for.
+  if (const QStringList outside = SpriteFilesOutside(args[0]); !allowOutside && !outside.isEmpty())
+    throw std::runtime_error(QStringLiteral("%1 names files outside its folder: %2; nothing "
+                                            "written (--allow-outside reads them)")
+                                 .arg(args[0], outside.join(QStringLiteral(", ")))
+                                 .toStdString());
   TSFF sff;
-  const TBuildResult result = BuildSprites(sff, arguments[0], {});
+  const TBuildResult result = BuildSprites(sff, args[0], {}, allowOutside);
   // A refused file would leave its sprite without a picture: nothing is written rather than
   // less.
   if (!result.refusedFiles.isEmpty())
     throw std::runtime_error(QStringLiteral("%1; nothing written")
                                  .arg(result.refusedFiles.join(QStringLiteral("; ")))
                                  .toStdString());
-  sff.SaveToFile(arguments[1]);
-  out << sff.Count() << " sprites written to " << arguments[1] << '\n';
+  sff.SaveToFile(args[1]);
+  out << sff.Count() << " sprites written to " << args[1] << '\n';
 }
 
 void Optimize(const QStringList& arguments, QTextStream& out) {
   ExpectArguments(arguments, 2);
   TSFF sff = Load(arguments[0]);
-  qint32 saved = 0;
-  sff.StripPalettes(&saved);
+  TSFF::TStripReport report;
+  // With the palette the editor holds right after opening the archive.
+  sff.StripPalettes(sff.OpeningPalette(), &report);
   sff.SaveToFile(arguments[1]);
-  out << saved << " bytes saved\n";
+  out << report.Saved << " bytes saved: " << report.Stripped << " palettes dropped; "
+      << report.KeptDifferent << " kept as they differ from the palette the sprite would take, "
+      << report.KeptByRule
+      << " kept by rule (the first sprite, group 9000, image 0 of each group with individual "
+         "palettes)\n";
 }
 
 void Convert(const QStringList& arguments, QTextStream& out) {
@@ -313,11 +338,15 @@ const TCommand kSffCommands[] = {
      "every picture, with the palette it is shown with, as <index>_<group>_<image>.<ext>", Extract},
     {"export", "sff export IN OUT.mvd [--sprmaker]",
      "one PCX per picture and the sprite definition text (or the sprite-maker text)", Export},
-    {"build", "sff build IN.mvd OUT.sff", "build an archive from a sprite definition text", Build},
+    {"build", "sff build IN.mvd OUT.sff [--allow-outside]",
+     "build an archive from a sprite definition text; pictures outside the text's folder are "
+     "refused unless --allow-outside",
+     Build},
     {"convert", "sff convert IN OUT",
      "write a version 2 archive as version 1 (PCX pictures, 24/32-bit ones reduced to 8 bits)",
      Convert},
-    {"optimize", "sff optimize IN OUT", "drop palettes the shared palette makes redundant",
+    {"optimize", "sff optimize IN OUT",
+     "drop the palettes equal to the one their sprite would take anyway (no colour changes)",
      Optimize},
     {"verify", "sff verify FILE",
      "decode every picture; each that fails is listed (index, group, number), exit 1 if any",

@@ -54,18 +54,26 @@ void Export(const QStringList& arguments, QTextStream& out) {
 }
 
 void Build(const QStringList& arguments, QTextStream& out) {
-  ExpectArguments(arguments, 2);
-  if (!QFileInfo(arguments[0]).isFile())
-    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(arguments[0]).toStdString());
+  QStringList args = arguments;
+  const bool allowOutside = TakeFlag(args, "--allow-outside");
+  ExpectArguments(args, 2);
+  if (!QFileInfo(args[0]).isFile())
+    throw std::runtime_error(QStringLiteral("Cannot read %1").arg(args[0]).toStdString());
+  // Sounds from outside the text's folder only when asked for.
+  if (const QStringList outside = SoundFilesOutside(args[0]); !allowOutside && !outside.isEmpty())
+    throw std::runtime_error(QStringLiteral("%1 names files outside its folder: %2; nothing "
+                                            "written (--allow-outside reads them)")
+                                 .arg(args[0], outside.join(QStringLiteral(", ")))
+                                 .toStdString());
   TSND snd;
-  const TSoundBuildResult result = BuildSounds(snd, arguments[0]);
+  const TSoundBuildResult result = BuildSounds(snd, args[0], {}, allowOutside);
   // A refused file would leave its sound empty: nothing is written rather than less.
   if (!result.refusedFiles.isEmpty())
     throw std::runtime_error(QStringLiteral("%1; nothing written")
                                  .arg(result.refusedFiles.join(QStringLiteral("; ")))
                                  .toStdString());
-  snd.SaveToFile(arguments[1]);
-  out << snd.Count() << " sounds written to " << arguments[1] << '\n';
+  snd.SaveToFile(args[1]);
+  out << snd.Count() << " sounds written to " << args[1] << '\n';
   for (const QString& name : result.missingFiles)
     out << "missing (sound without data): " << name << '\n';
 }
@@ -78,6 +86,9 @@ const TCommand kSndCommands[] = {
     {"copy", "snd copy IN OUT", "load and save again (checks a round trip)", Copy},
     {"export", "snd export IN DIR",
      "every sound as <name>-<group>,<sample>.wav and the sound definition text <name>.txt", Export},
-    {"build", "snd build TEXT OUT.snd", "build an archive from a sound definition text", Build},
+    {"build", "snd build TEXT OUT.snd [--allow-outside]",
+     "build an archive from a sound definition text; sounds outside the text's folder are "
+     "refused unless --allow-outside",
+     Build},
 };
 const int kSndCommandCount = static_cast<int>(std::size(kSndCommands));

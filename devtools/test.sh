@@ -12,13 +12,36 @@ cmake --build build-asan -j "$jobs"
 # Fuzzing smoke run: a few seconds per reader, with clang's libFuzzer.
 CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs"
+# Real characters made by others, when they sit beside the repository, seed each reader with
+# the files of its kind (they reach far deeper than the small seeds kept here).
+real_seeds() {
+  case $1 in
+    fuzz_act) echo act ;;
+    fuzz_air) echo air ;;
+    fuzz_cmd) echo cmd ;;
+    fuzz_inifile | fuzz_inistream) echo def cmd ;;
+    fuzz_sff) echo sff ;;
+    fuzz_snd) echo snd ;;
+    fuzz_stateindex) echo cns st ;;
+  esac
+}
 for target in build-fuzz/fuzz_*; do
   [[ -f $target && -x $target ]] || continue
-  corpus="fuzz/corpus/$(basename "$target")"
-  mkdir -p "build-fuzz/work/$(basename "$target")"
-  echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-10}s"
+  name=$(basename "$target")
+  corpus="fuzz/corpus/$name"
+  seeds="build-fuzz/seeds/$name"
+  rm -rf "$seeds" && mkdir -p "$seeds" "build-fuzz/work/$name"
+  [[ -d $corpus ]] && cp "$corpus"/* "$seeds"/
+  for ext in $(real_seeds "$name"); do
+    for real in ../shared/corpus ../shared/corpus-v2; do
+      [[ -d $real ]] || continue
+      find "$real" -type f -iname "*.$ext" -size -8M -print0 |
+        while IFS= read -r -d '' file; do cp "$file" "$seeds/real-$(echo "$file" | md5sum | cut -c1-12).$ext"; done
+    done
+  done
+  echo "fuzzing $name for ${FUZZ_SECONDS:-10}s from $(ls "$seeds" | wc -l) seeds"
   "$target" -max_total_time="${FUZZ_SECONDS:-10}" -print_final_stats=0 \
-    "build-fuzz/work/$(basename "$target")" $( [[ -d $corpus ]] && echo "$corpus" ) 2>build-fuzz/last.log \
+    "build-fuzz/work/$name" "$seeds" 2>build-fuzz/last.log \
     || { tail -40 build-fuzz/last.log; exit 1; }
 done
 

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sff.DisplayPalette(i, current).size() != 768) abort();
     sff.DisplayImage(i, current);
   }
-  qint32 bytesSaved = 0;
-  sff.StripPalettes(&bytesSaved);
+  TSFF::TStripReport report;
+  sff.StripPalettes(current, &report);
   sff.MaterializeForwardLinks();
   return 0;
 }

@@ -1,6 +1,13 @@
 #include "palettes/PaletteDocument.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <atomic>
+#include <stdexcept>
+
+#include "palettes/act2.h"
 
 void TPaletteDocument::SetShown(int page) {
   if (page == Shown_) return;
@@ -60,4 +67,56 @@ bool TPaletteDocument::Modified() const {
   for (int page = 0; page < Count(); ++page)
     if (PageModified(page)) return true;
   return false;
+}
+
+namespace {
+
+// `wanted` in `folder`, or "name-2.act", "name-3.act"... when a file of that name exists or
+// another palette of this save took it.
+QString FreeNameIn(const QDir& folder, const QString& wanted, const QSet<QString>& taken) {
+  const QFileInfo info(wanted);
+  QString name = wanted;
+  for (int n = 2; folder.exists(name) || taken.contains(name.toLower()); ++n)
+    name = QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+  return name;
+}
+
+bool InsideFolder(const QString& file, const QDir& folder) {
+  const QString inFolder = folder.canonicalPath() + QLatin1Char('/');
+  const QString canonical = QFileInfo(file).canonicalFilePath();
+  return !canonical.isEmpty() && canonical.startsWith(inFolder);
+}
+
+}  // namespace
+
+QStringList ListPalettesBeside(const QString& folder, TPaletteDocument& palettes) {
+  constexpr int kDefinitionSlots = 12;
+  const QDir dir(folder);
+  QStringList listed;
+  QSet<QString> taken;
+  for (int index = 0; index < palettes.Count() && listed.size() < kDefinitionSlots; ++index) {
+    TPalFiles& page = palettes.Pages[index];
+    if (!page.FileName.isEmpty() && InsideFolder(page.FileName, dir)) {
+      listed << dir.relativeFilePath(QFileInfo(page.FileName).canonicalFilePath());
+      taken.insert(listed.last().toLower());
+      continue;
+    }
+    const bool blank =
+        page.FileName.isEmpty() && page.TemplateName.isEmpty() && page.Colors == TPalFiles::Blank();
+    if (blank) continue;
+    const QString wanted = !page.FileName.isEmpty() ? QFileInfo(page.FileName).fileName()
+                           : !page.TemplateName.isEmpty()
+                               ? page.TemplateName
+                               : QStringLiteral("pal%1.act").arg(listed.size() + 1);
+    const QString name = FreeNameIn(dir, wanted, taken);
+    const QString path = dir.filePath(name);
+    WriteACT(path, ReverseEntries(page.Colors));
+    page.FileName = path;
+    page.TemplateName.clear();
+    page.Stamp = StampOfMetadata(path);
+    palettes.MarkPageSaved(index);
+    listed << name;
+    taken.insert(name.toLower());
+  }
+  return listed;
 }

@@ -5,6 +5,7 @@
 // page), another page or cell chosen as Current.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <set>
 #include <vector>
@@ -20,6 +21,9 @@ struct TPalFiles {
   // holds is remembered by it.
   quint64 Id = NewPageId();
   TFileStamp Stamp{};  // the file as last read or written
+  // For colours a template brought (the page itself is untitled): the template file's name,
+  // which the new character's copy takes.
+  QString TemplateName{};
 
   static quint64 NewPageId();
   static const QByteArray& Blank();
@@ -60,3 +64,12 @@ class TPaletteDocument : public TDocument {
   int Shown_ = -1;
   int SelectedCell_ = -1;
 };
+
+// A new character's palettes, written beside its definition in `folder`, in page order: a
+// page without a file (a template's colours, colours the author made) is written there under
+// its template's file name or "palN.act", never over an existing file; a saved page inside
+// the folder is listed where it is, one outside is copied in. Untouched blank pages are left
+// out, and at most twelve are listed (the definition's slots). Returns the paths the
+// definition lists, relative to `folder`; the pages written take their new files. Throws
+// std::runtime_error naming a file that could not be written.
+QStringList ListPalettesBeside(const QString& folder, TPaletteDocument& palettes);

@@ -124,23 +124,57 @@ std::optional<TCodePage> CodePageFromName(const QString& name) {
   return std::nullopt;
 }
 
+namespace {
+
+bool IsAsciiLetter(quint8 b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// How a valid Shift-JIS pair weighs in favour of Japanese: +1 for symbols, kana and the
+// common (first level) kanji; -1 for the rows Japanese text hardly ever uses (vendor
+// extensions, the user-defined area), where accented Western letters land; 0 otherwise
+// (the rarer second-level kanji, Cyrillic, box drawing).
+int JapaneseWeight(quint8 lead, quint8 trail) {
+  const int code = lead * 256 + trail;
+  if (lead >= 0x81 && lead <= 0x83) return 1;
+  if (code >= 0x889F && code <= 0x9872) return 1;
+  if (lead == 0x87 || lead >= 0xED) return -1;
+  return 0;
+}
+
+}  // namespace
+
 TCodePage DetectCodePage(const QByteArray& bytes) {
   const TTables& sjis = Tables(TCodePage::ShiftJis);
   const auto* p = reinterpret_cast<const quint8*>(bytes.constData());
   const qsizetype n = bytes.size();
-  bool pairs = false;
+  // Western text read as Shift-JIS also makes valid pairs: an accented letter followed by
+  // an ASCII letter. Such pairs mostly fall in rows Japanese hardly uses, and sit alone
+  // inside a Latin word. Japanese text makes runs of kana and common kanji.
+  int score = 0;
+  bool afterLetter = false;  // the previous byte was an ASCII letter on its own
   for (qsizetype i = 0; i < n; ++i) {
     const quint8 b = p[i];
-    if (b < 0x80) continue;
+    if (b < 0x80) {
+      afterLetter = IsAsciiLetter(b);
+      continue;
+    }
     if (IsLead(b) && i + 1 < n && sjis.PairAt(b, p[i + 1]) != kNone) {
-      pairs = true;
+      const quint8 trail = p[i + 1];
+      const bool insideLatinWord =
+          afterLetter && IsAsciiLetter(trail) && (i + 2 >= n || p[i + 2] < 0x80);
+      score += insideLatinWord ? -1 : JapaneseWeight(b, trail);
+      afterLetter = false;
       ++i;
       continue;
     }
-    if (IsHalfWidthKatakana(b)) continue;
+    if (IsHalfWidthKatakana(b)) {
+      afterLetter = false;
+      continue;
+    }
     return TCodePage::Windows1252;
   }
-  return pairs ? TCodePage::ShiftJis : TCodePage::Windows1252;
+  return score > 0 ? TCodePage::ShiftJis : TCodePage::Windows1252;
 }
 
 QString DecodeText(const QByteArray& bytes, TCodePage page) {

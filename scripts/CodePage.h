@@ -22,8 +22,10 @@ QString CodePageName(TCodePage page);
 std::optional<TCodePage> CodePageFromName(const QString& name);
 
 // Shift-JIS when every byte above 127 lies in a valid Shift-JIS pair (lead and trail that
-// the code page defines) or is a half-width katakana, and there is at least one pair;
-// otherwise Windows-1252 (plain ASCII included).
+// the code page defines) or is a half-width katakana, and the pairs read as plausible
+// Japanese: more of them are kana, symbols and common kanji than are pairs Japanese hardly
+// uses or lone pairs inside a Latin word ("caf\xE9s" read as a kanji). Otherwise
+// Windows-1252 (plain ASCII included).
 TCodePage DetectCodePage(const QByteArray& bytes);
 
 // The first and last "kept byte" characters: U+F700 + byte.

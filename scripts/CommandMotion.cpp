@@ -1,6 +1,8 @@
 #include "scripts/CommandMotion.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "scripts/ScriptLines.h"
 #include "scripts/TextDocument.h"
@@ -33,6 +35,72 @@ QByteArray Quoted(const QByteArray& line) {
 // "type = ChangeState ; why" gives ChangeState.
 QByteArray SettingValue(const QByteArray& line) {
   return TrimText(TextBefore(AfterEquals(line), ';'));
+}
+
+// The line of the k-th "[State -1" header (from 0), or -1.
+qsizetype EntryHeader(const QList<QByteArray>& lines, int k) {
+  for (qsizetype i = 0, n = k; i < lines.size() && n >= 0; ++i)
+    if (LineHasKey(lines[i], "[state -1") && n-- == 0) return i;
+  return -1;
+}
+
+// "[State -1, Fire ball] ; strong" gives "Fire ball"; no label without a comma.
+QByteArray HeaderLabel(const QByteArray& line) {
+  const QByteArray text = TrimText(line);
+  const qsizetype comma = text.indexOf(',');
+  return comma < 0 ? QByteArray() : TextBefore(TrimText(text.mid(comma + 1)), ']');
+}
+
+QByteArray CommentText(const QByteArray& line) {
+  return TrimText(TrimText(line).mid(1));
+}
+
+// The comment naming the entry at `header`: the comment line right above it, blank lines
+// between allowed; -1 when there is none. A comment further up, with other lines between, is
+// part of what stands above (a commented-out trigger of the entry before, say), not a name.
+qsizetype MoveCommentLine(const QList<QByteArray>& lines, qsizetype header) {
+  for (qsizetype i = header - 1; i >= 0; --i) {
+    if (IsEmptyLine(lines[i])) continue;
+    return IsCommentLine(lines[i]) ? i : -1;
+  }
+  return -1;
+}
+
+// A line as the state dialog shows it: the head lines as the preview writes them from their
+// values, every other line trimmed. Two lines that show alike say the same.
+QByteArray ShownLine(const QByteArray& line) {
+  const QByteArray text = TrimText(line);
+  if (IsCommentLine(text)) return ';' + CommentText(text);
+  TStateEntry head;
+  if (LineHasKey(text, "[state -1")) {
+    head.Label = HeaderLabel(text);
+    return EntryHeadLines(head).value(0);
+  }
+  if (LineHasKey(text, "type")) return "type = " + SettingValue(text);
+  if (LineHasKey(text, "value")) return "value = " + SettingValue(text);
+  return text;
+}
+
+// The pairs (old, new) of a longest common subsequence of `a` and `b`, in order.
+QList<std::pair<qsizetype, qsizetype>> CommonLines(const QList<QByteArray>& a,
+                                                   const QList<QByteArray>& b) {
+  const qsizetype n = a.size(), m = b.size();
+  std::vector<std::vector<int>> longest(n + 1, std::vector<int>(m + 1, 0));
+  for (qsizetype i = n - 1; i >= 0; --i)
+    for (qsizetype j = m - 1; j >= 0; --j)
+      longest[i][j] =
+          a[i] == b[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
+  QList<std::pair<qsizetype, qsizetype>> pairs;
+  for (qsizetype i = 0, j = 0; i < n && j < m;) {
+    if (a[i] == b[j]) {
+      pairs.append({i++, j++});
+    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return pairs;
 }
 
 }  // namespace
@@ -155,22 +223,12 @@ TStateEntry LoadStateEntry(const QList<QByteArray>& lines, int k) {
   TStateEntry entry;
   entry.Index = k;
   entry.Type.clear();
-  qsizetype header = -1;
-  for (qsizetype i = 0, n = k; i < lines.size() && n >= 0; ++i)
-    if (LineHasKey(lines[i], "[state -1") && n-- == 0) header = i;
-  if (k < 0 || header < 0) return entry;
+  const qsizetype header = EntryHeader(lines, k);
+  if (header < 0) return entry;
 
-  const QByteArray headText = TrimText(lines[header]);
-  const qsizetype comma = headText.indexOf(',');
-  if (comma >= 0) entry.Label = TextBefore(TrimText(headText.mid(comma + 1)), ']');
-
-  for (qsizetype i = header - 1; i >= 0; --i) {
-    if (IsSectionLine(lines[i])) break;
-    if (IsCommentLine(lines[i])) {
-      entry.MoveName = TrimText(TrimText(lines[i]).mid(1));
-      break;
-    }
-  }
+  entry.Label = HeaderLabel(lines[header]);
+  const qsizetype move = MoveCommentLine(lines, header);
+  if (move >= 0) entry.MoveName = CommentText(lines[move]);
 
   for (qsizetype i = header + 1; i < lines.size() && !IsSectionLine(lines[i]); ++i) {
     const QByteArray line = TrimText(lines[i]);
@@ -188,6 +246,94 @@ TStateEntry LoadStateEntry(const QList<QByteArray>& lines, int k) {
     break;
   }
   return entry;
+}
+
+bool UpdateStateEntry(QList<QByteArray>& lines, int k, const QList<QByteArray>& newLines) {
+  const qsizetype header = EntryHeader(lines, k);
+  if (header < 0) return false;
+
+  // The lines the dialog showed, in file order, and how each showed.
+  QList<qsizetype> shownAt;
+  const qsizetype move = MoveCommentLine(lines, header);
+  if (move >= 0) shownAt.append(move);
+  shownAt.append(header);
+  for (qsizetype i = header + 1; i < lines.size() && !IsSectionLine(lines[i]); ++i)
+    if (!IsEmptyLine(lines[i]) && !IsCommentLine(lines[i])) shownAt.append(i);
+  QList<QByteArray> oldShown, newShown;
+  for (const qsizetype at : shownAt) oldShown.append(ShownLine(lines[at]));
+  for (const QByteArray& line : newLines) newShown.append(ShownLine(line));
+
+  // Lines shown alike stay. Those the diff leaves over but that are still there elsewhere
+  // (the preview writes type before value, the author may not have) stay too.
+  const QList<std::pair<qsizetype, qsizetype>> common = CommonLines(oldShown, newShown);
+  std::vector<bool> oldKept(oldShown.size(), false), newKept(newShown.size(), false);
+  for (const auto& [o, n] : common) oldKept[o] = newKept[n] = true;
+  for (qsizetype n = 0; n < newShown.size(); ++n) {
+    if (newKept[n]) continue;
+    for (qsizetype o = 0; o < oldShown.size(); ++o) {
+      if (oldKept[o] || oldShown[o] != newShown[n]) continue;
+      oldKept[o] = newKept[n] = true;
+      break;
+    }
+  }
+
+  // Between two kept lines, the old lines that went are replaced in order by the new lines
+  // that came, where they stood; new lines left over follow the last of them, or the kept
+  // line before (at the start, they go ahead of the first kept line).
+  struct TChange {
+    qsizetype At;
+    QList<QByteArray> Put;
+    bool Removes;
+  };
+  QList<TChange> changes;
+  auto hunk = [&](qsizetype oldFrom, qsizetype oldTo, qsizetype newFrom, qsizetype newTo,
+                  qsizetype after, qsizetype before) {
+    QList<qsizetype> gone;
+    for (qsizetype o = oldFrom; o < oldTo; ++o)
+      if (!oldKept[o]) gone.append(shownAt[o]);
+    QList<QByteArray> came;
+    for (qsizetype n = newFrom; n < newTo; ++n)
+      if (!newKept[n]) came.append(newLines[n]);
+    for (qsizetype i = 0; i < gone.size(); ++i)
+      changes.append(
+          {gone[i], i < came.size() ? QList<QByteArray>{came[i]} : QList<QByteArray>{}, true});
+    if (came.size() <= gone.size()) return;
+    const QList<QByteArray> rest = came.mid(gone.size());
+    if (!gone.isEmpty())
+      changes.append({gone.last() + 1, rest, false});
+    else if (after >= 0)
+      changes.append({after + 1, rest, false});
+    else
+      changes.append({before, rest, false});
+  };
+  qsizetype oldFrom = 0, newFrom = 0, after = -1;
+  for (const auto& [o, n] : common) {
+    hunk(oldFrom, o, newFrom, n, after, shownAt[o]);
+    oldFrom = o + 1;
+    newFrom = n + 1;
+    after = shownAt[o];
+  }
+  hunk(oldFrom, oldShown.size(), newFrom, newShown.size(), after, header);
+
+  // No two changes share a line; made from the bottom up, each finds its line where it was.
+  std::sort(changes.begin(), changes.end(),
+            [](const TChange& a, const TChange& b) { return a.At > b.At; });
+  for (const TChange& change : changes) {
+    if (change.Removes) lines.remove(change.At);
+    for (qsizetype i = change.Put.size() - 1; i >= 0; --i) lines.insert(change.At, change.Put[i]);
+  }
+  return true;
+}
+
+QList<QByteArray> EntryHeadAsWritten(const QList<QByteArray>& lines, int k) {
+  const qsizetype header = EntryHeader(lines, k);
+  if (header < 0) return {};
+  QList<QByteArray> head;
+  if (const qsizetype move = MoveCommentLine(lines, header); move >= 0) head.append(lines[move]);
+  head.append(lines[header]);
+  for (qsizetype i = header + 1; i < lines.size() && !IsSectionLine(lines[i]); ++i)
+    if (LineHasKey(lines[i], "type") || LineHasKey(lines[i], "value")) head.append(lines[i]);
+  return head;
 }
 
 QList<QByteArray> EntryHeadLines(const TStateEntry& entry) {

@@ -64,7 +64,7 @@ const QStringList& StateControllerTypes();
 
 struct TStateEntry {
   int Index = -1;       // the entry among the "[State -1" lines; -1 for a new one
-  QByteArray MoveName;  // the comment naming the move
+  QByteArray MoveName;  // the comment right above the header (blank lines between allowed)
   QByteArray Label;     // "[State -1, <label>]"
   QByteArray Type = "ChangeState";
   QByteArray Value;
@@ -77,6 +77,16 @@ TStateEntry ClearedStateEntry();
 // Entry `k` (0-based among the lines starting with "[State -1"); an entry not there loads
 // empty fields with its index kept.
 TStateEntry LoadStateEntry(const QList<QByteArray>& lines, int k);
+// Puts `newLines` (what the dialog writes: head lines, triggers, combo triggers) in place of
+// entry `k`, changing only what differs from what the dialog loaded from it: a line that
+// shows as one of the new lines keeps its bytes (its spacing, the comment after a value),
+// a changed line is replaced where it stands, and the lines the dialog never shows (blank
+// lines, comment lines inside the entry, such as a commented-out trigger) stay where they
+// are. False, changing nothing, when there is no entry `k`.
+bool UpdateStateEntry(QList<QByteArray>& lines, int k, const QList<QByteArray>& newLines);
+// The head of entry `k` as the text has it: the comment naming it, its header, its type and
+// value lines. Written back with UpdateStateEntry, they change nothing.
+QList<QByteArray> EntryHeadAsWritten(const QList<QByteArray>& lines, int k);
 // The lines written above the triggers: the move comment, header, type and value.
 QList<QByteArray> EntryHeadLines(const TStateEntry& entry);
 // The number of the last numbered trigger line (the last one wins, 1 when it does not

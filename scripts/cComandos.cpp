@@ -61,19 +61,35 @@ QByteArray EntryLabel(const QByteArray& header) {
   return comma < 0 ? QByteArray() : BeforeBracket(TrimText(text.mid(comma + 1)));
 }
 
-// Rewrites the name and motion lines of the block starting at `header` and sets its time.
-// A block missing its name or motion line gets one, so that what the user entered is
-// never dropped.
+// A name or motion line as ScanCommands reads it: trimmed, without its comment.
+QByteArray WithoutComment(const QByteArray& line) {
+  const QByteArray text = TrimText(line);
+  return text.contains(';') ? TrimText(TextBefore(text, ';')) : text;
+}
+
+// The motion without its blanks: the engine reads "~D, DF, F, x" as "~D,DF,F,x".
+QByteArray Blankless(const QByteArray& motion) {
+  QByteArray out;
+  for (const char c : motion)
+    if (!IsScriptBlank(c)) out += c;
+  return out;
+}
+
+// Sets the name and motion lines of the block starting at `header` and its time. A line
+// that already holds the value keeps its bytes (its spacing and the comment after it); a
+// block missing its name or motion line gets one, so that what the user entered is never
+// dropped.
 void ChangeBlock(QList<QByteArray>& lines, qsizetype header, const QByteArray& name,
                  const QByteArray& motion, const QByteArray& timeLine) {
   const qsizetype end = SectionEnd(lines, header);
   qsizetype nameAt = -1, motionAt = -1, timeAt = -1;
   for (qsizetype i = header + 1; i < end; ++i) {
     if (LineHasKey(lines[i], "name")) {
-      lines[i] = NameLine(name);
+      if (QuotedName(WithoutComment(lines[i])) != name) lines[i] = NameLine(name);
       if (nameAt < 0) nameAt = i;
     } else if (LineHasKey(lines[i], "command")) {
-      lines[i] = MotionLine(motion);
+      if (Blankless(AfterEquals(WithoutComment(lines[i]))) != Blankless(motion))
+        lines[i] = MotionLine(motion);
       if (motionAt < 0) motionAt = i;
     } else if (LineHasKey(lines[i], "time") && motionAt >= 0 && timeAt < 0) {
       timeAt = i;

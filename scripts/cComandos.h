@@ -46,8 +46,9 @@ class TComandos {
   bool ReadStateValues(qsizetype firstLine, const QList<QByteArray>& lines);
 
   // Writes the command block number `index` (0-based among the "[command" lines): its name
-  // and motion lines are rewritten, its time line set (to an empty line when `timeLine` is
-  // empty) or inserted below the motion. A negative index adds a new block ahead of the
+  // and motion lines are rewritten where they hold another name or motion (blanks in a
+  // motion do not count), its time line set (to an empty line when `timeLine` is empty) or
+  // inserted below the motion. A negative index adds a new block ahead of the
   // first one, right after the last line of the section before it; an index with no block
   // adds one after the last line above the state section.
   static void WriteCommand(QList<QByteArray>& lines, const QByteArray& name,

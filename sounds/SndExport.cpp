@@ -94,15 +94,73 @@ void ExportSounds(const TSND& snd, const QString& definitionPath, const TSoundPr
   WriteSoundFile(definitionPath, text);
 }
 
-TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
-                              const TSoundProgress& progress) {
+namespace {
+
+// The text's lines: bytes of whatever code page the author used; only ASCII is ever
+// interpreted.
+QList<QByteArray> DefinitionLines(const QString& definitionPath) {
   QFile file(definitionPath);
   if (!file.open(QIODevice::ReadOnly))
     throw ESNDError(QStringLiteral("Cannot read \"%1\": %2")
                         .arg(definitionPath, file.errorString())
                         .toStdString());
-  // Bytes of whatever code page the author used; only ASCII is ever interpreted.
-  const QList<QByteArray> lines = SplitLines(file.readAll());
+  return SplitLines(file.readAll());
+}
+
+// The wave file a "wavefile" value names in `folder` (empty when none), and the name to
+// show for it.
+struct TWaveName {
+  QString Name;
+  QString Path;
+};
+TWaveName FindWave(const QString& folder, const QByteArray& raw) {
+  TWaveName wave{QFile::decodeName(raw), {}};
+  wave.Path = wave.Name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, wave.Name);
+  // A text written on the author's system names its files in the author's code page.
+  if ((wave.Path.isEmpty() || !QFileInfo(wave.Path).isFile()) && !raw.isEmpty()) {
+    if (const QString found = ResolveDefinitionField(folder, raw); !found.isEmpty())
+      wave.Path = found;
+    else if (!QByteArrayView(raw).isValidUtf8())
+      wave.Name = DecodeText(raw, DetectCodePage(raw));
+  }
+  return wave;
+}
+
+bool IsWaveLine(const QByteArray& line) {
+  return LowerAscii(line.left(8)).startsWith("wavefile");
+}
+
+QStringList FilesOutside(const QString& definitionPath, const QList<QByteArray>& lines) {
+  const QString folder = QFileInfo(definitionPath).absolutePath();
+  QStringList outside;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = TrimText(raw);
+    if (!IsWaveLine(line)) continue;
+    const QByteArray value = ValueAfterEquals(line);
+    if (value.isEmpty()) continue;
+    const TWaveName wave = FindWave(folder, value);
+    if (!outside.contains(wave.Name) && NameLeavesFolder(folder, value, wave.Path))
+      outside << wave.Name;
+  }
+  return outside;
+}
+
+}  // namespace
+
+QStringList SoundFilesOutside(const QString& definitionPath) {
+  return FilesOutside(definitionPath, DefinitionLines(definitionPath));
+}
+
+TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
+                              const TSoundProgress& progress, bool allowOutside) {
+  const QList<QByteArray> lines = DefinitionLines(definitionPath);
+  if (!allowOutside) {
+    if (const QStringList outside = FilesOutside(definitionPath, lines); !outside.isEmpty())
+      throw ESNDError(QStringLiteral("\"%1\" names files outside its folder, which are not "
+                                     "read: %2")
+                          .arg(definitionPath, outside.join(QStringLiteral(", ")))
+                          .toStdString());
+  }
   const QString folder = QFileInfo(definitionPath).absolutePath();
   // A built archive is a new one: it gets our header, not the one last opened.
   snd.Header.fill(0);
@@ -111,18 +169,11 @@ TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
   for (int n = 0; n < lines.size(); ++n) {
     const QByteArray line = TrimText(lines[n]);
     const QByteArray key = LowerAscii(line.left(8));
-    if (key.startsWith("wavefile")) {
+    if (IsWaveLine(line)) {
       snd.Sounds.emplace_back();
-      const QByteArray raw = ValueAfterEquals(line);
-      QString name = QFile::decodeName(raw);
-      QString path = name.isEmpty() ? QString() : ResolvePathIgnoringCase(folder, name);
-      // A text written on the author's system names its files in the author's code page.
-      if ((path.isEmpty() || !QFileInfo(path).isFile()) && !raw.isEmpty()) {
-        if (const QString found = ResolveDefinitionField(folder, raw); !found.isEmpty())
-          path = found;
-        else if (!QByteArrayView(raw).isValidUtf8())
-          name = DecodeText(raw, DetectCodePage(raw));
-      }
+      const TWaveName wave = FindWave(folder, ValueAfterEquals(line));
+      const QString& name = wave.Name;
+      const QString& path = wave.Path;
       if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QByteArray bytes = ReadSoundFile(path);
         // Whatever the name says, only a WAV file becomes a sound.

@@ -42,12 +42,18 @@ struct TSoundBuildResult {
   QStringList refusedFiles;
 };
 
+// The wavefile names of the text that lead outside its folder ("..", an absolute path, a
+// link leading out), each once. Throws ESNDError when the text cannot be read.
+QStringList SoundFilesOutside(const QString& definitionPath);
+
 // Replaces the archive's sounds by those the text lists. A wavefile name is looked up in
 // the text's folder (ignoring letter case when the exact name is absent); a name that
 // names no file (such as "none") gives a sound without data, and so does a file that is
-// not a WAV file. A group or sample value that is not a whole number gives 0; negative
+// not a WAV file. Files outside the folder (SoundFilesOutside) are read only when
+// `allowOutside`. A group or sample value that is not a whole number gives 0; negative
 // values wrap as the editor stores them (-1 is 4294967295). Throws ESNDError when the text
-// cannot be read (the archive is then unchanged) or a named file exists but cannot be read
-// (the archive keeps the sounds before it).
+// cannot be read or names files outside its folder that are not allowed (the archive is
+// then unchanged) or a named file exists but cannot be read (the archive keeps the sounds
+// before it).
 TSoundBuildResult BuildSounds(TSND& snd, const QString& definitionPath,
-                              const TSoundProgress& progress = {});
+                              const TSoundProgress& progress = {}, bool allowOutside = false);

@@ -10,13 +10,34 @@
 #include "app/ListMoves.h"
 #include "app/SortHelpers.h"
 
-int InsertSoundFiles(TSND& snd, int position, const QStringList& paths) {
+quint32 NextFreeSample(const TSND& snd, quint32 group) {
+  qint64 highest = -1;
+  for (const TSNDSound& sound : snd.Sounds)
+    if (sound.Group == group) highest = std::max<qint64>(highest, sound.Sample);
+  return static_cast<quint32>(std::min<qint64>(highest + 1, 0xFFFFFFFFu));
+}
+
+QList<quint32> SamplesInUse(const TSND& snd, quint32 group, quint32 first, int count) {
+  QList<quint32> used;
+  for (const TSNDSound& sound : snd.Sounds)
+    if (sound.Group == group && sound.Sample >= first &&
+        quint64(sound.Sample) < quint64(first) + quint64(std::max(count, 0)) &&
+        !used.contains(sound.Sample))
+      used << sound.Sample;
+  std::sort(used.begin(), used.end());
+  return used;
+}
+
+int InsertSoundFiles(TSND& snd, int position, const QStringList& paths, quint32 group,
+                     quint32 first) {
   const int at = std::clamp(position + 1, 0, snd.Count());
   int added = 0;
   for (const QString& path : paths) {
     TSNDSound sound;
     sound.Data = ReadSoundFile(path);
-    snd.Sounds.insert(snd.Sounds.begin() + at, std::move(sound));
+    sound.Group = group;
+    sound.Sample = first + static_cast<quint32>(added);
+    snd.Sounds.insert(snd.Sounds.begin() + at + added, std::move(sound));
     ++added;
   }
   return added;

@@ -12,11 +12,17 @@
 #include "sounds/Snd.h"
 #include "sounds/SndExport.h"
 
-// Each file, in the given order, becomes a new sound numbered 0,0 inserted directly after
-// `position` (-1: at the front), so several files end up in reverse order. Returns how
-// many were added. Throws ESNDError for a file that cannot be read; the files before it
-// stay added.
-int InsertSoundFiles(TSND& snd, int position, const QStringList& paths);
+// The number after the highest one `group` uses (0 for a group no sound has): sounds added
+// from there take numbers no sound has.
+quint32 NextFreeSample(const TSND& snd, quint32 group);
+// Which of the numbers first ... first + count - 1 of `group` a sound already has.
+QList<quint32> SamplesInUse(const TSND& snd, quint32 group, quint32 first, int count);
+
+// Each file, in the given order, becomes a new sound numbered group,first + i, inserted after
+// `position` (-1: at the front) in the same order. Returns how many were added. Throws
+// ESNDError for a file that cannot be read; the files before it stay added.
+int InsertSoundFiles(TSND& snd, int position, const QStringList& paths, quint32 group,
+                     quint32 first);
 
 // Inserts a copy of the sound at `position` right after it. False without such a sound.
 bool DuplicateSound(TSND& snd, int position);

@@ -141,7 +141,7 @@ int ApplyRotation(TSpriteDocument& doc, const TRotateApply& how) {
     sprite.SetLinkIndex(current.LinkIndex());
     sprite.SetSamePaletteFlag(current.SamePalette());
     sprite.Payload = Payload(rotated, current.SamePalette());
-    return InsertSprite(doc.Sff, std::move(sprite), doc.Position, how.addEnd);
+    return InsertSprite(doc.Sff, std::move(sprite), doc.Position, how.addEnd, doc.CurrentPalette);
   }
   doc.Current().Payload = Payload(rotated, current.SamePalette());
   if (how.autoCrop) CropSprite(doc, doc.Position);

@@ -206,10 +206,19 @@ QByteArray TSFF::DecodedPalette(int position) const {
 }
 
 QByteArray TSFF::PaletteBefore(int position, const QByteArray& currentPalette) const {
+  return PaletteBefore(position, currentPalette, nullptr);
+}
+
+QByteArray TSFF::PaletteBefore(int position, const QByteArray& currentPalette,
+                               const std::vector<QByteArray>* known) const {
   const QByteArray current = Full(currentPalette);
+  const auto remembered = [known](int a) {
+    return known && a >= 0 && a < static_cast<int>(known->size());
+  };
   int a = position;
   for (int steps = 0; steps <= Count() + 1; ++steps) {
     if (a < 1 || a >= Count()) return current;
+    if (remembered(a)) return (*known)[a];
     const int p = a - 1;
     const TSFFSprite& before = Sprites[p];
     if (before.UsesCurrentPalette()) return current;
@@ -234,14 +243,87 @@ QByteArray TSFF::OpeningPalette() const {
 }
 
 QByteArray TSFF::DisplayPalette(int position, const QByteArray& currentPalette) const {
+  return DisplayPalette(position, currentPalette, nullptr);
+}
+
+QByteArray TSFF::DisplayPalette(int position, const QByteArray& currentPalette,
+                                const std::vector<QByteArray>* known) const {
   if (position < 0 || position >= Count()) return Full(currentPalette);
   const int rp = ResolveLink(position);
   const TSFFSprite& sprite = Sprites[position];
   if (Sprites[rp].UsesCurrentPalette()) return Full(currentPalette);
-  if (sprite.SamePalette()) return PaletteBefore(position, currentPalette);
+  if (sprite.SamePalette()) return PaletteBefore(position, currentPalette, known);
   if (sprite.HasPayload()) return DecodedPalette(position);
-  if (Sprites[rp].SamePalette()) return PaletteBefore(rp, currentPalette);
+  if (Sprites[rp].SamePalette()) return PaletteBefore(rp, currentPalette, known);
   return DecodedPalette(rp);
+}
+
+std::vector<QByteArray> TSFF::ShownPalettes(const QByteArray& currentPalette) const {
+  // Each sprite's palette before it comes from its neighbour's, so the list is walked once.
+  std::vector<QByteArray> before, shown;
+  before.reserve(Count());
+  shown.reserve(Count());
+  for (int i = 0; i < Count(); ++i) {
+    QByteArray palette = PaletteBefore(i, currentPalette, &before);
+    before.push_back(std::move(palette));
+    shown.push_back(DisplayPalette(i, currentPalette, &before));
+  }
+  return shown;
+}
+
+bool TSFF::GivePalette(int position, const QByteArray& palette) {
+  TSFFSprite& s = Sprites[position];
+  if (!s.HasPayload()) {
+    // A link cannot hold a palette: it becomes a copy of the picture it showed.
+    const int rp = ResolveLink(position);
+    if (rp == position || !IsEightBitPCX(Sprites[rp].Payload)) return false;
+    s.Payload = Sprites[rp].Payload;
+    s.SetSamePaletteFlag(Sprites[rp].SamePalette());
+    s.SetLinkIndex(0);
+  }
+  if (!IsEightBitPCX(s.Payload)) return false;
+  if (!s.SamePalette() && HasPaletteTrailer(s.Payload)) {
+    s.Payload.replace(s.Payload.size() - kPaletteSize, kPaletteSize, Full(palette));
+    return true;
+  }
+  // A payload that gave up its palette normally keeps the marker byte in front of it.
+  if (static_cast<quint8>(s.Payload.back()) != 0x0C) s.Payload.append('\x0C');
+  s.Payload.append(Full(palette));
+  s.SetSamePaletteFlag(false);
+  return true;
+}
+
+int TSFF::KeepShownPalettes(const std::vector<QByteArray>& shownBefore,
+                            const std::vector<int>& from, const QByteArray& currentPalette) {
+  int given = 0;
+  // Pictures first, then the links: a link showing a picture that got its palette back
+  // shows the right colours again without becoming a copy.
+  for (const bool links : {false, true}) {
+    std::vector<QByteArray> before;
+    before.reserve(Count());
+    for (int i = 0; i < Count(); ++i) {
+      QByteArray palette = PaletteBefore(i, currentPalette, &before);
+      before.push_back(std::move(palette));
+      const int was = i < static_cast<int>(from.size()) ? from[i] : -1;
+      if (was < 0 || was >= static_cast<int>(shownBefore.size())) continue;
+      if (Sprites[i].HasPayload() == links) continue;
+      if (!IsEightBitPCX(Sprites[ResolveLink(i)].Payload)) continue;
+      if (DisplayPalette(i, currentPalette, &before) == shownBefore[was]) continue;
+      if (GivePalette(i, shownBefore[was])) ++given;
+    }
+  }
+  return given;
+}
+
+TSFF::TPaletteSource TSFF::PaletteSource(int position) const {
+  if (position < 0 || position >= Count()) return TPaletteSource::None;
+  const int rp = ResolveLink(position);
+  const TSFFSprite& holder = Sprites[rp];
+  if (!IsEightBitPCX(holder.Payload)) return TPaletteSource::None;
+  if (holder.UsesCurrentPalette()) return TPaletteSource::Current;
+  const TSFFSprite& sprite = Sprites[position];
+  if (sprite.SamePalette() || holder.SamePalette()) return TPaletteSource::Previous;
+  return sprite.HasPayload() ? TPaletteSource::Own : TPaletteSource::Linked;
 }
 
 QImage TSFF::DisplayImage(int position, const QByteArray& currentPalette) const {
@@ -281,16 +363,39 @@ void TSFF::SetSamePalette(int position, bool on, const QByteArray& currentPalett
   }
 }
 
-bool TSFF::StripPalettes(qint32* saved) {
-  *saved = 0;
+bool TSFF::StripPalettes(const QByteArray& currentPalette, TStripReport* report) {
+  *report = {};
   const bool global = GlobalPalette();
-  for (TSFFSprite& s : Sprites) {
-    if (!s.HasPayload() || s.Group() == 9000 || s.SamePalette()) continue;
-    if (!global && s.Image() == 0) continue;
-    if (!HasPaletteTrailer(s.Payload)) continue;
+  const QByteArray current = Full(currentPalette);
+  // Sprite 0 keeps its palette, so opening the archive again gives this current palette.
+  const QByteArray opening = OpeningPalette();
+  // The palette before each sprite, with the palette held now and with the one opening
+  // the archive gives. A palette dropped equals them, so the ones after it do not change.
+  std::vector<QByteArray> now, reopened;
+  now.reserve(Count());
+  reopened.reserve(Count());
+  for (int i = 0; i < Count(); ++i) {
+    QByteArray before = PaletteBefore(i, current, &now);
+    now.push_back(std::move(before));
+    before = PaletteBefore(i, opening, &reopened);
+    reopened.push_back(std::move(before));
+    TSFFSprite& s = Sprites[i];
+    if (!s.HasPayload() || s.SamePalette() || !HasPaletteTrailer(s.Payload)) continue;
+    if (i == 0 || s.Group() == 9000 || (!global && s.Image() == 0)) {
+      ++report->KeptByRule;
+      continue;
+    }
+    const QByteArray own = LastPaletteBytes(i);
+    const bool redundant = s.UsesCurrentPalette() ? own == current && own == opening
+                                                  : own == now[i] && own == reopened[i];
+    if (!redundant) {
+      ++report->KeptDifferent;
+      continue;
+    }
     s.Payload.chop(kPaletteSize);
     s.SetSamePaletteFlag(true);
-    *saved += kPaletteSize;
+    report->Saved += kPaletteSize;
+    ++report->Stripped;
   }
   return !Sprites.empty();
 }

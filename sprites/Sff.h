@@ -141,11 +141,45 @@ class TSFF {
   // The same for a picture already decoded from the payload of `position`'s holder.
   QImage ShownImage(int position, const TPCX& decoded, const QByteArray& currentPalette) const;
 
+  // The palette every sprite is shown with (DisplayPalette of each position), in one pass.
+  std::vector<QByteArray> ShownPalettes(const QByteArray& currentPalette) const;
+  // After sprites were inserted, removed or moved: every sprite with an 8-bit picture that
+  // is now shown with other colours, because it takes its palette from the sprites before
+  // it, gets the palette it was shown with as its own. `shownBefore` holds ShownPalettes of
+  // the list before the change; `from[i]` the former position of the sprite now at `i` (-1
+  // for a new one). Returns how many sprites got their palette back.
+  int KeepShownPalettes(const std::vector<QByteArray>& shownBefore, const std::vector<int>& from,
+                        const QByteArray& currentPalette);
+
+  // Where the palette of the sprite at `position` comes from.
+  enum class TPaletteSource {
+    None,      // nothing to show, or a true-colour picture
+    Current,   // 0,0 and 9000,0: the current palette
+    Previous,  // the palette in effect before it
+    Own,       // its picture's own palette
+    Linked,    // the own palette of the picture it is linked to
+  };
+  TPaletteSource PaletteSource(int position) const;
+
   // The previous-palette switch of a sprite: cuts or restores the payload's palette.
   void SetSamePalette(int position, bool on, const QByteArray& currentPalette);
 
-  // Optimise: drops the palettes that the shared palette makes redundant.
-  bool StripPalettes(qint32* saved);
+  // What optimising did: the bytes saved, and the palettes that stayed and why.
+  struct TStripReport {
+    qint32 Saved{};
+    int Stripped{};
+    // Palettes that differ from the one the sprite would take without them.
+    int KeptDifferent{};
+    // Palettes kept by rule: the first sprite's (opening the archive takes the current
+    // palette from it), group 9000's, and image 0's of every group with individual palettes.
+    int KeptByRule{};
+  };
+  // Optimise: drops the palettes that are redundant, and only those: a sprite gives up its
+  // palette when the palette it then takes from the sprites before it (or the current
+  // palette, for 0,0 and 9000,0) is the same, with `currentPalette` and with the one opening
+  // the archive gives, so no picture changes colour now or after saving and opening again.
+  // False for an empty archive.
+  bool StripPalettes(const QByteArray& currentPalette, TStripReport* report);
 
   // Link maintenance: links are positions, so every change of the list keeps them
   // designating the same sprites.
@@ -161,6 +195,14 @@ class TSFF {
  private:
   QByteArray LastPaletteBytes(int position) const;
   QByteArray DecodedPalette(int position) const;
+  // PaletteBefore and DisplayPalette using `known`, PaletteBefore of the first positions
+  // of the list as it is now, instead of walking back through them.
+  QByteArray PaletteBefore(int position, const QByteArray& current,
+                           const std::vector<QByteArray>* known) const;
+  QByteArray DisplayPalette(int position, const QByteArray& current,
+                            const std::vector<QByteArray>* known) const;
+  // Gives the sprite at `position` `palette` as its own; false when it has no 8-bit picture.
+  bool GivePalette(int position, const QByteArray& palette);
 };
 
 // Operations that decode every picture of an archive (extracting, exporting, thumbnails)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Definition.h"
 #include "app/FileWrite.h"
 #include "app/Helpers.h"
 #include "app/TextSearch.h"
@@ -293,6 +294,33 @@ class TBuilder {
   bool SawPrevPalette_ = false;
 };
 
+// The text's lines: bytes of whatever code page the author used; only ASCII is ever
+// interpreted.
+QList<QByteArray> DefinitionLines(const QString& definitionPath) {
+  QFile file(definitionPath);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2")
+                                 .arg(definitionPath, file.errorString())
+                                 .toStdString());
+  return SplitLines(file.readAll());
+}
+
+QStringList FilesOutside(const QString& definitionPath, const QList<QByteArray>& lines) {
+  const QString folder = QFileInfo(definitionPath).absolutePath();
+  QStringList outside;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = TrimText(raw);
+    if (!LowerAscii(line).startsWith("pcximage")) continue;
+    const QByteArray name = ValueAfterEquals(line);
+    if (name.isEmpty()) continue;
+    const QString shown = QFile::decodeName(name);
+    if (!outside.contains(shown) &&
+        NameLeavesFolder(folder, name, ResolvePathIgnoringCase(folder, shown)))
+      outside << shown;
+  }
+  return outside;
+}
+
 }  // namespace
 
 void ExportSprites(const TSFF& sff, const QByteArray& currentPalette, const QString& definitionPath,
@@ -310,14 +338,20 @@ void ExportSprites(const TSFF& sff, const QByteArray& currentPalette, const QStr
             spriteMakerFormat ? SpriteMakerText(sff, names, baseName) : DefinitionText(sff, names));
 }
 
-TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress) {
-  QFile file(definitionPath);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2")
-                                 .arg(definitionPath, file.errorString())
-                                 .toStdString());
-  // Bytes of whatever code page the author used; only ASCII is ever interpreted.
-  const QList<QByteArray> lines = SplitLines(file.readAll());
+QStringList SpriteFilesOutside(const QString& definitionPath) {
+  return FilesOutside(definitionPath, DefinitionLines(definitionPath));
+}
+
+TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress,
+                          bool allowOutside) {
+  const QList<QByteArray> lines = DefinitionLines(definitionPath);
+  if (!allowOutside) {
+    if (const QStringList outside = FilesOutside(definitionPath, lines); !outside.isEmpty())
+      throw std::runtime_error(QStringLiteral("\"%1\" names files outside its folder, which are "
+                                              "not read: %2")
+                                   .arg(definitionPath, outside.join(QStringLiteral(", ")))
+                                   .toStdString());
+  }
   sff = TSFF();
   TBuilder builder(sff, definitionPath);
   builder.Run(lines, progress);

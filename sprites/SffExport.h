@@ -62,10 +62,18 @@ class ESpriteBuildError : public std::runtime_error {
   TBuildResult partial;
 };
 
+// The image names of the definition text that lead outside its folder ("..", an absolute
+// path, a link leading out), each once, as written. Throws std::runtime_error when the text
+// cannot be read.
+QStringList SpriteFilesOutside(const QString& definitionPath);
+
 // Replaces the archive's sprites by those the definition text describes (individual
 // palettes unless a palettetype line says otherwise). Image names are looked up in the
 // definition's folder, ignoring letter case when the exact name is absent; a file that does
-// not decode as a PCX picture is refused (listed in refusedFiles). Throws
-// std::runtime_error when the text cannot be read (the archive is then unchanged) and
-// ESpriteBuildError when a repeated name's group or image is not a number.
-TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress = {});
+// not decode as a PCX picture is refused (listed in refusedFiles). Files outside the folder
+// (SpriteFilesOutside) are read only when `allowOutside`. Throws std::runtime_error when the
+// text cannot be read or names files outside its folder that are not allowed (the archive
+// is then unchanged) and ESpriteBuildError when a repeated name's group or image is not a
+// number.
+TBuildResult BuildSprites(TSFF& sff, const QString& definitionPath, const TProgress& progress = {},
+                          bool allowOutside = false);

@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -111,8 +114,9 @@ class TNearestColor {
 
 // A PNG as an 8-bit picture. Palette PNGs keep their indices and colours; grey PNGs take
 // their grey ramp as palette. True-colour PNGs have no palette to copy, so they get an
-// octree palette instead of the arbitrary system colours a plain drawing would pick.
-QImage PngTo8Bit(const QImage& png) {
+// octree palette instead of the arbitrary system colours a plain drawing would pick, with
+// the background colour alone at entry 0.
+QImage PngTo8Bit(const QImage& png, const std::optional<QRgb>& background) {
   switch (png.format()) {
     case QImage::Format_Indexed8:
     case QImage::Format_Mono:
@@ -133,7 +137,8 @@ QImage PngTo8Bit(const QImage& png) {
       return out;
     }
     default:
-      return ConvertTo8Bit(png, nullptr);
+      // No palette to copy: the background gets entry 0, the transparent one.
+      return ConvertTo8BitOnBackground(png, background ? *background : CornerColour(png));
   }
 }
 
@@ -156,7 +161,8 @@ QByteArray FileNameComment(const QString& path) {
   return name.left(cut);
 }
 
-TSFFSprite ImportSpriteFile(const QString& path, int group, int image) {
+TSFFSprite ImportSpriteFile(const QString& path, int group, int image,
+                            const std::optional<QRgb>& background) {
   TSFFSprite sprite;
   sprite.SetGroup(group);
   sprite.SetImage(image);
@@ -168,7 +174,7 @@ TSFFSprite ImportSpriteFile(const QString& path, int group, int image) {
   } else if (extension == QLatin1String("bmp")) {
     sprite.Payload = EncodePCX(ReadPicture(path, "bmp"));
   } else if (extension == QLatin1String("png")) {
-    sprite.Payload = EncodePCX(PngTo8Bit(ReadPicture(path, "png")));
+    sprite.Payload = EncodePCX(PngTo8Bit(ReadPicture(path, "png"), background));
   } else {
     Fail(QStringLiteral("\"%1\" is not a PCX, BMP or PNG file.").arg(path));
   }
@@ -176,16 +182,43 @@ TSFFSprite ImportSpriteFile(const QString& path, int group, int image) {
   return sprite;
 }
 
+int NextFreeImage(const TSFF& sff, int group) {
+  int next = 0;
+  for (const TSFFSprite& s : sff.Sprites)
+    if (s.Group() == group) next = std::max(next, s.Image() + 1);
+  return std::min(next, 65535);
+}
+
+QList<int> ImageNumbersInUse(const TSFF& sff, const TAddOptions& options, int count) {
+  QSet<int> used;
+  for (const TSFFSprite& s : sff.Sprites)
+    if (s.Group() == options.group) used.insert(s.Image());
+  QList<int> taken;
+  for (int n = 0, image = options.startImage; n < count; ++n, image += options.step)
+    // The archive keeps 16-bit numbers: a number past 65535 lands on a small one.
+    if (used.contains(image & 0xFFFF) && !taken.contains(image & 0xFFFF)) taken << (image & 0xFFFF);
+  std::sort(taken.begin(), taken.end());
+  return taken;
+}
+
 int InsertPosition(int current, int count, bool addEnd) {
   if (addEnd || current >= count - 1) return count;
   return std::max(current, -1) + 1;
 }
 
-int InsertSprite(TSFF& sff, TSFFSprite sprite, int current, bool addEnd) {
+int InsertSprite(TSFF& sff, TSFFSprite sprite, int current, bool addEnd,
+                 const QByteArray& currentPalette) {
   const int position = InsertPosition(current, sff.Count(), addEnd);
+  const std::vector<QByteArray> shown = sff.ShownPalettes(currentPalette);
   // Shifting before the insertion leaves the new record's own link as the caller set it.
   if (position < sff.Count()) sff.ShiftLinks(position, +1);
   sff.Sprites.insert(sff.Sprites.begin() + position, std::move(sprite));
+  // The sprite that followed may have taken its palette from the one it now follows.
+  std::vector<int> from(sff.Count());
+  std::iota(from.begin(), from.end(), -1);
+  std::iota(from.begin(), from.begin() + position, 0);
+  from[position] = -1;
+  sff.KeepShownPalettes(shown, from, currentPalette);
   return position;
 }
 
@@ -194,7 +227,7 @@ void AddImageFiles(TSFF& sff, QByteArray& currentPalette, const QStringList& fil
   int current = currentPosition;
   int image = options.startImage;
   for (int n = 0; n < files.size(); ++n, image += options.step) {
-    TSFFSprite sprite = ImportSpriteFile(files[n], options.group, image);
+    TSFFSprite sprite = ImportSpriteFile(files[n], options.group, image, options.background);
     sprite.SetComment(options.comment);
 
     // A PCX file that does not decode is kept as it is, with size 0 for the axis choice.
@@ -243,7 +276,8 @@ void AddImageFiles(TSFF& sff, QByteArray& currentPalette, const QStringList& fil
     sprite.SetXAxis(axis.x());
     sprite.SetYAxis(axis.y());
 
-    const int position = InsertSprite(sff, std::move(sprite), current, options.addEnd);
+    const int position =
+        InsertSprite(sff, std::move(sprite), current, options.addEnd, currentPalette);
     if (!options.addEnd) current = position;
     if (progress) progress(n + 1, static_cast<int>(files.size()));
   }
@@ -307,6 +341,86 @@ QImage ConvertTo8Bit(const QImage& picture, const QByteArray* sharedPalette) {
     const uchar* src = rgb.constScanLine(y);
     uchar* dst = out.scanLine(y);
     for (int x = 0; x < rgb.width(); ++x, src += 3) dst[x] = nearest.Index(src[0], src[1], src[2]);
+  }
+  return out;
+}
+
+QRgb CornerColour(const QImage& picture) {
+  if (picture.isNull()) return qRgb(0, 0, 0);
+  const QImage rgb = FlattenedRgb888(picture);
+  const int w = rgb.width() - 1, h = rgb.height() - 1;
+  const QRgb corners[] = {rgb.pixel(0, 0), rgb.pixel(w, 0), rgb.pixel(0, h), rgb.pixel(w, h)};
+  // The one most corners share; on a tie the first met, from the top left.
+  QRgb best = corners[0];
+  long bestCount = 0;
+  for (const QRgb c : corners) {
+    const long count = std::count(std::begin(corners), std::end(corners), c);
+    if (count > bestCount) {
+      best = c;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+int BackgroundInsideFigure(const QImage& picture, QRgb background) {
+  if (picture.isNull()) return 0;
+  const QImage rgb = FlattenedRgb888(picture);
+  const int w = rgb.width(), h = rgb.height();
+  const QRgb wanted = background | 0xFF000000u;
+  const auto is = [&rgb, wanted](int x, int y) { return rgb.pixel(x, y) == wanted; };
+  // Everything of that colour reached from the border without crossing another colour is
+  // the background around the figure; the rest of that colour lies inside it.
+  std::vector<uchar> outside(static_cast<size_t>(w) * h, 0);
+  std::vector<QPoint> stack;
+  const auto reach = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h || outside[size_t(y) * w + x] || !is(x, y)) return;
+    outside[size_t(y) * w + x] = 1;
+    stack.emplace_back(x, y);
+  };
+  for (int x = 0; x < w; ++x) reach(x, 0), reach(x, h - 1);
+  for (int y = 0; y < h; ++y) reach(0, y), reach(w - 1, y);
+  while (!stack.empty()) {
+    const QPoint p = stack.back();
+    stack.pop_back();
+    reach(p.x() + 1, p.y());
+    reach(p.x() - 1, p.y());
+    reach(p.x(), p.y() + 1);
+    reach(p.x(), p.y() - 1);
+  }
+  int inside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) inside += is(x, y) && !outside[size_t(y) * w + x];
+  return inside;
+}
+
+QImage ConvertTo8BitOnBackground(const QImage& picture, QRgb background) {
+  if (picture.isNull()) return {};
+  const QImage rgb = FlattenedRgb888(picture);
+  const uchar br = static_cast<uchar>(qRed(background)),
+              bg = static_cast<uchar>(qGreen(background)),
+              bb = static_cast<uchar>(qBlue(background));
+  const auto isBackground = [&](const uchar* p) { return p[0] == br && p[1] == bg && p[2] == bb; };
+  // At most 255 colours for the figure: the quantiser fills the table from its end, so
+  // entry 0 stays free for the background.
+  TColorQuantizer quantizer(255, TColorQuantizer::kMaxColorBits);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uchar* src = rgb.constScanLine(y);
+    for (int x = 0; x < rgb.width(); ++x, src += 3)
+      if (!isBackground(src)) quantizer.AddColor(src[0], src[1], src[2]);
+  }
+  const std::array<quint8, 768> bgr = quantizer.ColorTable();
+  QList<QRgb> figure;
+  for (int i = 1; i < 256; ++i) figure << qRgb(bgr[i * 3 + 2], bgr[i * 3 + 1], bgr[i * 3]);
+  QImage out(rgb.size(), QImage::Format_Indexed8);
+  out.setColorTable(QList<QRgb>{qRgb(br, bg, bb)} + figure);
+  // Figure pixels take the nearest of entries 1-255, never the transparent one.
+  TNearestColor nearest(figure);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uchar* src = rgb.constScanLine(y);
+    uchar* dst = out.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x, src += 3)
+      dst[x] = isBackground(src) ? 0 : nearest.Index(src[0], src[1], src[2]) + 1;
   }
   return out;
 }

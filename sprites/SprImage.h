@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "sprites/Sff.h"
 #include "sprites/gfx_pcx.h"
@@ -23,10 +24,28 @@ using TProgress = std::function<void(int done, int total)>;
 // A new record with only the group and image set. By the lower-case extension: ".pcx" keeps
 // the file's bytes; ".bmp" is encoded 8-bit or 24-bit as the file is (other true-colour
 // depths become 24-bit); ".png" becomes 8-bit with the file's own palette (grey PNGs with
-// their grey ramp, true-colour PNGs with an octree palette after flattening any alpha onto
-// black). An empty path gives a blank record without payload or comment. Throws
-// std::runtime_error naming the file when it cannot be read or is of another kind.
-TSFFSprite ImportSpriteFile(const QString& path, int group, int image);
+// their grey ramp, true-colour PNGs with ConvertTo8BitOnBackground after flattening any
+// alpha onto black, on `background` or else the CornerColour). An empty path gives a blank
+// record without payload or comment. Throws std::runtime_error naming the file when it
+// cannot be read or is of another kind.
+TSFFSprite ImportSpriteFile(const QString& path, int group, int image,
+                            const std::optional<QRgb>& background = std::nullopt);
+
+// The background of a picture without a palette: the colour most of its four corners share
+// (the top left one when no two agree), alpha flattened onto black.
+QRgb CornerColour(const QImage& picture);
+// How many pixels of `background` lie inside the figure: not joined to the picture's border
+// through pixels of that colour (side by side, not corner to corner). They turn transparent
+// with the background.
+int BackgroundInsideFigure(const QImage& picture, QRgb background);
+// An 8-bit copy of a true-colour picture whose entry 0, the transparent one, is `background`
+// and is held by its pixels alone; the other pixels take an octree palette of at most 255
+// colours in entries 1-255.
+QImage ConvertTo8BitOnBackground(const QImage& picture, QRgb background);
+
+// The image number after the highest one `group` uses (0 for an unused group), so sprites
+// added there take numbers no sprite has; at most 65535.
+int NextFreeImage(const TSFF& sff, int group);
 
 // The comment a sprite imported from `path` gets: the file name without folder, cut to 12
 // bytes (never inside a multi-byte character).
@@ -37,8 +56,11 @@ QByteArray FileNameComment(const QString& path);
 int InsertPosition(int current, int count, bool addEnd);
 
 // Inserts the record at InsertPosition and keeps every existing link designating the same
-// sprite. Returns the new record's position.
-int InsertSprite(TSFF& sff, TSFFSprite sprite, int current, bool addEnd);
+// sprite, and every existing sprite showing the colours it showed with `currentPalette`
+// (one that took its palette from the sprite before it gets that palette as its own).
+// Returns the new record's position.
+int InsertSprite(TSFF& sff, TSFFSprite sprite, int current, bool addEnd,
+                 const QByteArray& currentPalette);
 
 // Where an added picture's axis goes (w, h = picture size, halves truncated).
 enum class TAxisChoice {
@@ -67,7 +89,13 @@ struct TAddOptions {
   QPoint customAxis;
   // Append every sprite instead of inserting after the current one.
   bool addEnd = false;
+  // The transparent colour of pictures without a palette; unset: each picture's corners.
+  std::optional<QRgb> background{};
 };
+
+// The image numbers `count` sprites added with these options would take that sprites of
+// the group already have, in ascending order.
+QList<int> ImageNumbersInUse(const TSFF& sff, const TAddOptions& options, int count);
 
 // Adds one sprite per file, in list order, starting after `currentPosition`. Throws
 // std::runtime_error at the first file that cannot be read; the sprites added before it

@@ -34,10 +34,16 @@ bool TSpriteDocument::Open(const QString& path, bool backupFirst) {
     }
     isArchive = version2 = true;
   } catch (const ESFFError& e) {
-    // Not a sprite of the file could be read: the archive open until now stays as it was.
-    if (loaded.Sprites.empty()) throw EDocumentNotOpened(e.what());
-    Take(std::move(loaded));
-    throw;
+    // A damaged file is not opened, not even the part that reads: the archive open until
+    // now stays as it was, and no save can write that part over the file unasked.
+    if (loaded.Header[0] == 0) throw EDocumentNotOpened(e.what());  // the file did not read
+    throw EDocumentNotOpened(QStringLiteral("\"%1\" is damaged and was not opened (%2 of its "
+                                            "sprites could be read; the open archive stays as "
+                                            "it was). %3")
+                                 .arg(path)
+                                 .arg(loaded.Sprites.size())
+                                 .arg(QString::fromUtf8(e.what()))
+                                 .toStdString());
   }
   if (!isArchive)
     throw EDocumentNotOpened(

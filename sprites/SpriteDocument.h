@@ -35,9 +35,9 @@ class TSpriteDocument : public TDocument {
   // archive is read whole and held as its version 1 conversion, read-only (Version2()),
   // until it is written as version 1. Sprite 0's own palette becomes the current one. Returns true
   // when the archive shares one palette that sprite 0 does not carry, so the user should be asked
-  // for a palette file. Throws EDocumentNotOpened when nothing of the file could be read (no sprite
-  // archive, a version this program cannot read, a file that cannot be opened): the document is
-  // then untouched. Throws ESFFError for a damaged archive; the document then holds what was read.
+  // for a palette file. Throws EDocumentNotOpened, naming the file, when it is not opened (no
+  // sprite archive, a version this program cannot read, a file that cannot be opened, a damaged
+  // archive of which only a part reads): the document is then untouched.
   bool Open(const QString& path, bool backupFirst);
   // Writes the archive with the given palette mode (1 shared, 0 individual). Throws
   // ESFFError; the previous file is then intact. A version 2 archive shown read-only is

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <numeric>
 
 #include "app/Helpers.h"
 #include "app/ListMoves.h"
@@ -19,6 +20,18 @@ void KeepingLinks(TSFF& sff, Reorder reorder) {
   sff.MaterializeForwardLinks();
 }
 
+// Runs a change of the list that inserts, removes or moves sprites, and gives every sprite
+// that takes its palette from the sprites before it the colours it was shown with. The
+// change makes `from` the former position of each sprite in the new list (-1 for a new one).
+template <class Change>
+void KeepingColours(TSFF& sff, const QByteArray& currentPalette, Change change) {
+  const std::vector<QByteArray> shown = sff.ShownPalettes(currentPalette);
+  std::vector<int> from(sff.Count());
+  std::iota(from.begin(), from.end(), 0);
+  change(from);
+  sff.KeepShownPalettes(shown, from, currentPalette);
+}
+
 }  // namespace
 
 bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how) {
@@ -33,10 +46,13 @@ bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how) {
     copy.Payload = current.Payload;
   }
   const int at = doc.Position + 1;
-  doc.Sff.Sprites.insert(doc.Sff.Sprites.begin() + at, std::move(copy));
-  if (at < doc.Count() - 1) doc.Sff.ShiftLinks(at, +1);
-  // The new record's own link was set for the list after the insert.
-  if (how == TDuplicate::Link) doc.Sff.Sprites[at].SetLinkIndex(doc.Position);
+  KeepingColours(doc.Sff, doc.CurrentPalette, [&](std::vector<int>& from) {
+    doc.Sff.Sprites.insert(doc.Sff.Sprites.begin() + at, std::move(copy));
+    from.insert(from.begin() + at, -1);
+    if (at < doc.Count() - 1) doc.Sff.ShiftLinks(at, +1);
+    // The new record's own link was set for the list after the insert.
+    if (how == TDuplicate::Link) doc.Sff.Sprites[at].SetLinkIndex(doc.Position);
+  });
   doc.Position = at;
   doc.Announce(TChangeKind::List, at);
   return true;
@@ -45,9 +61,12 @@ bool DuplicateSprite(TSpriteDocument& doc, TDuplicate how) {
 bool DeleteSprite(TSpriteDocument& doc) {
   if (doc.Count() < 2 || !doc.Valid()) return false;
   const int at = doc.Position;
-  doc.Sff.RehomeLinks(at);
-  doc.Sff.Sprites.erase(doc.Sff.Sprites.begin() + at);
-  doc.Sff.ShiftLinks(at, -1);
+  KeepingColours(doc.Sff, doc.CurrentPalette, [&](std::vector<int>& from) {
+    doc.Sff.RehomeLinks(at);
+    doc.Sff.Sprites.erase(doc.Sff.Sprites.begin() + at);
+    from.erase(from.begin() + at);
+    doc.Sff.ShiftLinks(at, -1);
+  });
   TSpriteDocument::TBatch batch(doc);
   doc.Announce(TChangeKind::List, at);
   doc.SetPosition(at);
@@ -59,21 +78,29 @@ void DeleteGroup(TSpriteDocument& doc, const TGroupRange& which) {
   // A sprite that stays but shows a picture that goes keeps a copy of that picture, so
   // deleting a group never changes what the other sprites show.
   TSFF& sff = doc.Sff;
-  for (int i = 0; i < sff.Count(); ++i) {
-    TSFFSprite& s = sff.Sprites[i];
-    if (s.HasPayload() || which.Contains(s)) continue;
-    const int rp = sff.ResolveLink(i);
-    const TSFFSprite& holder = sff.Sprites[rp];
-    if (rp == i || !holder.HasPayload() || !which.Contains(holder)) continue;
-    s.Payload = holder.Payload;
-    if (holder.SamePalette()) s.SetSamePaletteFlag(true);
-    s.SetLinkIndex(0);
-  }
-  KeepingLinks(doc.Sff, [&] {
-    auto& list = doc.Sff.Sprites;
-    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
-      if (which.Contains(list[i])) list.erase(list.begin() + i);
-    if (list.empty()) list.push_back(ImportSpriteFile(QString(), 0, 0));
+  KeepingColours(sff, doc.CurrentPalette, [&](std::vector<int>& from) {
+    for (int i = 0; i < sff.Count(); ++i) {
+      TSFFSprite& s = sff.Sprites[i];
+      if (s.HasPayload() || which.Contains(s)) continue;
+      const int rp = sff.ResolveLink(i);
+      const TSFFSprite& holder = sff.Sprites[rp];
+      if (rp == i || !holder.HasPayload() || !which.Contains(holder)) continue;
+      s.Payload = holder.Payload;
+      if (holder.SamePalette()) s.SetSamePaletteFlag(true);
+      s.SetLinkIndex(0);
+    }
+    KeepingLinks(sff, [&] {
+      auto& list = sff.Sprites;
+      for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
+        if (which.Contains(list[i])) {
+          list.erase(list.begin() + i);
+          from.erase(from.begin() + i);
+        }
+      if (list.empty()) {
+        list.push_back(ImportSpriteFile(QString(), 0, 0));
+        from.push_back(-1);
+      }
+    });
   });
   TSpriteDocument::TBatch batch(doc);
   doc.Announce(TChangeKind::List);
@@ -133,34 +160,43 @@ void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage) {
   doc.Announce(TChangeKind::Item, doc.Position);
 }
 
-QList<int> MoveRows(TSFF& sff, QList<int> rows, int by) {
+QList<int> MoveRows(TSFF& sff, QList<int> rows, int by, const QByteArray& currentPalette) {
   QList<int> moved;
-  KeepingLinks(sff, [&] { moved = MoveListRows(sff.Sprites, rows, by); });
+  KeepingColours(sff, currentPalette, [&](std::vector<int>& from) {
+    KeepingLinks(sff, [&] { moved = MoveListRows(sff.Sprites, rows, by); });
+    MoveListRows(from, rows, by);
+  });
   return moved;
 }
 
-QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows) {
-  QList<int> moved;
-  KeepingLinks(sff, [&] { moved = MoveListRowsToTop(sff.Sprites, rows); });
-  return moved;
+QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows, const QByteArray& currentPalette) {
+  if (rows.isEmpty()) return rows;
+  return MoveRows(sff, rows, -*std::min_element(rows.begin(), rows.end()), currentPalette);
 }
 
-QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows) {
-  QList<int> moved;
-  KeepingLinks(sff, [&] { moved = MoveListRowsToBottom(sff.Sprites, rows); });
-  return moved;
+QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows, const QByteArray& currentPalette) {
+  if (rows.isEmpty()) return rows;
+  return MoveRows(sff, rows, sff.Count() - 1 - *std::max_element(rows.begin(), rows.end()),
+                  currentPalette);
 }
 
-void AutoOrder(TSFF& sff) {
-  KeepingLinks(sff, [&] {
-    auto& list = sff.Sprites;
-    // Group, then image, as 8-digit texts; then group 9000 to the front.
-    std::stable_sort(list.begin(), list.end(), [](const TSFFSprite& a, const TSFFSprite& b) {
-      if (a.Group() != b.Group()) return a.Group() < b.Group();
-      return a.Image() < b.Image();
+void AutoOrder(TSFF& sff, const QByteArray& currentPalette) {
+  KeepingColours(sff, currentPalette, [&](std::vector<int>& from) {
+    KeepingLinks(sff, [&] {
+      auto& list = sff.Sprites;
+      // Group, then image, as 8-digit texts; then group 9000 to the front. The order is
+      // worked out on positions, which then tell where each sprite came from.
+      std::stable_sort(from.begin(), from.end(), [&list](int a, int b) {
+        if (list[a].Group() != list[b].Group()) return list[a].Group() < list[b].Group();
+        return list[a].Image() < list[b].Image();
+      });
+      std::stable_partition(from.begin(), from.end(),
+                            [&list](int i) { return list[i].Group() == 9000; });
+      std::vector<TSFFSprite> sorted;
+      sorted.reserve(list.size());
+      for (const int i : from) sorted.push_back(std::move(list[i]));
+      list = std::move(sorted);
     });
-    std::stable_partition(list.begin(), list.end(),
-                          [](const TSFFSprite& s) { return s.Group() == 9000; });
   });
 }
 

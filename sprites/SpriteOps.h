@@ -42,14 +42,19 @@ enum class TNudge { Up, Down, Left, Right };
 // Moves the axis by one pixel; `moveImage` tells which way the picture appears to move.
 void NudgeAxis(TSpriteDocument& doc, TNudge direction, bool moveImage);
 
+// Every operation below that inserts, removes or moves sprites leaves each sprite showing
+// the colours it showed: one that takes its palette from the sprites before it gets that
+// palette as its own when its new neighbours would give it another (see
+// TSFF::KeepShownPalettes). The reorders take the current palette for that.
+
 // Moves the selected rows up (negative) or down (positive) by `by`, rows that would leave
 // the list staying put; returns the rows' new indexes.
-QList<int> MoveRows(TSFF& sff, QList<int> rows, int by);
+QList<int> MoveRows(TSFF& sff, QList<int> rows, int by, const QByteArray& currentPalette);
 // Moves the selected rows to the top or the bottom of the list.
-QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows);
-QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows);
+QList<int> MoveRowsToTop(TSFF& sff, const QList<int>& rows, const QByteArray& currentPalette);
+QList<int> MoveRowsToBottom(TSFF& sff, const QList<int>& rows, const QByteArray& currentPalette);
 // Group 9000 first, then by group, then by image.
-void AutoOrder(TSFF& sff);
+void AutoOrder(TSFF& sff, const QByteArray& currentPalette);
 
 // The reference sprite shown behind the current one: the picture of `position` as the
 // sprite page shows it, its palette entries 1-255 changed by `effect` (0 none, 1 lighter

@@ -30,6 +30,7 @@
 #include "animations/ui/OffsetViewer.h"
 #include "animations/ui/PrevGif.h"
 #include "animations/ui/ThumbnailPanel.h"
+#include "app/EditHistory.h"
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -135,6 +136,7 @@ TAnimationPage::TAnimationPage(TShell* shell)
   connect(LoopStart_, &QCheckBox::clicked, this, [this](bool on) {
     if (!CurrentFrame()) return;
     OwnEdit_ = true;
+    const TEditHistory::TNamedStep step(History(), StepText("zLoopStart"));
     Doc().SetLoopStart(ActionIndex(), FrameIndex(), on);
     OwnEdit_ = false;
   });
@@ -270,6 +272,34 @@ TAIR& TAnimationPage::Air() {
   return Doc().Air;
 }
 
+TEditHistory& TAnimationPage::History() {
+  return *Shell_->Ws().AnimationHistory;
+}
+
+QString TAnimationPage::StepText(const char* key) const {
+  // Menu captions name the steps, without the dots of a command that asks first.
+  QString text = Shell_->Ws().Lang().Text(QString::fromLatin1(key)).trimmed();
+  while (text.endsWith(u'.')) text.chop(1);
+  return text;
+}
+
+QString TAnimationPage::FieldsStepName(const TAIRAction& action, const TAIRFrame* frame,
+                                       const TAIRFrame& values) const {
+  std::vector<const char*> keys;
+  if (FieldsName_ != action.Name) keys.push_back("zStepActionName");
+  if (FieldsNumber_ != action.Number) keys.push_back("zStepActionNumber");
+  if (frame) {
+    if (values.Group != frame->Group || values.Image != frame->Image)
+      keys.push_back("zStepFrameSprite");
+    if (values.X != frame->X || values.Y != frame->Y) keys.push_back("zStepFrameOffset");
+    if (values.Time != frame->Time) keys.push_back("zStepFrameTime");
+    if (values.Flip != frame->Flip) keys.push_back("zStepFrameFlip");
+    if (values.Trans != frame->Trans) keys.push_back("zStepFrameTrans");
+  }
+  if (keys.empty()) return {};
+  return StepText(keys.size() == 1 ? keys.front() : "zStepFrameValues");
+}
+
 int TAnimationPage::ActionIndex() const {
   return Doc().Action();
 }
@@ -298,6 +328,15 @@ void TAnimationPage::FillMenu(QMenu* menu) {
   PageShortcut(add("AirFindItem", "zFind", "Find...", &TAnimationPage::FindClick),
                QKeySequence::Find);
   menu->addSeparator();
+  // The keys step while the page or the view has the keyboard (see Activated).
+  PrevFrameItem_ = add("PrevFrameItem", "zPrevFrame", "Previous Frame", [this] { StepFrame(-1); });
+  NextFrameItem_ = add("NextFrameItem", "zNextFrame", "Next Frame", [this] { StepFrame(+1); });
+  PrevFrameItem_->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)});
+  NextFrameItem_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)});
+  for (QAction* item : {PrevFrameItem_, NextFrameItem_}) {
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(item);
+  }
   add("AirPlayItem", "zStart", "Play", &TAnimationPage::PlayClick)
       ->setShortcut(QKeySequence(Qt::Key_F9));
   add("AirStopItem", "zStop", "Stop", &TAnimationPage::StopClick)
@@ -339,12 +378,20 @@ bool TAnimationPage::CommitPendingEdits() {
 
 void TAnimationPage::Leaving() {
   StopPlayback();
-  Shell_->DesignView()->SetBoxEditor(nullptr);
+  TDesignArea* view = Shell_->DesignView();
+  view->SetBoxEditor(nullptr);
+  for (QAction* item : {PrevFrameItem_, NextFrameItem_})
+    if (item) view->removeAction(item);
   Boxes_->Clear();
 }
 
 void TAnimationPage::Activated() {
   TDesignArea* view = Shell_->DesignView();
+  // A click on the view takes the keyboard from the fields, so that a key typed next steps
+  // frames there instead of editing a field.
+  view->setFocusPolicy(Qt::ClickFocus);
+  for (QAction* item : {PrevFrameItem_, NextFrameItem_})
+    if (item) view->addAction(item);
   // The window makes its design view after its pages, so the page meets it here.
   connect(view, &TDesignArea::ZoomChanged, this, &TAnimationPage::ViewZoomed, Qt::UniqueConnection);
   view->SetBoxEditor(Boxes_.get());
@@ -382,6 +429,16 @@ void TAnimationPage::SelectAction(int index) {
 
 void TAnimationPage::ShowFrame(int index) {
   if (!Doc().SelectFrame(index)) ShowPosition();
+}
+
+void TAnimationPage::StepFrame(int delta) {
+  const TAIRAction* action = CurrentAction();
+  if (!action || action->Frames.empty()) return;
+  // What was typed goes to the frame it was typed for before the next one is shown.
+  TDocument::TBatch batch(Doc());
+  if (!CommitFields()) return;
+  const int count = static_cast<int>(action->Frames.size());
+  ShowFrame(std::clamp(FrameIndex() + delta, 0, count - 1));
 }
 
 void TAnimationPage::ShowPosition() {
@@ -516,11 +573,13 @@ bool TAnimationPage::CommitFields() {
     // The name box refuses what the code page cannot hold.
     FieldsName_ = EncodeText(AnimName_->text(), doc.CodePage()).value_or(QByteArray());
     FieldsNumber_ = number ? static_cast<qint32>(*number) : action.Number;
-    doc.SetActionHeader(FieldsAction_, FieldsName_, FieldsNumber_);
+    const bool onFrame = FieldsFrame_ >= 0 && FieldsFrame_ < static_cast<int>(action.Frames.size());
+    const TAIRFrame* frame = onFrame ? &action.Frames[FieldsFrame_] : nullptr;
+    TAIRFrame values = frame ? *frame : TAIRFrame();
+    // The fields are read before anything is stored, so the step is named by what changes.
     if (!number) {
       bad = BAction_;
-    } else if (FieldsFrame_ >= 0 && FieldsFrame_ < static_cast<int>(action.Frames.size())) {
-      TAIRFrame values = action.Frames[FieldsFrame_];
+    } else if (frame) {
       const std::pair<QLineEdit*, std::function<void(qint64)>> fields[] = {
           {AGrupo_, [&values](qint64 v) { values.Group = static_cast<qint32>(v); }},
           {AImagem_, [&values](qint64 v) { values.Image = static_cast<qint32>(v); }},
@@ -542,8 +601,16 @@ bool TAnimationPage::CommitFields() {
         // Stored fields are shown again the way they were stored ("" as 0, "007" as 7).
         RefillFrame_ = true;
       }
+    }
+    // Named only when something changes: the name is used by the step the change makes,
+    // once the batch around it (this one or a caller's) ends.
+    if (const QString step = FieldsStepName(action, frame, values); !step.isEmpty())
+      History().NameNextStep(step);
+    const int frameIndex = FieldsFrame_;
+    doc.SetActionHeader(FieldsAction_, FieldsName_, FieldsNumber_);
+    if (number && frame) {
       FieldsFrameValues_ = values;
-      doc.SetFrameFields(FieldsAction_, FieldsFrame_, values);
+      doc.SetFrameFields(FieldsAction_, frameIndex, values);
     }
   }
   if (!bad) return true;
@@ -684,22 +751,26 @@ void TAnimationPage::StopClick() {
 void TAnimationPage::AddActionClick() {
   StopPlayback();
   if (!CommitFields()) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zAddAction"));
   Doc().AddAction();
 }
 
 void TAnimationPage::DeleteActionClick() {
   StopPlayback();
+  const TEditHistory::TNamedStep step(History(), StepText("zDelAction"));
   Doc().DeleteAction();
 }
 
 void TAnimationPage::AddFrameClick() {
   StopPlayback();
   if (!CurrentAction() || !CommitFields()) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zAddFrame"));
   Doc().AddFrame();
 }
 
 void TAnimationPage::DeleteFrameClick() {
   StopPlayback();
+  const TEditHistory::TNamedStep step(History(), StepText("zDelFrame"));
   Doc().DeleteFrame();
 }
 
@@ -708,12 +779,14 @@ void TAnimationPage::InterleaveClick() {
   if (!CurrentAction() || !CommitFields()) return;
   const auto values = AskInterleave(this, Shell_->Ws().LanguageFile);
   if (!values) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zInterSpr"));
   Doc().InterleaveSprite(values->Group, values->Image, values->X, values->Y, values->Time);
 }
 
 void TAnimationPage::SortClick() {
   StopPlayback();
   if (!CommitFields()) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zSortActions"));
   Doc().SortActions();
 }
 
@@ -723,18 +796,22 @@ void TAnimationPage::EditTextClick() {
   const auto lines =
       EditActionText(Shell_, this, Air().ActionToLines(ActionIndex()), Doc().CodePage());
   if (!lines) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zEditActionTxt"));
   Doc().ReplaceActionWithText(*lines);
 }
 
 void TAnimationPage::ApplyTimeToAllClick() {
+  const TEditHistory::TNamedStep step(History(), StepText("zApplyAllTime"));
   Doc().ApplyTimeToAll(Tempo_->text());
 }
 
 void TAnimationPage::ApplyFlipToAllClick() {
+  const TEditHistory::TNamedStep step(History(), StepText("zApplyAllEff"));
   Doc().ApplyFlipToAll(Efeitos_->currentText().toLatin1());
 }
 
 void TAnimationPage::ApplyTransToAllClick() {
+  const TEditHistory::TNamedStep step(History(), StepText("zApplyAllCor"));
   Doc().ApplyTransToAll(Cor_->text().toLatin1());
 }
 
@@ -748,12 +825,14 @@ void TAnimationPage::TransparencyClick() {
     Cor_->setText(choice->text);
     return;
   }
+  const TEditHistory::TNamedStep step(History(), StepText("zApplyAllCor"));
   Doc().ApplyTransToAll(choice->text.toLatin1());
 }
 
 void TAnimationPage::AddSpriteFrames(const QList<QPair<int, int>>& sprites) {
   StopPlayback();
   if (!CurrentAction() || sprites.isEmpty() || !CommitFields()) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zAddFrame"));
   Doc().AddFramesFromSprites(sprites);
 }
 
@@ -763,6 +842,7 @@ void TAnimationPage::NewActionFromSprites(const QList<QPair<int, int>>& sprites,
   const auto answer =
       AskNewAction(this, Shell_->Ws().LanguageFile, std::max(group, 0), Doc().CodePage());
   if (!answer) return;
+  const TEditHistory::TNamedStep step(History(), StepText("zAddAction"));
   Doc().NewActionFromSprites(answer->Name, answer->Number, answer->DefaultTime, sprites);
 }
 
@@ -784,10 +864,12 @@ void TAnimationPage::AutoBoxesClick() {
                          (view->Origin().y() - r.top()) / z);
       });
   // The dialog edited the action in place; without an edit the view loses the cells.
-  if (changed)
+  if (changed) {
+    const TEditHistory::TNamedStep step(History(), StepText("zAutoMap"));
     Doc().Announce(TChangeKind::Item, action);
-  else
+  } else {
     DrawFrame();
+  }
 }
 
 void TAnimationPage::GifClick() {
@@ -820,10 +902,17 @@ void TAnimationPage::ShowBoxes() {
 }
 
 void TAnimationPage::CommitBoxes() {
+  CommitBoxesAs(StepText(Boxes_->SelectedResized() ? "zStepResizeBox" : "zStepMoveBox"));
+}
+
+void TAnimationPage::CommitBoxesAs(const QString& name) {
   if (!CurrentFrame()) return;
   // The shapes are what the boxes now are: they stay as they are, selection and all.
   OwnEdit_ = true;
-  Doc().CommitBoxes(*Boxes_);
+  {
+    const TEditHistory::TNamedStep step(History(), name);
+    Doc().CommitBoxes(*Boxes_);
+  }
   OwnEdit_ = false;
   Shell_->DesignView()->update();
 }
@@ -833,36 +922,38 @@ void TAnimationPage::AddBoxClick(bool attack) {
   // Inside the rulers, where the new box and all of its handles can be seen and grabbed.
   const TDesignArea* view = Shell_->DesignView();
   const int ruler = view->Rulers() ? TDesignArea::kRulerSize : 0;
-  Boxes_->AddBox(attack, view->rect().adjusted(ruler, ruler, -ruler, -ruler));
-  CommitBoxes();
+  // On the sprite, around its axis, where it is seen at once.
+  Boxes_->AddBox(attack, view->rect().adjusted(ruler, ruler, -ruler, -ruler), view->ImageRect());
+  CommitBoxesAs(StepText(attack ? "zAddClsn1" : "zAddClsn2"));
 }
 
 void TAnimationPage::DeleteBoxClick() {
   if (Boxes_->Selected() < 0) return;
   Boxes_->DeleteSelected();
-  CommitBoxes();
+  CommitBoxesAs(StepText("zDelClsn"));
 }
 
 void TAnimationPage::SwapBoxClick() {
   if (Boxes_->Selected() < 0) return;
   Boxes_->SwapKind();
-  CommitBoxes();
+  CommitBoxesAs(StepText("zTrocaClsn"));
 }
 
 void TAnimationPage::DefaultBoxClick(bool on) {
   if (Boxes_->Selected() < 0) return;
   Boxes_->SetDefault(on, FrameIndex());
-  CommitBoxes();
+  CommitBoxesAs(StepText("zDefClsn"));
 }
 
 void TAnimationPage::PreviousBoxesClick() {
+  const TEditHistory::TNamedStep step(History(), StepText("zUsePrevClsn"));
   Doc().UsePreviousFrameBoxes();
 }
 
 void TAnimationPage::BoxArrow(int dx, int dy) {
   if (Boxes_->Selected() < 0) return;
   Boxes_->Arrow(dx, dy, ReSize_->isChecked());
-  CommitBoxes();
+  CommitBoxesAs(StepText(ReSize_->isChecked() ? "zStepResizeBox" : "zStepMoveBox"));
 }
 
 void TAnimationPage::BoxSelected() {

@@ -14,6 +14,7 @@
 #include "app/ui/SidePage.h"
 #include "scripts/CodePage.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,6 +28,7 @@ class TAnimationDocument;
 struct TDocChange;
 struct TPlayerStep;
 class TBoxEditor;
+class TEditHistory;
 class TShell;
 class TThumbnailPanel;
 
@@ -95,8 +97,12 @@ class TAnimationPage : public TSidePage {
   void AddSpriteFrames(const QList<QPair<int, int>>& sprites);
   void NewActionFromSprites(const QList<QPair<int, int>>& sprites, int group);
 
+  // Frame by frame, as the keys on the view and the menu step.
+  void StepFrame(int delta);
+
   // Collision boxes.
   void ShowBoxes();
+  // A box dragged or resized in the view.
   void CommitBoxes();
   void AddBoxClick(bool attack);
   void DeleteBoxClick();
@@ -126,6 +132,13 @@ class TAnimationPage : public TSidePage {
   void DrawFrame();
   void RefreshLabels();
   struct TSaveSteps SaveSteps();
+  // The undo history of the animation, and the name of a step in the current language.
+  TEditHistory& History();
+  QString StepText(const char* key) const;
+  // What storing the typed fields would change, as the name of its step.
+  QString FieldsStepName(const TAIRAction& action, const TAIRFrame* frame,
+                         const TAIRFrame& values) const;
+  void CommitBoxesAs(const QString& step);
   void ShowPlayStep(const TPlayerStep& step);
   void Zoom(int delta);
 
@@ -152,6 +165,9 @@ class TAnimationPage : public TSidePage {
   QToolButton* PlayAIR_;
   QToolButton* StopAIR_;
   QToolButton* ReSize_;
+  // Frame stepping; its keys work while the page or the view has the keyboard.
+  QAction* PrevFrameItem_ = nullptr;
+  QAction* NextFrameItem_ = nullptr;
   bool Showing_ = false;
   // The action and frame whose values the edit boxes hold (-1 for none), and those values.
   // A box is written again when the position or its value changed, so what is typed and

@@ -95,7 +95,12 @@ bool TMainForm::OpenCharacter(const QString& path, bool fromTemplate) {
   if (fromTemplate) {
     // Nothing of the template is ever written back: every document stays untitled.
     for (TTxtFiles& page : Ws_->Scripts.Pages) page.FileName.clear();
-    for (TPalFiles& page : Ws_->Palettes.Pages) page.FileName.clear();
+    for (TPalFiles& page : Ws_->Palettes.Pages) {
+      // The template's colours go beside the new character under the same name when it is
+      // first saved.
+      page.TemplateName = QFileInfo(page.FileName).fileName();
+      page.FileName.clear();
+    }
     Ws_->Definition.SetFileName(QString());
     Ws_->Sprites.SetFileName(QString());
     Ws_->Animation.SetFileName(QString());
@@ -160,11 +165,17 @@ bool TMainForm::CopyCharacterTo(const QString& folder) {
   copy.CommandText = CmdPage_->Editor()->Bytes();
   if (QFile saved(Ws_->Definition.FileName()); saved.open(QIODevice::ReadOnly))
     copy.DefinitionText = saved.readAll();
+  QStringList left;
   try {
-    ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
+    left = ::CopyCharacterTo(folder, copy, *Ws_, Msg_[QStringLiteral("zNotRun")]);
   } catch (const std::exception& e) {
     ShowError(QString::fromUtf8(e.what()));
     return false;
   }
+  // The engine reads these where they are, as last saved: the author is told which.
+  if (!left.isEmpty())
+    ShowNote(FormatText(Ws_->Lang().Text(QStringLiteral("zTestLeftOutside")),
+                        {left.join(QStringLiteral(", "))}),
+             15000);
   return true;
 }

@@ -303,6 +303,15 @@ bool TDefPage::SaveClick() {
   return SaveDocument(Shell_, this, Shell_->Ws().Definition, SaveSteps());
 }
 
+bool TDefPage::SaveWith(const std::function<void(const QString& path)>& beforeWrite) {
+  TSaveSteps steps = SaveSteps();
+  steps.Write = [this, beforeWrite](const QString& path) {
+    beforeWrite(path);
+    WriteDefinition(path, Definition());
+  };
+  return SaveDocument(Shell_, this, Shell_->Ws().Definition, steps);
+}
+
 bool TDefPage::SaveAsClick() {
   return SaveDocumentAs(Shell_, this, Shell_->Ws().Definition, SaveSteps());
 }

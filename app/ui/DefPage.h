@@ -77,6 +77,10 @@ class TDefPage : public TSidePage {
   // be read.
   bool OpenFile(const QString& path);
   bool SaveClick();
+  // Saves; once the file's name is known and before anything is written, `beforeWrite` runs
+  // with it (a new character writing its palettes beside the definition and listing them).
+  // An exception from it stops the save and is shown.
+  bool SaveWith(const std::function<void(const QString& path)>& beforeWrite);
   bool SaveAsClick();
 
  private:

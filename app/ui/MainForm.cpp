@@ -285,6 +285,9 @@ TMainForm::~TMainForm() {
   } catch (const std::exception&) {
     // The window is already gone; there is nobody left to tell.
   }
+  // The views go before the documents they show: a list still laying itself out asks its
+  // model for rows, and the model reads the workspace.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
 
 // ---------------------------------------------------------------- construction
@@ -427,6 +430,7 @@ void TMainForm::BuildMenus() {
 
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("EditMenu"));
+  BindText(edit, "zEdit");
   edit->addAction(Undo_->UndoAction());
   edit->addAction(Undo_->RedoAction());
 
@@ -830,7 +834,8 @@ void TMainForm::ApplySettings() {
       screens << primary->availableGeometry();
     for (const QScreen* screen : QGuiApplication::screens())
       if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
-    setGeometry(PlaceOnScreens(QRect(c.Left, c.Top, c.Width, c.Height), screens));
+    setGeometry(PlaceOnScreens(QRect(c.Left, c.Top, c.Width, c.Height), screens,
+                               minimumSizeHint().expandedTo(minimumSize())));
   }
   ConfigForm_->LoadFrom(c);
   Design_->SetCrossPicture(c.CruzSFF);
@@ -971,40 +976,40 @@ void TMainForm::RefreshCross() {
 }
 
 void TMainForm::UpdateCaption(const QString& fileName) {
-  const bool named = Current_ != TPageButton::Org && Current_ != TPageButton::Not;
-  const QString page = named ? QString::fromLatin1(Info(Current_).sidePage) : QString();
+  const QString page = QString::fromLatin1(Info(Current_).sidePage);
   // A page whose document differs from its file says so with a star.
   const QString unsaved = CurrentPageModified() ? QStringLiteral("*") : QString();
   setWindowTitle(
       QStringLiteral("%1 - %2%3 (%4)").arg(ProductName(), NameWithoutExt(fileName), unsaved, page));
 }
 
-void TMainForm::IdleRefresh() {
-  const QString untitled = Msg_[QStringLiteral("zUntitled")];
-  auto orUntitled = [&untitled](const QString& s) { return s.isEmpty() ? untitled : s; };
+QString TMainForm::ShownFileName() const {
   switch (Current_) {
     case TPageButton::Spr:
-      UpdateCaption(orUntitled(Ws_->Sprites.FileName()));
-      break;
+    case TPageButton::Org:  // the organiser arranges the sprite archive
+      return Ws_->Sprites.FileName();
     case TPageButton::Snd:
-      UpdateCaption(orUntitled(Ws_->Sounds.FileName()));
-      break;
+      return Ws_->Sounds.FileName();
     case TPageButton::Air:
-      UpdateCaption(orUntitled(Ws_->Animation.FileName()));
-      break;
+      return Ws_->Animation.FileName();
     case TPageButton::Def:
-      UpdateCaption(orUntitled(Ws_->Definition.FileName()));
-      break;
+      return Ws_->Definition.FileName();
     case TPageButton::Cmd:
-      UpdateCaption(orUntitled(Ws_->Commands.FileName()));
-      break;
-    case TPageButton::Txt:
-      // The tab names the text; the caption only says whether it is saved.
-      UpdateCaption(QString());
-      break;
-    default:
-      break;
+      return Ws_->Commands.FileName();
+    case TPageButton::Txt: {
+      const int shown = Ws_->Scripts.Shown();
+      const bool hasTab = shown >= 0 && shown < static_cast<int>(Ws_->Scripts.Pages.size());
+      return hasTab ? Ws_->Scripts.Pages[shown].FileName : QString();
+    }
+    case TPageButton::Not:
+      return Ws_->Notepad.FileName();
   }
+  return QString();
+}
+
+void TMainForm::IdleRefresh() {
+  const QString shown = ShownFileName();
+  UpdateCaption(shown.isEmpty() ? Msg_[QStringLiteral("zUntitled")] : shown);
   TxtPage_->MarkUnsavedTabs();
   PalPanel_->MarkUnsavedTabs();
   TxtPage_->Editor()->setVisible(!Ws_->Scripts.Pages.empty());
@@ -1058,6 +1063,7 @@ void TMainForm::ApplyLanguage(const QString& languageFile) {
                      lang.Text(QStringLiteral("zUndoHistory")));
   TxtPage_->ApplyLanguage();
   CmdPage_->ApplyLanguage();
+  OrgPage_->ApplyLanguage();
   for (QWidget* dialog : {static_cast<QWidget*>(YesNo_), static_cast<QWidget*>(ConfigForm_),
                           static_cast<QWidget*>(LangForm_)})
     ApplyLanguageTo(dialog, lang);

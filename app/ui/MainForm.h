@@ -80,6 +80,11 @@ class TMainForm : public QMainWindow, public TShell {
   QString PanelTitle() const;
 
   void UpdateCaption(const QString& fileName);
+  // The file of the document the shown page edits ("" while it has none).
+  QString ShownFileName() const;
+  // Save all's last step for a character started from a template: the definition, with the
+  // palettes written beside it and listed.
+  bool SaveNewCharacterDefinition();
   void IdleRefresh();
   void ApplyLanguage(const QString& languageFile);
 

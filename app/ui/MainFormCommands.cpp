@@ -29,8 +29,10 @@
 #include "app/ui/RestoreBackupForm.h"
 #include "app/ui/SidePage.h"
 #include "app/ui/YesNoForm.h"
+#include "palettes/PaletteDocument.h"
 #include "palettes/act2.h"
 #include "palettes/ui/PalettePanel.h"
+#include "scripts/CodePage.h"
 #include "scripts/TextFiles.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
@@ -102,8 +104,11 @@ void TMainForm::RebuildHistoryMenu() {
     HistoryMenu_->insertAction(before, none);
     return;
   }
+  const QStringList captions = RecentFileCaptions(entries);
   for (int i = 0; i < entries.size(); ++i) {
-    auto* a = new QAction(QFileInfo(entries[i]).fileName(), HistoryMenu_);
+    // "&" in a file name is shown, not taken as the entry's shortcut letter.
+    QString caption = captions[i];
+    auto* a = new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), HistoryMenu_);
     a->setObjectName(QStringLiteral("History%1").arg(i));
     a->setToolTip(entries[i]);
     connect(a, &QAction::triggered, this, [this, i] { OpenRecent(i); });
@@ -236,7 +241,9 @@ void TMainForm::SaveAll() {
     fill(def.St, firstText);
     DefPage_->SetDefinition(def);
   }
-  if (Savers.Definition && !Savers.Definition())
+  const bool definitionSaved =
+      Ws_->FromTemplate ? SaveNewCharacterDefinition() : !Savers.Definition || Savers.Definition();
+  if (!definitionSaved)
     notSaved << UnsavedName({TDocKind::Definition, -1, Ws_->Definition.FileName()});
   advance();
   Progress_->hide();
@@ -246,6 +253,31 @@ void TMainForm::SaveAll() {
         Msg_[QStringLiteral("zNotSavedList")] + QStringLiteral("\n\n") +
             notSaved.join(QLatin1Char('\n')),
         TYesNoForm::kOK);
+}
+
+bool TMainForm::SaveNewCharacterDefinition() {
+  QStringList written;
+  const bool saved = DefPage_->SaveWith([this, &written](const QString& path) {
+    // The palettes go beside the definition, and it lists them (pal1 ... pal12).
+    const QString folder = QFileInfo(path).absolutePath();
+    QStringList before;
+    for (const TPalFiles& page : Ws_->Palettes.Pages) before << page.FileName;
+    const QStringList listed = ListPalettesBeside(folder, Ws_->Palettes);
+    for (int page = 0; page < Ws_->Palettes.Count(); ++page)
+      if (Ws_->Palettes.Pages[page].FileName != before.value(page))
+        written << QFileInfo(Ws_->Palettes.Pages[page].FileName).fileName();
+    TDefinition def = DefPage_->Definition();
+    def.Palettes.clear();
+    for (const QString& line : listed)
+      def.Palettes << EncodeText(line, Ws_->Definition.CodePage()).value_or(line.toLatin1());
+    DefPage_->SetDefinition(def, Ws_->Definition.CodePage());
+  });
+  PalPanel_->RefreshTabs();
+  if (saved && !written.isEmpty())
+    ShowNote(
+        FormatText(Msg_[QStringLiteral("zPalettesWritten")], {written.join(QStringLiteral(", "))}),
+        10000);
+  return saved;
 }
 
 void TMainForm::RestoreBackup() {

@@ -30,6 +30,22 @@ QString TempFolderOf(const QString& programDir) {
   return UserDirFor(programDir, QProcessEnvironment::systemEnvironment()) + QStringLiteral("/Temp");
 }
 
+// What a library that failed says: the language's text, the file, and the system's reason.
+QString FailureText(const QString& text, const QString& path, const QString& reason) {
+  return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n") +
+         reason;
+}
+
+// Looks up an export; the first one missing is named in `reason`. (A failed lookup leaves
+// the library's own error text at "Unknown error", which says nothing.)
+template <class TFunction>
+TFunction Export(QLibrary& library, const char* name, QString& reason) {
+  const auto function = reinterpret_cast<TFunction>(library.resolve(name));
+  if (!function && reason.isEmpty())
+    reason = QStringLiteral("The library does not export %1.").arg(QLatin1String(name));
+  return function;
+}
+
 THostApplication MakeRecord(QWidget* window, const QByteArray& exe, const QByteArray& font) {
   THostApplication record{};
   record.Size = sizeof(THostApplication);
@@ -73,15 +89,17 @@ QStringList TToolHost::ToolFiles(const QString& programDir) {
 TToolItem TToolHost::LoadPlugin(const QString& fileName) {
   TToolItem item;
   item.FileName = fileName;
-  QLibrary library(LibraryPath(ProgramDir_, fileName));
+  const QString path = LibraryPath(ProgramDir_, fileName);
+  QLibrary library(path);
   if (!library.load()) {
-    Errors_(ProductName(), LoadError_);
+    Errors_(ProductName(), FailureText(LoadError_, path, library.errorString()));
     return item;
   }
-  const auto type = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
-  const auto name = reinterpret_cast<TGetPluginName>(library.resolve("GetPluginName"));
+  QString missing;
+  const auto type = Export<TGetPluginType>(library, "GetPluginType", missing);
+  const auto name = Export<TGetPluginName>(library, "GetPluginName", missing);
   if (!type || !name) {
-    Errors_(ProductName(), library.errorString());
+    Errors_(ProductName(), FailureText(LoadError_, path, missing));
     library.unload();
     return item;
   }
@@ -126,14 +144,16 @@ const std::vector<TToolItem>& TToolHost::Discover(QMenu* tools, QMenu* commands,
 }
 
 bool TToolHost::RunPlugin(const QString& fileName) {
-  QLibrary library(LibraryPath(ProgramDir_, fileName));
+  const QString path = LibraryPath(ProgramDir_, fileName);
+  QLibrary library(path);
   if (!library.load()) {
-    Errors_(QStringLiteral("Erro!"), LoadError_);
+    Errors_(QStringLiteral("Erro!"), FailureText(LoadError_, path, library.errorString()));
     return false;
   }
-  const auto exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
+  QString missing;
+  const auto exec = Export<TPluginExec>(library, "PluginExec", missing);
   if (!exec) {
-    Errors_(ProductName(), library.errorString());
+    Errors_(ProductName(), FailureText(LoadError_, path, missing));
     library.unload();
     return false;
   }
@@ -176,14 +196,16 @@ std::optional<int> RunToolFromCommandLine(const QStringList& arguments, const QS
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QLibrary library(path);
   if (!library.load()) {
-    QMessageBox::critical(nullptr, ProductName(), errorText);
+    QMessageBox::critical(nullptr, ProductName(),
+                          FailureText(errorText, path, library.errorString()));
     return 0;
   }
-  const auto type = reinterpret_cast<TGetPluginType>(library.resolve("GetPluginType"));
+  QString missing;
+  const auto type = Export<TGetPluginType>(library, "GetPluginType", missing);
   if (type && type() == 0) {
-    const auto exec = reinterpret_cast<TPluginExec>(library.resolve("PluginExec"));
+    const auto exec = Export<TPluginExec>(library, "PluginExec", missing);
     if (!exec) {
-      QMessageBox::critical(nullptr, ProductName(), library.errorString());
+      QMessageBox::critical(nullptr, ProductName(), FailureText(errorText, path, missing));
     } else {
       const QByteArray exe = (programDir + QStringLiteral("/mv32")).toUtf8();
       const QByteArray font;

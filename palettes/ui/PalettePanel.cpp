@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/DefinitionDocument.h"
 #include "app/Helpers.h"
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -30,6 +32,7 @@
 #include "palettes/act2.h"
 #include "palettes/ui/ActPalette.h"
 #include "palettes/ui/PalFxForm.h"
+#include "scripts/CodePage.h"
 #include "sprites/SprImage.h"
 
 namespace {}
@@ -52,6 +55,10 @@ TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
   auto* close = Named(new QAction(QStringLiteral("Close"), Tabs_), "PalCloseItem", "zCloseActive");
   Tabs_->addAction(close);
   connect(close, &QAction::triggered, this, &TPalettePanel::CloseActive);
+  auto* addToCharacter = Named(new QAction(QStringLiteral("Add to Character"), Tabs_),
+                               "PalAddToCharTabItem", "zPalAddToChar");
+  Tabs_->addAction(addToCharacter);
+  connect(addToCharacter, &QAction::triggered, this, &TPalettePanel::AddToCharacterClick);
   connect(Tabs_, &QTabBar::currentChanged, this, &TPalettePanel::TabChanged);
   connect(Grid_, &TACTPalette::ColorDoubleClicked, this, &TPalettePanel::DefineColor);
   connect(Grid_, &TACTPalette::SelectColorRequested, this, &TPalettePanel::DefineSelectedColor);
@@ -288,6 +295,50 @@ bool TPalettePanel::SavePage(int index, bool askName) {
   return true;
 }
 
+void TPalettePanel::AddToCharacterClick() {
+  const int index = Pal().Shown();
+  if (index < 0) return;
+  StoreGrid();
+  if ((Pal().Pages[index].FileName.isEmpty() || Pal().PageModified(index)) &&
+      !SavePage(index, false))
+    return;
+  const QString file = Pal().Pages[index].FileName;
+  const TzLang& lang = Shell_->Ws().Lang();
+  TDefinitionDocument& definition = Shell_->Ws().Definition;
+  const QString definitionFile = definition.FileName();
+  const QDir folder = definitionFile.isEmpty() ? QFileInfo(file).absoluteDir()
+                                               : QFileInfo(definitionFile).absoluteDir();
+  TDefinition fields = definition.Fields();
+  // Already listed (whatever the spelling of its path)?
+  const QString canonical = QFileInfo(file).canonicalFilePath();
+  for (int slot = 0; slot < fields.Palettes.size(); ++slot) {
+    const QString listed =
+        DecodeText(fields.Palettes[slot], definition.CodePage()).replace(u'\\', u'/');
+    if (QFileInfo(folder.filePath(listed)).canonicalFilePath() != canonical) continue;
+    Shell_->ShowNote(FormatText(lang.Text(QStringLiteral("zPalAlreadyListed")),
+                                {QFileInfo(file).fileName(), QString::number(slot + 1)}),
+                     8000);
+    return;
+  }
+  constexpr int kDefinitionSlots = 12;
+  if (fields.Palettes.size() >= kDefinitionSlots) {
+    Shell_->ShowError(lang.Text(QStringLiteral("zPalListFull")));
+    return;
+  }
+  const QString line = folder.relativeFilePath(file);
+  const std::optional<QByteArray> encoded = EncodeText(line, definition.CodePage());
+  if (!encoded) {
+    Shell_->ShowError(
+        RefusedCharacterText(FirstUnencodable(line, definition.CodePage()), definition.CodePage()));
+    return;
+  }
+  fields.Palettes << *encoded;
+  definition.EditFields(fields);
+  Shell_->ShowNote(FormatText(lang.Text(QStringLiteral("zPalAdded")),
+                              {line, QString::number(fields.Palettes.size())}),
+                   8000);
+}
+
 void TPalettePanel::CloseActive() {
   const int index = Tabs_->currentIndex();
   auto& pages = Shell_->Ws().Palettes.Pages;
@@ -460,6 +511,8 @@ void TPalettePanel::FillMenu(QMenu* menu) {
     connect(a, &QAction::triggered, this, [this, n] { ApplyEffect(n); });
   }
   add("PalFXItem", "zPalFX", "PalFX Editor...", &TPalettePanel::PalFxClick);
+  menu->addSeparator();
+  add("PalAddToCharItem", "zPalAddToChar", "Add to Character", &TPalettePanel::AddToCharacterClick);
   menu->addSeparator();
   add("AbrPalImgItem", "zAbrPalImg", "Palette from Image", &TPalettePanel::FromImageClick);
   add("ViewImgPalItem", "zViewImgPal", "View Images with Palette", &TPalettePanel::ViewImagesClick);

@@ -42,6 +42,10 @@ class TPalettePanel : public QWidget {
   void IntoImageClick();
   // Reads the tab's file again.
   void ReloadClick();
+  // Lists the shown palette's file in the character's definition (saving the palette first
+  // when it has unsaved colours or no file): the next free slot, pal1 ... pal12. One edit of
+  // the definition, which the author then saves.
+  void AddToCharacterClick();
   void SwapClick();
   // The PalFX editor on the shown sprite.
   void PalFxClick();

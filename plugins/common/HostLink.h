@@ -3,7 +3,17 @@
 // application record handed to a tool, and the three functions every tool exports.
 //
 // The record has C layout and starts with its size, so a later program can add fields at
-// the end and an older tool still reads the fields it knows.
+// the end and an older tool still reads the fields it knows. Tools read it by offset:
+//
+//   offset 64-bit / 32-bit   field             size 64-bit / 32-bit
+//    0 /  0                  Size              4 / 4
+//    4 /  4                  Version           4 / 4
+//    8 /  8                  MainWindow        8 / 4
+//   16 / 12                  ExecutablePath    8 / 4
+//   24 / 16                  ProcessMessages   8 / 4
+//   32 / 20                  FontName          8 / 4
+//   40 / 24                  Owner             8 / 4
+//   48 / 28                  (record size)
 #include <cstdint>
 
 extern "C" {

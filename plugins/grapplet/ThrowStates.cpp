@@ -25,6 +25,13 @@ int GrabStateNumber(const QString& text) {
 
 QString ThrowStatesText(const TThrowSettings& settings) {
   const int s = GrabStateNumber(settings.GrabState);
+  if (!settings.ThrownAnim.isEmpty() && settings.Binds.empty())
+    throw EThrowState(QStringLiteral("Action %1 of the opponent has no elements: the throw binds "
+                                     "and lets go of the opponent on its elements, so its "
+                                     "triggers would never fire. Choose an action with elements.")
+                          .arg(settings.ThrownAnim)
+                          .toUtf8()
+                          .toStdString());
   const QString S = N(s), T = N(s + 10), U = N(s + 20), V = N(s + 21);
   const int m = static_cast<int>(settings.Binds.size());
   QStringList lines;

@@ -25,7 +25,8 @@ struct TThrowSettings {
   std::vector<TBindEntry> Binds;  // one per element of the opponent's animation
 };
 
-// The grab state is not a whole number the states can be counted from.
+// The grab state is not a whole number the states can be counted from, or the opponent's
+// action has no element to bind it on.
 class EThrowState : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -35,5 +36,7 @@ class EThrowState : public std::invalid_argument {
 // are allowed; the numbers derived from it must stay within 32 bits).
 int GrabStateNumber(const QString& text);
 
-// Every line of the throw, each ended by CR LF as the script files are.
+// Every line of the throw, each ended by CR LF as the script files are. EThrowState when the
+// grab state is no number, or when an opponent action is named that has no elements: the
+// throw binds, hurts and lets the opponent go on its elements, so on none it would never fire.
 QString ThrowStatesText(const TThrowSettings& settings);

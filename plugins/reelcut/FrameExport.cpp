@@ -17,7 +17,7 @@ QString FrameTarget(const QString& chosenFile, int frame, TFrameFormat format) {
 }
 
 TFrameExport ExportFrames(TVideoFile& video, const QList<int>& frames, const QString& chosenFile,
-                          TFrameFormat format, const std::function<void(int)>& done) {
+                          TFrameFormat format, const std::function<bool(int)>& done) {
   TFrameExport result;
   int through = 0;
   for (const int frame : frames) {
@@ -42,7 +42,11 @@ TFrameExport ExportFrames(TVideoFile& video, const QList<int>& frames, const QSt
     }
     if (!result.Error.isEmpty()) break;
     result.Written << target;
-    if (done) done(++through);
+    ++through;
+    if (done && !done(through) && through < frames.size()) {
+      result.Stopped = true;
+      break;
+    }
   }
   return result;
 }

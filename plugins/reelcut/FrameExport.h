@@ -18,9 +18,11 @@ struct TFrameExport {
   QStringList Written;     // in the order written
   QList<int> BlackFrames;  // frames that could not be decoded and were written black
   QString Error;           // the write error that ended the loop; empty when all were written
+  bool Stopped = false;    // `done` asked to stop before every frame was written
 };
 
 // Writes the frames in the order given. A write error stops there: what was written stays.
-// `done` (may be empty) hears how many frames are through after each.
+// `done` (may be empty) hears how many frames are through after each, and answers false to
+// stop there (what was written stays).
 TFrameExport ExportFrames(TVideoFile& video, const QList<int>& frames, const QString& chosenFile,
-                          TFrameFormat format, const std::function<void(int)>& done = {});
+                          TFrameFormat format, const std::function<bool(int)>& done = {});

@@ -29,6 +29,7 @@
 #include "app/ui/StorableText.h"
 #include "scripts/CommandMotion.h"
 #include "scripts/TextDocument.h"
+#include "scripts/ui/TextEditor.h"
 
 namespace {
 
@@ -106,6 +107,12 @@ QsciScintilla* Memo(TShell* shell, QWidget* parent, const char* name, TTextBuffe
   *text = editor.Text;
   auto* sci = qobject_cast<QsciScintilla*>(editor.Widget);
   if (!sci) return nullptr;
+  // A refused character is told as the script pages tell it: beside the caret and in the
+  // status bar.
+  if (auto* mugen = qobject_cast<TMugenEditor*>(sci))
+    QObject::connect(mugen, &TMugenEditor::Refused, parent, [shell, mugen](const QString& c) {
+      shell->ShowNote(RefusedCharacterText(c, mugen->CodePage()), 8000);
+    });
   // The highlighter sizes its fonts in points: 13 pixels at the screen's resolution.
   QFont font(QStringLiteral("Courier New"));
   font.setPointSizeF(13 * 72.0 / std::max(1, sci->logicalDpiY()));
@@ -128,13 +135,15 @@ QByteArray Stored(TShell* shell, const QString& text) {
   return EncodeText(text, CommandsCodePage(shell)).value_or(QByteArray());
 }
 
-// A box that refuses characters the command file's code page cannot hold, and says why.
+// A box that refuses characters the command file's code page cannot hold, and says why as
+// the script editor does: beside the box and in the status bar, where it stays a while.
 void Storable(TShell* shell, QLineEdit* box) {
   box->setValidator(new TStorableValidator(
       [shell] { return CommandsCodePage(shell); },
       [shell, box](const QString& character) {
         const QString text = RefusedCharacterText(character, CommandsCodePage(shell));
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box);
+        shell->ShowNote(text, 8000);
       },
       box));
 }
@@ -229,6 +238,7 @@ TCmdKeyForm::TCmdKeyForm(TShell* shell, QWidget* parent) : QDialog(parent), Shel
   Storable(shell, Name_);
   Time_ = new QLineEdit;
   Time_->setObjectName(QStringLiteral("Time"));
+  Storable(shell, Time_);
 
   auto* keypad = Named(new QGroupBox(QStringLiteral("Teclado:")), "Keypad", "zKeyboard");
   auto* grid = new QGridLayout(keypad);
@@ -279,15 +289,16 @@ void TCmdKeyForm::StartNew() {
   StartEdit({}, {}, "time = 15", -1);
 }
 
-void TCmdKeyForm::StartEdit(const QByteArray& name, const QList<QByteArray>& tokens,
+void TCmdKeyForm::StartEdit(const QByteArray& name, const QByteArray& motion,
                             const QByteArray& timeLine, int index) {
-  Tokens_ = tokens;
+  Tokens_ = SplitMotion(motion);
   Redraw();
   Name_->setText(Shown(Shell_, name));
-  Time_->setText(QString::fromLatin1(timeLine));
+  Time_->setText(Shown(Shell_, timeLine));
   Index_ = index;
   OpenedName_ = name;
-  OpenedMotion_ = ComposeMotion(tokens);
+  OpenedMotion_ = ComposeMotion(Tokens_);
+  OpenedMotionText_ = TrimText(motion);
   OpenedTime_ = timeLine;
   show();
   raise();
@@ -309,16 +320,18 @@ void TCmdKeyForm::RemoveLastToken() {
 }
 
 void TCmdKeyForm::AddOrUpdate() {
-  const bool unchanged = Index_ >= 0 && Stored(Shell_, Name_->text()) == OpenedName_ &&
-                         ComposeMotion(Tokens_) == OpenedMotion_ &&
-                         Time_->text().toLatin1() == OpenedTime_;
-  if (unchanged) {
+  const QByteArray name = Stored(Shell_, Name_->text());
+  const QByteArray timeLine = Stored(Shell_, Time_->text());
+  const bool sameKeys = Index_ >= 0 && ComposeMotion(Tokens_) == OpenedMotion_;
+  if (sameKeys && name == OpenedName_ && timeLine == OpenedTime_) {
     accept();
     return;
   }
+  // Keys left as they were keep the motion as the file writes it, with what the keypad
+  // cannot show (a ">", say): only the lines of the values that changed are written.
+  const QByteArray motion = sameKeys ? OpenedMotionText_ : ComposeMotion(Tokens_);
   QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
-  TComandos::WriteCommand(lines, Stored(Shell_, Name_->text()), ComposeMotion(Tokens_),
-                          Time_->text().toLatin1(), Index_);
+  TComandos::WriteCommand(lines, name, motion, timeLine, Index_);
   WriteCommandText(Shell_, lines);
   accept();
 }
@@ -356,6 +369,7 @@ TCmdEditForm::TCmdEditForm(TShell* shell, TCmdKeyForm* keyForm, QWidget* parent)
   Type_ = new QComboBox;
   Type_->setObjectName(QStringLiteral("StateType"));
   Type_->setEditable(true);
+  Storable(shell, Type_->lineEdit());
   Type_->addItems(StateControllerTypes());
   Type_->setCurrentText(QStringLiteral("ChangeState"));
 
@@ -495,7 +509,7 @@ void TCmdEditForm::LoadEntry(int k) {
   Index_ = k;
   MoveName_->setText(Shown(Shell_, entry.MoveName));
   Label_->setText(Shown(Shell_, entry.Label));
-  Type_->setCurrentText(QString::fromLatin1(entry.Type));
+  Type_->setCurrentText(Shown(Shell_, entry.Type));
   Value_->setText(Shown(Shell_, entry.Value));
   SetMemo(Shell_, Triggers_, entry.Triggers);
   RebuildCombos();
@@ -520,12 +534,17 @@ void TCmdEditForm::Clear() {
 }
 
 void TCmdEditForm::AddOrUpdate() {
+  QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
   QList<QByteArray> entry;
-  if (WithHead_->isChecked()) entry += SplitLines(Preview_->Bytes());
+  if (WithHead_->isChecked())
+    entry += SplitLines(Preview_->Bytes());
+  else if (Index_ >= 0)
+    // Not writing the head of an entry leaves the head it has.
+    entry += EntryHeadAsWritten(lines, Index_);
   entry += SplitLines(Triggers_->Bytes());
   if (WithCombos_->isChecked()) entry += SplitLines(ComboLines_->Bytes());
-  QList<QByteArray> lines = SplitLines(CommandText(Shell_).Bytes());
-  TComandos::WriteState(lines, entry, Index_);
+  if (Index_ < 0 || !UpdateStateEntry(lines, Index_, entry))
+    TComandos::WriteState(lines, entry, Index_);
   WriteCommandText(Shell_, lines);
   emit Written();
   accept();
@@ -534,7 +553,8 @@ void TCmdEditForm::AddOrUpdate() {
 void TCmdEditForm::EditCommand() {
   const int item = CommandBox_->currentIndex();
   if (item < 0 || item >= Commands_.Names.size()) return;
-  KeyForm_->StartEdit(Commands_.Names[item], Tokens_, Commands_.Times.value(item), item);
+  KeyForm_->StartEdit(Commands_.Names[item], Commands_.Commands.value(item),
+                      Commands_.Times.value(item), item);
 }
 
 void TCmdEditForm::CommandChosen(int item) {
@@ -547,7 +567,7 @@ void TCmdEditForm::RebuildPreview() {
   TStateEntry entry;
   entry.MoveName = Stored(Shell_, MoveName_->text());
   entry.Label = Stored(Shell_, Label_->text());
-  entry.Type = Type_->currentText().toLatin1();
+  entry.Type = Stored(Shell_, Type_->currentText());
   entry.Value = Stored(Shell_, Value_->text());
   SetMemo(Shell_, Preview_, EntryHeadLines(entry));
 }

@@ -33,9 +33,10 @@ class TCmdKeyForm : public QDialog {
 
   // A new command: no tokens, no name, the usual time.
   void StartNew();
-  // Command `index` of the text, as the state dialog hands it over.
-  void StartEdit(const QByteArray& name, const QList<QByteArray>& tokens,
-                 const QByteArray& timeLine, int index);
+  // Command `index` of the text, as the state dialog hands it over: its name, its motion as
+  // written after the "=" and its time line.
+  void StartEdit(const QByteArray& name, const QByteArray& motion, const QByteArray& timeLine,
+                 int index);
 
   void AddToken(const QByteArray& token);
   void ClearTokens();
@@ -56,7 +57,8 @@ class TCmdKeyForm : public QDialog {
   // The command as it was opened: saving it unchanged writes nothing, so its block keeps
   // its own spelling (blanks in the motion, comments after the name).
   QByteArray OpenedName_;
-  QByteArray OpenedMotion_;
+  QByteArray OpenedMotion_;      // composed from the keys it showed
+  QByteArray OpenedMotionText_;  // as the file writes it
   QByteArray OpenedTime_;
   QLabel* Picture_;
   QLineEdit* Name_;
@@ -97,11 +99,6 @@ class TCmdEditForm : public QDialog {
   TComandos Commands_;
   QList<QByteArray> Tokens_;
   int Index_ = -1;
-  // The command as it was opened: saving it unchanged writes nothing, so its block keeps
-  // its own spelling (blanks in the motion, comments after the name).
-  QByteArray OpenedName_;
-  QByteArray OpenedMotion_;
-  QByteArray OpenedTime_;
   QLineEdit* MoveName_;
   QLineEdit* Label_;
   QComboBox* Type_;

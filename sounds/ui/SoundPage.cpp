@@ -1,7 +1,10 @@
 #include "sounds/ui/SoundPage.h"
 
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -11,16 +14,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSoundEffect>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
+#include <limits>
 
 #include "app/Helpers.h"
 #include "app/Lang.h"
@@ -423,20 +430,82 @@ QString WaveFilter(const QString& languageFile) {
 void TSoundPage::AddSoundsClick() {
   const QStringList paths = AskOpenFileNames(Shell_, this, Shell_->Ws().Sounds.FileName(),
                                              WaveFilter(Shell_->Ws().LanguageFile));
-  if (paths.isEmpty()) return;
-  const int added = AddSoundFiles(paths);
+  if (paths.isEmpty() || !CommitNumbers()) return;
+  const std::optional<std::pair<quint32, quint32>> numbers = AskAddNumbers(paths.size());
+  if (!numbers) return;
+  const int added = AddSoundFiles(paths, numbers->first, numbers->second);
   Shell_->Ask(ProductName(),
               Shell_->Msg()[QStringLiteral("zTotAddSons")].replace(QLatin1String("%d"),
                                                                    QString::number(added)),
               TYesNoForm::kOK);
 }
 
+std::optional<std::pair<quint32, quint32>> TSoundPage::AskAddNumbers(int count) {
+  const TzLang& lang = Shell_->Ws().Lang();
+  const quint32 currentGroup = Snd().Count() > 0 ? Snd().Sounds[Position()].Group : 0;
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("AddSoundNumbers"));
+  dialog.setWindowTitle(lang.Text(QStringLiteral("zAdd")));
+  auto* group = new QSpinBox;
+  group->setObjectName(QStringLiteral("AddSndGroup"));
+  auto* first = new QSpinBox;
+  first->setObjectName(QStringLiteral("AddSndFirst"));
+  for (QSpinBox* box : {group, first}) box->setRange(0, std::numeric_limits<int>::max());
+  group->setValue(static_cast<int>(std::min<quint32>(currentGroup, INT_MAX)));
+  first->setValue(
+      static_cast<int>(std::min<quint32>(NextFreeSample(Snd(), currentGroup), INT_MAX)));
+  auto* inUse = new QLabel;
+  inUse->setObjectName(QStringLiteral("AddSndInUse"));
+  inUse->setWordWrap(true);
+  inUse->setStyleSheet(QStringLiteral("color: #b00000;"));
+  const auto usedNumbers = [&] {
+    QStringList used;
+    for (quint32 sample :
+         SamplesInUse(Snd(), quint32(group->value()), quint32(first->value()), count))
+      used << QStringLiteral("%1,%2").arg(group->value()).arg(sample);
+    return used.join(QStringLiteral(" "));
+  };
+  const auto showInUse = [&] {
+    const QString used = usedNumbers();
+    inUse->setText(used.isEmpty() ? QString()
+                                  : FormatText(lang.Text(QStringLiteral("zSndInUseNote")), {used}));
+  };
+  // Another group offers its own next free number.
+  QObject::connect(group, &QSpinBox::valueChanged, &dialog, [&] {
+    first->setValue(static_cast<int>(
+        std::min<quint32>(NextFreeSample(Snd(), quint32(group->value())), INT_MAX)));
+    showInUse();
+  });
+  QObject::connect(first, &QSpinBox::valueChanged, &dialog, showInUse);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* form = new QFormLayout(&dialog);
+  form->addRow(lang.Text(QStringLiteral("zGroupNo")), group);
+  form->addRow(lang.Text(QStringLiteral("zSoundNo")), first);
+  form->addRow(inUse);
+  form->addRow(buttons);
+  showInUse();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString used = usedNumbers();
+  if (!used.isEmpty() &&
+      !Shell_->Ask(ProductName(), FormatText(lang.Text(QStringLiteral("zSndInUseAsk")), {used}),
+                   TYesNoForm::kYesNo))
+    return std::nullopt;
+  return std::pair{quint32(group->value()), quint32(first->value())};
+}
+
 int TSoundPage::AddSoundFiles(const QStringList& paths) {
+  const quint32 group = Snd().Count() > 0 ? Snd().Sounds[Position()].Group : 0;
+  return AddSoundFiles(paths, group, NextFreeSample(Snd(), group));
+}
+
+int TSoundPage::AddSoundFiles(const QStringList& paths, quint32 group, quint32 first) {
   if (!CommitNumbers()) return 0;
   int added = 0;
   const int position = Snd().Count() > 0 ? Position() : -1;
   try {
-    added = InsertSoundFiles(Snd(), position, paths);
+    added = InsertSoundFiles(Snd(), position, paths, group, first);
   } catch (const std::exception& e) {
     ShowError(e);
   }
@@ -552,12 +621,28 @@ void TSoundPage::BuildClick() {
 }
 
 bool TSoundPage::BuildFrom(const QString& definitionPath) {
+  // Sounds from outside the text's folder only when the author says so, before anything is
+  // built.
+  QStringList outside;
+  try {
+    outside = SoundFilesOutside(definitionPath);
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return false;
+  }
+  if (!outside.isEmpty() &&
+      !Shell_->Ask(ProductName(),
+                   FormatText(Shell_->Ws().Lang().Text(QStringLiteral("zOutsideFiles")),
+                              {outside.join(QStringLiteral(", "))}),
+                   TYesNoForm::kYesNo))
+    return false;
   StopClick();
   bool ok = true;
   {
     TProgressWindow progress(this, 1);
     try {
-      const TSoundBuildResult result = BuildSounds(Snd(), definitionPath, progress.Callback());
+      const TSoundBuildResult result =
+          BuildSounds(Snd(), definitionPath, progress.Callback(), !outside.isEmpty());
       QStringList problems = result.refusedFiles;
       if (!result.missingFiles.isEmpty())
         problems.prepend(
@@ -590,7 +675,18 @@ void TSoundPage::PlayClick(bool looped) {
   } catch (const std::exception&) {
     return;  // nothing to play; the sound itself is untouched
   }
-  if (!Player_) Player_ = new QSoundEffect(this);
+  // Without a sound output nothing would be heard and nothing seen: say why.
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    Shell_->ShowNote(Shell_->Ws().Lang().Text(QStringLiteral("zNoAudioOutput")), 8000);
+    return;
+  }
+  if (!Player_) {
+    Player_ = new QSoundEffect(this);
+    connect(Player_, &QSoundEffect::statusChanged, this, [this] {
+      if (Player_->status() == QSoundEffect::Error)
+        Shell_->ShowNote(Shell_->Ws().Lang().Text(QStringLiteral("zNoAudioOutput")), 8000);
+    });
+  }
   Player_->setSource(QUrl::fromLocalFile(path));
   Player_->setLoopCount(looped ? QSoundEffect::Infinite : 1);
   Player_->play();

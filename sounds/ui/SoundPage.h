@@ -4,6 +4,8 @@
 // every sound with the sox program.
 #include <QPointer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/ui/SidePage.h"
 #include "sounds/SoundConvert.h"
@@ -53,7 +55,15 @@ class TSoundPage : public TSidePage {
 
   // Sound commands; the ...Click forms ask for files, the others take them.
   void AddSoundsClick();
+  // The group and first number of sounds added from `count` files, asked in a small dialog
+  // that proposes the next free numbers of the current sound's group and names the chosen
+  // numbers some sound already has; nothing when cancelled, or when numbers in use were not
+  // confirmed.
+  std::optional<std::pair<quint32, quint32>> AskAddNumbers(int count);
+  // Adds the files as sounds after the current one, numbered from group,first on; without
+  // numbers, from the next free number of the current sound's group.
   int AddSoundFiles(const QStringList& paths);
+  int AddSoundFiles(const QStringList& paths, quint32 group, quint32 first);
   void ReplaceClick();
   bool ReplaceWith(const QString& path);
   void SaveSoundClick();

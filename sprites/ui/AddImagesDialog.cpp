@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -28,6 +30,7 @@
 #include "app/Lang.h"
 #include "app/SortHelpers.h"
 #include "app/ui/LangBinding.h"
+#include "app/ui/YesNoForm.h"
 #include "sprites/gfx_pcx.h"
 
 namespace {
@@ -82,8 +85,9 @@ QString StepCaption(int start, int step) {
 }  // namespace
 
 TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,
-                               const QString& startFolder, QPoint currentAxis, bool addEnd)
-    : QDialog(parent), AddEnd_(addEnd) {
+                               const QString& startFolder, QPoint currentAxis, bool addEnd,
+                               const TSFF* archive)
+    : QDialog(parent), AddEnd_(addEnd), Archive_(archive), LanguageFile_(languageFile) {
   setObjectName(QStringLiteral("AddImages"));
   BindText(this, "zAddImage");
 
@@ -129,6 +133,7 @@ TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,
   auto* previewBox = Named(new QGroupBox(QStringLiteral("Preview")), "ViewBox", "zView");
   auto* previewLayout = new QHBoxLayout(previewBox);
   previewLayout->addWidget(Preview_, 0, Qt::AlignCenter);
+  Preview_->installEventFilter(this);
 
   // The files and the preview of the current one share the middle column; the splitter lets
   // the user trade folder names for file names.
@@ -203,6 +208,28 @@ TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,
     Y_->setEnabled(on);
   });
 
+  // The transparent colour of pictures without a palette: it becomes entry 0.
+  BackBox_ = Named(new QGroupBox(QStringLiteral("Transparent colour")), "BackBox", "zBackTitle");
+  BackCorners_ = Named(new QRadioButton(QStringLiteral("Colour of the corners")), "BackCorners",
+                       "zBackCorners");
+  BackPicked_ = Named(new QRadioButton(QStringLiteral("Colour clicked in the preview")),
+                      "BackPicked", "zBackPicked");
+  BackCorners_->setChecked(true);
+  BackSwatch_ = new QLabel;
+  BackSwatch_->setObjectName(QStringLiteral("BackSwatch"));
+  BackSwatch_->setFixedSize(32, 16);
+  BackInside_ = new QLabel;
+  BackInside_->setObjectName(QStringLiteral("BackInside"));
+  BackInside_->setWordWrap(true);
+  BackInside_->setMaximumWidth(260);
+  auto* backLayout = new QGridLayout(BackBox_);
+  backLayout->addWidget(BackCorners_, 0, 0);
+  backLayout->addWidget(BackSwatch_, 0, 1, 2, 1);
+  backLayout->addWidget(BackPicked_, 1, 0);
+  backLayout->addWidget(BackInside_, 2, 0, 1, 2);
+  connect(BackCorners_, &QRadioButton::toggled, this,
+          [this] { ShowPreview(FileList_->currentItem()); });
+
   auto* options = new QVBoxLayout;
   options->addLayout(numbers);
   options->addWidget(imageBox);
@@ -210,6 +237,7 @@ TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,
   options->addWidget(Shared_);
   options->addWidget(Crop_);
   options->addWidget(axisBox);
+  options->addWidget(BackBox_);
   options->addStretch(1);
 
   auto* top = new QHBoxLayout;
@@ -225,6 +253,8 @@ TAddImagesForm::TAddImagesForm(QWidget* parent, const QString& languageFile,
           [this](QListWidgetItem* item) { ShowPreview(item); });
   connect(FileList_, &QListWidget::itemDoubleClicked, this, &TAddImagesForm::FileListDblClick);
   connect(StartVal_, &QSpinBox::valueChanged, this, &TAddImagesForm::StartValChange);
+  connect(Group_, &QSpinBox::valueChanged, this, &TAddImagesForm::ProposeStart);
+  ProposeStart();
   connect(FolderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) {
             if (index.isValid()) ShowFolder(Folders_->filePath(index));
@@ -307,14 +337,72 @@ void TAddImagesForm::FillFileList() {
 
 void TAddImagesForm::ShowPreview(QListWidgetItem* item) {
   Preview_->clear();
+  PreviewPicture_ = QImage();
+  BackSwatch_->clear();
+  BackInside_->clear();
   if (!item) return;
   QImage picture = LoadPicture(item->data(Qt::UserRole).toString());
   if (picture.isNull()) return;
+  const bool paletted =
+      picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono ||
+      picture.format() == QImage::Format_MonoLSB || picture.format() == QImage::Format_Grayscale8 ||
+      picture.format() == QImage::Format_Grayscale16;
+  const bool png = item->text().toLower().endsWith(QLatin1String(".png"));
+  BackBox_->setEnabled(png && !paletted);
+  if (png && !paletted) {
+    // What turns transparent is drawn as a chequerboard; colours inside the figure too.
+    PreviewPicture_ = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = BackgroundOf(PreviewPicture_);
+    QImage shown = PreviewPicture_;
+    for (int y = 0; y < shown.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+      for (int x = 0; x < shown.width(); ++x)
+        if ((row[x] | 0xFF000000u) == (background | 0xFF000000u))
+          row[x] = ((x / 4 + y / 4) % 2) ? qRgb(204, 204, 204) : qRgb(255, 255, 255);
+    }
+    picture = shown;
+    QPixmap swatch(BackSwatch_->size());
+    swatch.fill(QColor(background));
+    BackSwatch_->setPixmap(swatch);
+    BackSwatch_->setToolTip(QColor(background).name());
+    if (const int inside = BackgroundInsideFigure(PreviewPicture_, background); inside > 0)
+      BackInside_->setText(FormatText(TzLang(LanguageFile_).Text(QStringLiteral("zBackInside")),
+                                      {QString::number(inside)}));
+  }
   // Only shrink: sprites are small, and blurring their pixels would hide what they are.
   const QSize box = Preview_->contentsRect().size();
   if (picture.width() > box.width() || picture.height() > box.height())
     picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
   Preview_->setPixmap(QPixmap::fromImage(picture));
+  // Where the picture sits in the box (centred), to find the pixel under a click.
+  const QPointF corner((box.width() - picture.width()) / 2, (box.height() - picture.height()) / 2);
+  PreviewArea_ = QRectF(Preview_->contentsRect().topLeft() + corner, QSizeF(picture.size()));
+}
+
+QRgb TAddImagesForm::BackgroundOf(const QImage& picture) const {
+  return BackPicked_->isChecked() ? Picked_ : CornerColour(picture);
+}
+
+bool TAddImagesForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Preview_ && event->type() == QEvent::MouseButtonPress &&
+      !PreviewPicture_.isNull() && !PreviewArea_.isEmpty()) {
+    const QPointF at = static_cast<QMouseEvent*>(event)->position() - PreviewArea_.topLeft();
+    const int x = static_cast<int>(at.x() * PreviewPicture_.width() / PreviewArea_.width());
+    const int y = static_cast<int>(at.y() * PreviewPicture_.height() / PreviewArea_.height());
+    if (PreviewPicture_.valid(x, y)) {
+      Picked_ = PreviewPicture_.pixel(x, y);
+      if (BackPicked_->isChecked())
+        ShowPreview(FileList_->currentItem());
+      else
+        BackPicked_->setChecked(true);  // redraws through the corners' switch
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAddImagesForm::ProposeStart() {
+  if (Archive_) StartVal_->setValue(NextFreeImage(*Archive_, Group_->value()));
 }
 
 void TAddImagesForm::StartValChange(int start) {
@@ -350,18 +438,37 @@ TAddOptions TAddImagesForm::Options() const {
   options.axis = static_cast<TAxisChoice>(Axis_->checkedId());
   options.customAxis = QPoint(X_->value(), Y_->value());
   options.addEnd = AddEnd_;
+  if (BackPicked_->isChecked()) options.background = Picked_;
   return options;
 }
 
 void TAddImagesForm::accept() {
-  if (SelectedFiles().isEmpty()) return;
+  const QStringList files = SelectedFiles();
+  if (files.isEmpty()) return;
+  // The first sprite with a number is the one the animations show: a new sprite under a
+  // number in use would stay hidden, so the user says whether that is meant.
+  if (Archive_) {
+    const TAddOptions options = Options();
+    const QList<int> taken = ImageNumbersInUse(*Archive_, options, static_cast<int>(files.size()));
+    if (!taken.isEmpty()) {
+      QStringList numbers;
+      for (const int n : taken) numbers << QString::number(n);
+      TYesNoForm question(this);
+      if (!question.Ask(
+              windowTitle(),
+              FormatText(TzLang(LanguageFile_).Text(QStringLiteral("zImagesInUse")),
+                         {QString::number(options.group), numbers.join(QStringLiteral(", "))}),
+              TYesNoForm::kYesNo))
+        return;
+    }
+  }
   QDialog::accept();
 }
 
 std::optional<TAddImagesChoice> AskAddImages(QWidget* parent, const QString& languageFile,
                                              const QString& startFolder, QPoint currentAxis,
-                                             bool addEnd) {
-  TAddImagesForm form(parent, languageFile, startFolder, currentAxis, addEnd);
+                                             bool addEnd, const TSFF* archive) {
+  TAddImagesForm form(parent, languageFile, startFolder, currentAxis, addEnd, archive);
   if (form.exec() != QDialog::Accepted) return std::nullopt;
   return TAddImagesChoice{form.SelectedFiles(), form.Options(), form.Folder()};
 }

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Lang.h"
 #include "app/Product.h"
@@ -124,15 +125,26 @@ QTableView* TOrganizerPage::ShownView() const {
   return Shown() == kSounds ? SoundList_ : List_;
 }
 
-void TOrganizerPage::Refresh() {
+void TOrganizerPage::ApplyLanguage() {
   const TzLang& lang = Shell_->Ws().Lang();
   Model_->SetTexts(lang.Text(QStringLiteral("zPrev")), lang.Text(QStringLiteral("zPropria")));
   Model_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")), lang.Text(QStringLiteral("zImageNo")),
                       lang.Text(QStringLiteral("zLinkedAt")), lang.Text(QStringLiteral("zPalM"))});
-  Model_->Refresh();
-  SpritesStale_ = false;
   SoundModel_->SetHeaders({lang.Text(QStringLiteral("zGroupNo")),
                            lang.Text(QStringLiteral("zSoundNo")), QStringLiteral("Bytes")});
+  // The number columns stay narrow, but never narrower than their titles.
+  for (QTableView* view : {List_, SoundList_}) {
+    QHeaderView* header = view->horizontalHeader();
+    for (int column = 0; column + 1 < header->count(); ++column)
+      view->setColumnWidth(column,
+                           std::max(view->columnWidth(column), header->sectionSizeHint(column)));
+  }
+}
+
+void TOrganizerPage::Refresh() {
+  ApplyLanguage();
+  Model_->Refresh();
+  SpritesStale_ = false;
   SelectRowsIn(List_, {Shell_->Ws().Sprites.Position});
   RefreshSounds();
 }
@@ -194,22 +206,25 @@ void TOrganizerPage::Reorder(Move move) {
 
 void TOrganizerPage::MoveBy(int by) {
   Reorder([this, by](bool sounds, const QList<int>& rows) {
-    return sounds ? MoveSounds(Shell_->Ws().Sounds.Snd, rows, by)
-                  : MoveRows(Shell_->Ws().Sprites.Sff, rows, by);
+    return sounds
+               ? MoveSounds(Shell_->Ws().Sounds.Snd, rows, by)
+               : MoveRows(Shell_->Ws().Sprites.Sff, rows, by, Shell_->Ws().Sprites.CurrentPalette);
   });
 }
 
 void TOrganizerPage::MoveToTop() {
   Reorder([this](bool sounds, const QList<int>& rows) {
-    return sounds ? MoveSoundsToTop(Shell_->Ws().Sounds.Snd, rows)
-                  : MoveRowsToTop(Shell_->Ws().Sprites.Sff, rows);
+    return sounds
+               ? MoveSoundsToTop(Shell_->Ws().Sounds.Snd, rows)
+               : MoveRowsToTop(Shell_->Ws().Sprites.Sff, rows, Shell_->Ws().Sprites.CurrentPalette);
   });
 }
 
 void TOrganizerPage::MoveToBottom() {
   Reorder([this](bool sounds, const QList<int>& rows) {
     return sounds ? MoveSoundsToBottom(Shell_->Ws().Sounds.Snd, rows)
-                  : MoveRowsToBottom(Shell_->Ws().Sprites.Sff, rows);
+                  : MoveRowsToBottom(Shell_->Ws().Sprites.Sff, rows,
+                                     Shell_->Ws().Sprites.CurrentPalette);
   });
 }
 
@@ -225,7 +240,7 @@ void TOrganizerPage::AutoOrgClick() {
   }
   if (Shell_->SpriteEditRefused()) return;
   TSpriteDocument& doc = Shell_->Ws().Sprites;
-  AutoOrder(doc.Sff);
+  AutoOrder(doc.Sff, doc.CurrentPalette);
   const TDocument::TBatch batch(doc);
   doc.Announce(TChangeKind::List);
   doc.SetPosition(0);

@@ -19,6 +19,9 @@ class TOrganizerPage : public TSidePage {
 
   void Activated() override;
   // Reads both archives again and selects the current sprite and sound.
+  // Column titles and the palette column's words in the language now chosen, the number
+  // columns wide enough for their titles.
+  void ApplyLanguage();
   void Refresh();
   void RefreshSounds();
   TList Shown() const;

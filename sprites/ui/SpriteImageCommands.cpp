@@ -226,13 +226,32 @@ void TSpritePage::BuildSpritesClick() {
   if (Shell_->SpriteEditRefused()) return;
   const QString path =
       AskOpenFileName(Shell_, this, Doc().FileName(), QStringLiteral("Morvane (*.mvd)"));
-  if (path.isEmpty()) return;
+  if (!path.isEmpty()) BuildSpritesFrom(path);
+}
+
+void TSpritePage::BuildSpritesFrom(const QString& path) {
+  if (Shell_->SpriteEditRefused()) return;
+  // Pictures from outside the text's folder only when the author says so, before anything
+  // is built.
+  QStringList outside;
+  try {
+    outside = SpriteFilesOutside(path);
+  } catch (const std::exception& e) {
+    ShowError(this, e);
+    return;
+  }
+  if (!outside.isEmpty() &&
+      !Shell_->Ask(ProductName(),
+                   FormatText(Shell_->Ws().Lang().Text(QStringLiteral("zOutsideFiles")),
+                              {outside.join(QStringLiteral(", "))}),
+                   TYesNoForm::kYesNo))
+    return;
   TSpriteDocument& doc = Doc();
   TBuildResult result;
   {
     TProgressWindow progress(this, 1);
     try {
-      result = BuildSprites(doc.Sff, path, progress.Callback());
+      result = BuildSprites(doc.Sff, path, progress.Callback(), !outside.isEmpty());
     } catch (const ESpriteBuildError& e) {
       result = e.partial;
       ShowError(this, e);
@@ -265,7 +284,7 @@ void TSpritePage::AddImagesClick() {
                         : !ws.Sprites.FileName().isEmpty()
                             ? QFileInfo(ws.Sprites.FileName()).absolutePath()
                             : QString();
-  const auto choice = AskAddImages(this, ws.LanguageFile, start, axis, ws.Config.AddEnd);
+  const auto choice = AskAddImages(this, ws.LanguageFile, start, axis, ws.Config.AddEnd, &doc.Sff);
   if (!choice) return;
   ws.ImportFolder = choice->folder;
   const int before = doc.Count();

@@ -21,7 +21,6 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -262,16 +261,6 @@ TSpritePage::TSpritePage(TShell* shell) : Shell_(shell) {
   for (QWidget* w :
        std::initializer_list<QWidget*>{Pencil_, Eraser_, Fill_, PrevPalette_, MoveImg_})
     EditWidgets_.push_back(w);
-
-  // Stepping through the archive from anywhere on the page.
-  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), shell->Window());
-  connect(next, &QShortcut::activated, this, [this] {
-    if (isVisible()) Step(+1);
-  });
-  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), shell->Window());
-  connect(previous, &QShortcut::activated, this, [this] {
-    if (isVisible()) Step(-1);
-  });
 }
 
 TSpriteDocument& TSpritePage::Doc() {
@@ -328,10 +317,25 @@ void TSpritePage::FillMenu(QMenu* menu) {
   zoomIn->setShortcut(QKeySequence::ZoomIn);
   QAction* zoomOut = add("ZoomSubItem", "zZoomSub", "Zoom Out", [this] { Zoom(-1); });
   zoomOut->setShortcut(QKeySequence::ZoomOut);
+  menu->addSeparator();
+  // Stepping through the archive while the page or the view has the keyboard (the view
+  // takes it on a click, see Activated).
+  PrevSprItem_ = add("PrevSprItem", "zPrevSprite", "Previous Sprite", [this] { Step(-1); });
+  NextSprItem_ = add("NextSprItem", "zNextSprite", "Next Sprite", [this] { Step(+1); });
+  PrevSprItem_->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)});
+  NextSprItem_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)});
+  for (QAction* item : {PrevSprItem_, NextSprItem_}) {
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(item);
+  }
   RefreshCommandStates();
 }
 
 void TSpritePage::Activated() {
+  TDesignArea* view = Shell_->DesignView();
+  view->setFocusPolicy(Qt::ClickFocus);
+  for (QAction* item : {PrevSprItem_, NextSprItem_})
+    if (item) view->addAction(item);
   ShowSprite();
   ShowPaletteMode();
 }
@@ -466,6 +470,7 @@ void TSpritePage::ShowPicture() {
     Shell_->SetStatus(2, image.format() == QImage::Format_Indexed8 ? QStringLiteral("8-bit")
                                                                    : QStringLiteral("24-bit"));
   }
+  ShowPaletteMode();
   ShowReference();
 }
 
@@ -486,9 +491,30 @@ void TSpritePage::SamePaletteClick(bool on) {
 void TSpritePage::ShowPaletteMode() {
   if (Shell_->CurrentPage() != TPageButton::Spr) return;
   const TMessages& msg = Shell_->Msg();
-  Shell_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') +
-                           msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
-                                                         : QStringLiteral("zOptIndiv")]);
+  // Where the current sprite's colours come from; a sprite without an 8-bit picture has
+  // none, and the archive's palette mode is told instead.
+  using TSource = TSFF::TPaletteSource;
+  const TSource source = Doc().Valid() ? Doc().Sff.PaletteSource(Doc().Position) : TSource::None;
+  QString text;
+  switch (source) {
+    case TSource::None:
+      text = msg[Doc().Sff.GlobalPalette() ? QStringLiteral("zOptGlobal")
+                                           : QStringLiteral("zOptIndiv")];
+      break;
+    case TSource::Current:
+      text = Text("zPalSprCurrent");
+      break;
+    case TSource::Previous:
+      text = Text("zPalSprPrevious");
+      break;
+    case TSource::Own:
+      text = Text("zPalSprOwn");
+      break;
+    case TSource::Linked:
+      text = Text("zPalSprLinked");
+      break;
+  }
+  Shell_->SetStatus(1, msg[QStringLiteral("zPalette")].chopped(1) + QLatin1Char(' ') + text);
 }
 
 // ---------------------------------------------------------------- document flows
@@ -646,13 +672,19 @@ void TSpritePage::OptimizeClick() {
   if (Shell_->SpriteEditRefused()) return;
   CommitPendingEdits();
   const TMessages& msg = Shell_->Msg();
-  qint32 saved = 0;
-  const bool done = Doc().Sff.StripPalettes(&saved);
+  TSFF::TStripReport report;
+  const bool done = Doc().Sff.StripPalettes(Doc().CurrentPalette, &report);
+  const qint32 saved = report.Saved;
   QString text = msg[QStringLiteral("zNoOptimize")];
   if (done)
     text = msg[QStringLiteral("zOptimizeOK")] +
            (saved < 1024 ? QStringLiteral(" %1 Bytes.").arg(saved)
                          : QStringLiteral(" %1 KBytes.").arg(saved / 1024));
+  // Palettes that stay, and why: dropping them would change the colours of their sprites.
+  if (done && report.KeptDifferent + report.KeptByRule > 0)
+    text += QStringLiteral("\n\n") +
+            FormatText(Text("zOptimizeKept"),
+                       {QString::number(report.KeptDifferent), QString::number(report.KeptByRule)});
   QMessageBox::information(this, ProductName(), text);
   if (done) Doc().Announce(TChangeKind::List);
 }
@@ -808,6 +840,8 @@ void TSpritePage::DraggedInView() {
 }
 
 void TSpritePage::Leaving() {
+  for (QAction* item : {PrevSprItem_, NextSprItem_})
+    if (item) Shell_->DesignView()->removeAction(item);
   for (QToolButton* b : {Pencil_, Eraser_, Fill_}) b->setChecked(false);
   RefreshPaintTools();
 }

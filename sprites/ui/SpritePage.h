@@ -79,6 +79,9 @@ class TSpritePage : public TSidePage {
   void ConvertTo8BitClick();
   void ExportSpritesClick();
   void BuildSpritesClick();
+  // Replaces the sprites by those the definition text describes, after asking about any
+  // picture it takes from outside its own folder.
+  void BuildSpritesFrom(const QString& path);
   // Enables the commands that need a picture or more than one sprite, and the editing
   // commands when the archive may be edited.
   void RefreshCommandStates();
@@ -128,6 +131,9 @@ class TSpritePage : public TSidePage {
   std::vector<QWidget*> EditWidgets_;
   std::vector<class QAction*> EditActions_;
   class QAction* ConvertItem_ = nullptr;
+  // Previous and next sprite, whose keys also work on the view.
+  class QAction* PrevSprItem_ = nullptr;
+  class QAction* NextSprItem_ = nullptr;
   bool Showing_ = false;
   // The page is storing its own boxes, which already show what its document announces.
   bool Committing_ = false;

@@ -3,9 +3,11 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <iostream>
 
 #include "animations/Air.h"
+#include "animations/BoxEditor.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -146,6 +148,62 @@ TEST(AirCorpus, EveryScriptSurvivesTheFixedLayout) {
       EXPECT_EQ(a.Clsn1Default, b.Clsn1Default) << "action " << i;
       EXPECT_EQ(a.Clsn2Default, b.Clsn2Default) << "action " << i;
     }
+  }
+}
+
+// One edit of kfm's animations, saved: the file differs from the one read in exactly the
+// line the edit is about, blank lines, comments and the layout of every other line kept.
+TEST(AirCorpus, OneEditChangesOnlyItsLineOfKfm) {
+  const QString file = mvtest::CorpusDir() + "/kfm/kfm.air";
+  if (mvtest::CorpusDir().isEmpty() || !QFile::exists(file)) GTEST_SKIP() << "kfm absent";
+  const QByteArray original = mvtest::ReadAll(file);
+  // A box moved one pixel right the way the page moves it: shown, picked, stepped, stored.
+  const auto nudgeBox = [](TAIRAction& action, int frame, QPoint at) {
+    TBoxEditor boxes;
+    boxes.Show(action, frame, {300, 300}, 2, true, true);
+    ASSERT_GE(boxes.PickAt(QPoint(300, 300) + at * 2), 0);
+    boxes.Arrow(1, 0, false);
+    boxes.Commit(action, frame);
+  };
+  const struct {
+    const char* what;
+    int action;  // by number
+    std::function<void(TAIRAction&)> edit;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"a frame time of the first action", 0, [](TAIRAction& a) { a.Frames[3].Time = 9; },
+       "0,3, 0,0, 7", "0,3, 0,0, 9"},
+      {"a default box, seen on a later frame", 0,
+       [&](TAIRAction& a) {
+         nudgeBox(a, 2, {0, -85});
+       },
+       " Clsn2[1] =   5,-79, -7,-93", " Clsn2[1] = -6, -93, 6, -79"},
+      {"a box of the frame", 10,
+       [&](TAIRAction& a) {
+         nudgeBox(a, 1, {-10, -10});
+       },
+       " Clsn2[0] = -12,-52, 17,  0", " Clsn2[0] = -11, -52, 18, 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAIR air;
+    air.LoadFromBytes(original);
+    TAIRAction& action = air.Actions[air.FindAction(QByteArray::number(c.action))];
+    ASSERT_EQ(action.Number, c.action);
+    c.edit(action);
+    const QByteArray saved = air.SaveToBytes();
+    const QList<QByteArray> was = original.split('\n'), now = saved.split('\n');
+    ASSERT_EQ(now.size(), was.size()) << "lines added or dropped";
+    QList<qsizetype> differ;
+    for (qsizetype i = 0; i < was.size(); ++i)
+      if (was[i] != now[i]) differ << i;
+    ASSERT_EQ(differ.size(), 1);
+    EXPECT_EQ(was[differ[0]].toStdString(), std::string(c.before) + "\r");
+    EXPECT_EQ(now[differ[0]].toStdString(), std::string(c.after) + "\r");
+    TAIR again;
+    again.LoadFromBytes(saved);
+    EXPECT_EQ(again.Actions, air.Actions);
   }
 }
 

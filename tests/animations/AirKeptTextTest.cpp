@@ -134,35 +134,67 @@ QByteArray Text(const std::vector<int>& order) {
   return text + kTail;
 }
 
-TEST(AirKeptText, AnEditedActionTakesTheFixedLayoutAndTheOthersKeepTheirLines) {
+// An edited action keeps its lines: only those of what changed are written anew, and the
+// other actions keep theirs.
+TEST(AirKeptText, AnEditedActionChangesOnlyTheLinesOfWhatChanged) {
   const struct {
     const char* what;
     int action;
     std::function<void(TAIRAction&)> edit;
+    QByteArray from, to;  // in the action's piece
   } cases[] = {
-      {"a frame time", 1, [](TAIRAction& a) { a.Frames[0].Time = 7; }},
-      {"a frame added", 0, [](TAIRAction& a) { AddFrame(a, 0); }},
-      {"a frame deleted", 1, [](TAIRAction& a) { DeleteFrame(a, 1); }},
-      {"a box moved", 2, [](TAIRAction& a) { a.Frames[0].Clsn1->front().X1 += 1; }},
-      {"a default box moved", 0, [](TAIRAction& a) { a.Clsn2Default.front().Y2 = 0; }},
-      {"the name", 2, [](TAIRAction& a) { a.Name = "Jab"; }},
-      {"the number", 1, [](TAIRAction& a) { a.Number = 21; }},
-      {"the flip of all frames", 1, [](TAIRAction& a) { ApplyFlipToAll(a, "V"); }},
+      {"a frame time", 1, [](TAIRAction& a) { a.Frames[0].Time = 7; }, "20,0,  5,0, 6 ; step",
+       "20,0, 5,0, 7 ; step"},
+      {"a frame added", 0, [](TAIRAction& a) { AddFrame(a, 0); }, "; first\r\n",
+       "; first\r\n-1,-1, 0,0, 0\r\n"},
+      {"a frame deleted", 1, [](TAIRAction& a) { DeleteFrame(a, 1); }, "20,1,  5,0, 6,H\r\n", ""},
+      {"a box moved", 2, [](TAIRAction& a) { a.Frames[0].Clsn1->front().X1 += 1; },
+       "Clsn1[0] = 10,", "Clsn1[0] = 11,"},
+      {"a box added", 2,
+       [](TAIRAction& a) {
+         a.Frames[0].Clsn1->push_back({1, 2, 3, 4, 0});
+       },
+       "Clsn1: 1\r\n  Clsn1[0] = 10, -60, 40, -50\r\n",
+       "Clsn1: 2\r\n  Clsn1[0] = 10, -60, 40, -50\r\n  Clsn1[1] = 1, 2, 3, 4\r\n"},
+      {"the boxes of a frame gone", 2, [](TAIRAction& a) { a.Frames[0].Clsn1.reset(); },
+       "Clsn1: 1\r\n  Clsn1[0] = 10, -60, 40, -50\r\n", ""},
+      {"boxes for a frame that had none", 1,
+       [](TAIRAction& a) {
+         a.Frames[1].Clsn2 = TAIRClsnList{{-5, -9, 5, 0, 1}};
+       },
+       "20,1,", "Clsn2: 1\r\n  Clsn2[0] = -5, -9, 5, 0\r\n20,1,"},
+      {"a default box moved", 0, [](TAIRAction& a) { a.Clsn2Default.front().Y2 = 0; },
+       "16, -79 ; body", "16, 0 ; body"},
+      {"a loop start", 1, [](TAIRAction& a) { a.Frames[1].LoopStart = true; }, "20,1,",
+       "Loopstart\r\n20,1,"},
+      {"the name", 2, [](TAIRAction& a) { a.Name = "Jab"; }, ";Punch", ";Jab"},
+      {"the number", 1, [](TAIRAction& a) { a.Number = 21; }, "Action 20]", "Action 21]"},
+      {"the flip of all frames", 1, [](TAIRAction& a) { ApplyFlipToAll(a, "V"); },
+       "20,0,  5,0, 6 ; step\r\n20,1,  5,0, 6,H", "20,0, 5,0, 6,V ; step\r\n20,1, 5,0, 6,V"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TAIR air = Read(Text({0, 1, 2}));
     c.edit(air.Actions[c.action]);
+    QByteArray piece = kPieces[c.action];
+    ASSERT_EQ(piece.count(c.from), 1);
+    piece.replace(c.from, c.to);
     QByteArray expected = kPreamble;
-    for (int i = 0; i < 3; ++i) expected += i == c.action ? Fixed(air.Actions[i]) : kPieces[i];
+    for (int i = 0; i < 3; ++i) expected += i == c.action ? piece : kPieces[i];
     expected += kTail;
     const QByteArray saved = air.SaveToBytes();
     EXPECT_EQ(Std(saved), Std(expected));
     EXPECT_EQ(Read(saved).Actions, air.Actions);
   }
 
+  // Lines that cannot say what the action became (a name where the action has no name
+  // line) give the action the fixed layout.
+  TAIR air = Read("[Begin Action 0]\r\n0,0, 0,0, 5\r\n");
+  air.Actions[0].Name = "Stand";
+  EXPECT_EQ(Std(air.SaveToBytes()), Std(Fixed(air.Actions[0])));
+
   // Comments on lines that survive the edit are written with them.
-  TAIR air = Read(Text({0, 1, 2}));
+  air = Read(Text({0, 1, 2}));
   air.Actions[0].Frames[1].Time = 11;
   EXPECT_EQ(Std(Fixed(air.Actions[0])),
             "; standing\r\n;Stand ; idle\r\n[Begin Action 0] ; stand\r\nClsn2Default: 1\r\n"

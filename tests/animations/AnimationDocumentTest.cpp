@@ -8,6 +8,7 @@
 
 #include "animations/AnimationDocument.h"
 #include "animations/BoxEditor.h"
+#include "app/EditHistory.h"
 #include "support/DocumentSupport.h"
 #include "support/TestSupport.h"
 
@@ -313,6 +314,71 @@ TEST_F(AnimationDocumentTest, OpeningIsOneResetAndAnUnreadableFileChangesNothing
   EXPECT_THROW(doc.Open(dir.filePath("missing.air")), EDocumentNotOpened);
   EXPECT_EQ(heard, Changes{});
   EXPECT_EQ(doc.Air.Count(), 1) << "the script read before stays";
+}
+
+// Undo and redo show the action and frame the step changed, seen from wherever the user
+// stands; a step that changed no frame of the action shown leaves the frame shown alone.
+TEST_F(AnimationDocumentTest, UndoAndRedoShowTheFrameTheyChange) {
+  using TEdit = std::function<void(TAnimationDocument&)>;
+  TAIRAction time = Action(10, 3);
+  time.Frames[2].Time = 99;
+  const struct {
+    const char* what;
+    int action, frame;  // where the edit is made
+    TEdit edit;
+    int from[2];  // where the user stands before undoing and redoing
+    int undone[2], redone[2];
+  } cases[] = {
+      {"a frame time",
+       1,
+       0,
+       [&](auto& d) { d.SetFrameFields(1, 2, time.Frames[2]); },
+       {0, 1},
+       {1, 2},
+       {1, 2}},
+      {"a frame deleted", 1, 1, [](auto& d) { d.DeleteFrame(); }, {2, 0}, {1, 1}, {1, 0}},
+      {"a frame added", 1, 1, [](auto& d) { d.AddFrame(); }, {0, 0}, {1, 1}, {1, 2}},
+      {"a default box",
+       1,
+       2,
+       [](auto& d) {
+         TBoxEditor boxes;
+         boxes.Show(*d.CurrentAction(), d.Frame(), QPoint(), 1, true, true);
+         boxes.AddBox(false);
+         boxes.SetDefault(true, 1);
+         d.CommitBoxes(boxes);
+       },
+       {0, 0},
+       {1, 1},
+       {1, 1}},
+      {"the name, seen from the action",
+       1,
+       2,
+       [](auto& d) { d.SetActionHeader(1, "run", 10); },
+       {1, 2},
+       {1, 2},
+       {1, 2}},
+      {"the name, seen from elsewhere",
+       1,
+       2,
+       [](auto& d) { d.SetActionHeader(1, "run", 10); },
+       {2, 0},
+       {1, 0},
+       {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAt(c.action, c.frame);
+    const auto history = NewAnimationHistory(doc);
+    c.edit(doc);
+    ASSERT_EQ(history->Stack().count(), 1);
+    doc.Select(c.from[0], c.from[1]);
+    history->Stack().undo();
+    EXPECT_EQ((std::pair{doc.Action(), doc.Frame()}), (std::pair{c.undone[0], c.undone[1]}));
+    doc.Select(c.from[0], c.from[1]);
+    history->Stack().redo();
+    EXPECT_EQ((std::pair{doc.Action(), doc.Frame()}), (std::pair{c.redone[0], c.redone[1]}));
+  }
 }
 
 }  // namespace

@@ -56,14 +56,20 @@ TEST(BoxEditor, ShowsFrameBoxesThenDefaultsScaledAboutTheOrigin) {
   EXPECT_EQ(editor.ShapeAt(QPoint(0, 0)), -1);
 }
 
-TEST(BoxEditor, BoxDrawnRightToLeftIsCommittedInOrder) {
+// A box drawn from right to left is stored as it was drawn until it is moved; then in
+// order.
+TEST(BoxEditor, BoxDrawnRightToLeftIsCommittedInOrderOnceMoved) {
   TAIRAction action = ActionOf(1);
   action.Frames[0].Clsn1 = TAIRClsnList{Box(20, -10, -10, -40)};
   TBoxEditor editor;
   ShowAll(editor, action, 0, 3);
   EXPECT_EQ(editor.Tooltip(0), "-10, -40, 20, -10");
   editor.Commit(action, 0);
-  EXPECT_EQ(action.Frames[0].Clsn1, TAIRClsnList{Box(-10, -40, 20, -10)});
+  EXPECT_EQ(action.Frames[0].Clsn1, TAIRClsnList{Box(20, -10, -10, -40)});
+  editor.Select(0);
+  editor.Arrow(1, 0, false);
+  editor.Commit(action, 0);
+  EXPECT_EQ(action.Frames[0].Clsn1, TAIRClsnList{Box(-9, -40, 21, -10)});
 }
 
 TEST(BoxEditor, DefaultBoxShowsFromItsFrameOnAndEarlierCommitsLeaveIt) {
@@ -97,26 +103,39 @@ TEST(BoxEditor, EveryEarlierDefaultBlockIsShownAndKeepsItsTag) {
   EXPECT_EQ(editor.Shapes()[1].frameTag, 3);
 
   editor.Commit(action, 5);
-  // Re-added topmost first, after the block that applies later.
-  EXPECT_EQ(action.Clsn1Default, (TAIRClsnList{later, second, first}));
+  EXPECT_EQ(action.Clsn1Default, (TAIRClsnList{first, second, later})) << "each in its place";
   EXPECT_FALSE(action.Frames[5].Clsn1);
 }
 
-TEST(BoxEditor, SelectedBoxComesFirstAfterCommit) {
-  TAIRAction action = ActionOf(1);
-  const TAIRClsn a = Box(0, 0, 10, 10), b = Box(20, 0, 30, 10), c = Box(40, 0, 50, 10);
-  action.Frames[0].Clsn2 = TAIRClsnList{a, b, c};
+// Selecting a box brings it to the top of the view, not to the front of its list: every
+// box keeps its place, and those not moved keep their corners as written.
+TEST(BoxEditor, CommitKeepsEachBoxInItsPlace) {
+  TAIRAction action = ActionOf(2);
+  const TAIRClsn a = Box(10, 10, 0, 0), b = Box(20, 0, 30, 10), c = Box(40, 0, 50, 10);
+  const TAIRClsn d = Box(-13, 0, 16, -79, 0), e = Box(5, -79, -7, -93, 0);
+  action.Frames[1].Clsn2 = TAIRClsnList{a, b, c};
+  action.Clsn2Default = {d, e};
   TBoxEditor editor;
-  ShowAll(editor, action, 0);
-  editor.Commit(action, 0);
-  EXPECT_EQ(action.Frames[0].Clsn2, (TAIRClsnList{c, b, a}));  // reverse of the stacking
-
-  ShowAll(editor, action, 0);
+  ShowAll(editor, action, 1);
   editor.Select(editor.ShapeAt(kOrigin + QPoint(25, 5)));
-  EXPECT_EQ(editor.Selected(), 2);
+  EXPECT_EQ(editor.Selected(), 4);
   EXPECT_EQ(editor.Shapes().back().rect.topLeft(), kOrigin + QPoint(20, 0));
-  editor.Commit(action, 0);
-  EXPECT_EQ(action.Frames[0].Clsn2, (TAIRClsnList{b, a, c}));
+  editor.Arrow(0, 1, false);
+  editor.Commit(action, 1);
+  const TAIRClsn moved = Box(20, 1, 30, 11, 1);
+  EXPECT_EQ(action.Frames[1].Clsn2,
+            (TAIRClsnList{Box(10, 10, 0, 0, 1), moved, Box(40, 0, 50, 10, 1)}));
+  EXPECT_EQ(action.Clsn2Default, (TAIRClsnList{d, e}));
+
+  // The next commit finds each box where the last one put it; a new box comes last.
+  editor.Select(editor.ShapeAt(kOrigin + QPoint(-6, -85)));
+  editor.Arrow(1, 0, false);
+  editor.AddBox(false);
+  editor.Commit(action, 1);
+  EXPECT_EQ(action.Clsn2Default, (TAIRClsnList{d, Box(-6, -93, 6, -79, 0)}));
+  ASSERT_TRUE(action.Frames[1].Clsn2);
+  ASSERT_EQ(action.Frames[1].Clsn2->size(), 4u);
+  EXPECT_EQ((*action.Frames[1].Clsn2)[1], moved);
 }
 
 TEST(BoxEditor, ArrowStepIsOneSpritePixelAtAnyZoom) {
@@ -205,7 +224,7 @@ TEST(BoxEditor, HandlesMoveTheirEdgesAndTopLeftOnesStopAtTheOppositeEdge) {
     TBoxEditor editor;
     editor.Show(ActionOf(1), 0, {}, 1, true, true);
     editor.AddBox(true);
-    editor.MoveSelected({95, 95});
+    editor.MoveSelected(QPoint(100, 100) - editor.Shapes()[0].rect.topLeft());
     editor.DragHandle(THandle::BottomRight, {140, 120});
     ASSERT_EQ(editor.Shapes()[0].rect, QRect(100, 100, 40, 20));
     editor.DragHandle(c.handle, c.centre);
@@ -238,7 +257,7 @@ TEST(BoxEditor, HandlesSitOnTheOutlineOfTheSelectedShape) {
   }
 }
 
-TEST(BoxEditor, AddedBoxIsSeventyScreenPixelsAtFiveFiveAndSelected) {
+TEST(BoxEditor, AddedBoxIsSeventyScreenPixelsAroundTheAxisAndSelected) {
   TAIRAction action = ActionOf(2);
   TBoxEditor editor;
   editor.Show(action, 1, {50, 100}, 2, true, true);
@@ -246,36 +265,45 @@ TEST(BoxEditor, AddedBoxIsSeventyScreenPixelsAtFiveFiveAndSelected) {
   editor.AddBox(false);
   EXPECT_EQ(Kinds(editor), (std::vector{TBoxKind::Attack, TBoxKind::Body}));
   EXPECT_EQ(editor.Selected(), 1);
-  EXPECT_EQ(editor.Shapes()[1].rect, QRect(5, 5, 70, 70));
+  EXPECT_EQ(editor.Shapes()[1].rect, QRect(15, 65, 70, 70));
   EXPECT_FALSE(editor.SelectedIsDefault());
   editor.Commit(action, 1);
-  // (5 - 50) / 2 and (5 - 100) / 2 truncate toward zero.
-  EXPECT_EQ(action.Frames[1].Clsn1, TAIRClsnList{Box(-22, -47, 13, -12, 1)});
-  EXPECT_EQ(action.Frames[1].Clsn2, TAIRClsnList{Box(-22, -47, 13, -12, 1)});
+  // (15 - 50) / 2 and (65 - 100) / 2 truncate toward zero.
+  EXPECT_EQ(action.Frames[1].Clsn1, TAIRClsnList{Box(-17, -17, 18, 18, 1)});
+  EXPECT_EQ(action.Frames[1].Clsn2, TAIRClsnList{Box(-17, -17, 18, 18, 1)});
 }
 
-// Given the part of the view boxes can be seen in, a new box goes inside it with every
-// handle whole, shrunk when the area is too small for it.
-TEST(BoxEditor, AddedBoxLiesInsideTheDrawingAreaHandlesAndAll) {
+// A new box goes on the sprite around its axis, as far as it fits there, and always inside
+// the part of the view boxes can be seen in with every handle whole, shrunk when that part
+// is too small for it.
+TEST(BoxEditor, AddedBoxLiesOnTheSpriteAndInsideTheDrawingArea) {
+  const QRect none;
   const struct {
-    QRect area;
+    const char* what;
+    QRect area, sprite;
     QRect want;
   } cases[] = {
-      {{18, 18, 600, 400}, {23, 23, 70, 70}},
-      {{0, 0, 800, 600}, {5, 5, 70, 70}},
-      {{30, 40, 50, 200}, {35, 45, 40, 40}},
-      {{18, 18, 300, 60}, {23, 23, 50, 50}},
+      {"centred on the axis", {18, 18, 600, 400}, none, {165, 265, 70, 70}},
+      {"up from the feet of a narrow sprite",
+       {18, 18, 600, 400},
+       {180, 200, 40, 100},
+       {165, 230, 70, 70}},
+      {"into a sprite whose corner is the axis",
+       {18, 18, 600, 400},
+       {200, 300, 200, 200},
+       {200, 300, 70, 70}},
+      {"a sprite out of sight: in sight",
+       {0, 0, 800, 600},
+       {1000, 1000, 50, 50},
+       {725, 525, 70, 70}},
+      {"a narrow area", {30, 40, 50, 200}, none, {35, 195, 40, 40}},
+      {"a low area", {18, 18, 300, 60}, none, {175, 23, 50, 50}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(QStringLiteral("area %1,%2 %3x%4")
-                     .arg(c.area.x())
-                     .arg(c.area.y())
-                     .arg(c.area.width())
-                     .arg(c.area.height())
-                     .toStdString());
+    SCOPED_TRACE(c.what);
     TBoxEditor editor;
     editor.Show(ActionOf(1), 0, {200, 300}, 1, true, true);
-    editor.AddBox(true, c.area);
+    editor.AddBox(true, c.area, c.sprite);
     ASSERT_EQ(editor.Selected(), 0);
     EXPECT_EQ(editor.Shapes()[0].rect, c.want);
     for (const QRect& handle : editor.HandleRects()) EXPECT_TRUE(c.area.contains(handle));

@@ -254,15 +254,15 @@ TEST(ClsnMapper, BoxesAreFiledAsTheOptionsSay) {
     EXPECT_EQ(action.Frames[2], start.Frames[2]);
   }
 
-  // Shown and committed like any edit: the frame's lists come back in the view's order
-  // (topmost first), each box tagged with its frame.
+  // Shown and committed like any edit: the frame's lists keep their order, each box tagged
+  // with its frame.
   TAIRAction shown = start;
   TMapOptions options;
   options.Settings = {1, 0, true, false};
   ASSERT_TRUE(ApplyAutomaticBoxes(shown, 1, sff, palette, options));
   TAIRClsn inkCommitted = ink;
   inkCommitted.FrameTag = 1;
-  EXPECT_EQ(shown.Frames[1].Clsn2, Boxes({inkCommitted, old}));
+  EXPECT_EQ(shown.Frames[1].Clsn2, Boxes({old, inkCommitted}));
 
   // A frame without a sprite gets no box.
   TAIRAction empty = start;

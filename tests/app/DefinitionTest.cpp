@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -203,17 +205,20 @@ TEST(Definition, StageAndStoryboardSpritesAndLooseFileNames) {
   EXPECT_TRUE(ResolveDefinitionField(dir.path(), "  ").isEmpty());
 }
 
-// Names written in the author's code page find the files unpacked with UTF-8 names.
+// Names written in UTF-8 or in the author's code page find the files unpacked with UTF-8
+// names.
 TEST(Definition, FileNamesInTheAuthorsCodePageFindUtf8Names) {
   QTemporaryDir dir;
   const struct {
     QByteArray field;
     const char* onDisk;
   } cases[] = {
-      {"\x83\x65\x83\x58\x83\x67.sff", "テスト.sff"},           // Shift-JIS
-      {"caf\xE9.snd", "café.snd"},                              // Windows-1252
-      {"\x80uro.act", "€uro.act"},                              // 1252's own 0x80
-      {"\x83\x65\x83\x58\x83\x67\\KFM.AIR", "テスト/kfm.air"},  // a folder, letter case
+      {"\x83\x65\x83\x58\x83\x67.sff", "テスト.sff"},              // Shift-JIS
+      {"caf\xE9.snd", "café.snd"},                                 // Windows-1252
+      {"\x80uro.act", "€uro.act"},                                 // 1252's own 0x80
+      {"caf\xC3\xA9.snd", "café.snd"},                             // UTF-8
+      {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.cmd", "テスト.cmd"},  // UTF-8 Japanese
+      {"\x83\x65\x83\x58\x83\x67\\KFM.AIR", "テスト/kfm.air"},     // a folder, letter case
   };
   QDir(dir.path()).mkpath(QString::fromUtf8("テスト"));
   for (const auto& c : cases) {
@@ -222,6 +227,55 @@ TEST(Definition, FileNamesInTheAuthorsCodePageFindUtf8Names) {
     EXPECT_EQ(ResolveDefinitionField(dir.path(), c.field), path) << c.onDisk;
   }
   EXPECT_TRUE(ResolveDefinitionField(dir.path(), "\x83\x66.sff").isEmpty());
+}
+
+// A Shift-JIS name kept as raw bytes on disk cannot be opened by name here; it is told
+// apart from a file that is missing.
+TEST(Definition, FileNamesKeptInLegacyBytesAreToldApartFromMissingOnes) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "file names are Unicode on Windows";
+#else
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const QByteArray sjis = "\x83\x65\x83\x58\x83\x67";  // テスト
+  QDir(dir.path()).mkpath("Sub");
+  for (const QByteArray& name : {sjis + ".SFF", "Sub/" + sjis + ".air"}) {
+    FILE* file = std::fopen((folder + "/" + name).constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  EXPECT_TRUE(HasFileNamedInLegacyBytes(dir.path(), sjis + ".sff"));
+  EXPECT_TRUE(HasFileNamedInLegacyBytes(dir.path(), "sub\\" + sjis + ".AIR"));
+  EXPECT_FALSE(HasFileNamedInLegacyBytes(dir.path(), sjis + ".cmd")) << "missing";
+  EXPECT_FALSE(HasFileNamedInLegacyBytes(dir.path(), "Sub")) << "a folder";
+#endif
+}
+
+// Names that lead out of the folder: upwards, from the root, through a link.
+TEST(Definition, NamesLeavingTheFolder) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("in/sub");
+  mvtest::WriteAll(dir.filePath("out.pcx"), "x");
+  mvtest::WriteAll(dir.filePath("in/a.pcx"), "x");
+  ASSERT_TRUE(QFile::link(dir.filePath("out.pcx"), dir.filePath("in/link.pcx")));
+  const QString in = dir.filePath("in");
+  const struct {
+    QByteArray name;
+    QString resolved;
+    bool leaves;
+  } cases[] = {
+      {"a.pcx", dir.filePath("in/a.pcx"), false},
+      {"sub/../a.pcx", dir.filePath("in/sub/../a.pcx"), false},
+      {"./sub/x.pcx", {}, false},
+      {"../out.pcx", dir.filePath("out.pcx"), true},
+      {"sub\\..\\..\\out.pcx", {}, true},
+      {"/etc/hostname", {}, true},
+      {"\\\\server\\x.pcx", {}, true},
+      {"C:\\x.pcx", {}, true},
+      {"link.pcx", dir.filePath("in/link.pcx"), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NameLeavesFolder(in, c.name, c.resolved), c.leaves) << c.name.toStdString();
 }
 
 TEST(Definition, ReadAsWrittenLeavesAbsentFieldsEmpty) {
@@ -301,14 +355,14 @@ TEST(Definition, CharacterFilesOpenEachScriptAndPaletteOnce) {
        {},
        {"a.cns", "extra.st", "extra.st"},
        {}},
-      {"a palette named twice in two spellings opens once, a missing one not at all",
+      {"a palette named twice opens twice (one page per slot), a missing one not at all",
        "",
        "",
        "",
        {},
        {"p1.act", "p2.act", "P1.ACT", "gone.act"},
        {},
-       {"P1.ACT", "p2.act"}},
+       {"P1.ACT", "p2.act", "P1.ACT"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

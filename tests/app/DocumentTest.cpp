@@ -98,8 +98,8 @@ TEST(Document, SpriteOperationsAnnounceWhatTheyChanged) {
   EXPECT_EQ(heard.Take(), (Changes{{kReset, -1}}));
 }
 
-// A file of which nothing could be read changes nothing, so nothing is announced; a damaged
-// archive replaces the document with what was read, in one announcement.
+// A file that is not opened changes nothing, so nothing is announced: one of which
+// nothing could be read, and a damaged archive of which only a part reads.
 TEST(Document, OpeningSpritesIsOneResetOrNothingWhenNothingReads) {
   TSpriteDocument doc;
   doc.Sff.Sprites[0].SetGroup(5);
@@ -113,9 +113,10 @@ TEST(Document, OpeningSpritesIsOneResetOrNothingWhenNothingReads) {
   TSFF sff;
   sff.Sprites.resize(3);
   mvtest::WriteAll(dir.filePath("cut.sff"), sff.SaveToBytes().chopped(5));
-  EXPECT_THROW(doc.Open(dir.filePath("cut.sff"), false), ESFFError);
-  EXPECT_EQ(heard.Take(), (Changes{{kReset, -1}}));
-  EXPECT_EQ(doc.Count(), 2);
+  EXPECT_THROW(doc.Open(dir.filePath("cut.sff"), false), EDocumentNotOpened);
+  EXPECT_EQ(heard.Take(), Changes{});
+  EXPECT_EQ(doc.Count(), 1);
+  EXPECT_EQ(doc.Sff.Sprites[0].Group(), 5);
 }
 
 TEST(Document, SoundPositionAndNumbersAreAnnounced) {

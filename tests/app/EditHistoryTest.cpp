@@ -152,6 +152,10 @@ TEST(EditHistoryTest, SoundEditsUndoToTheSameBytes) {
                   }},
              });
   EXPECT_EQ(history->Stack().undoText(), "Add sound");
+  // Undone to the start, the archive is the file again.
+  while (history->Stack().canUndo()) history->Stack().undo();
+  EXPECT_EQ(bytes(), mvtest::ReadAll(file));
+  EXPECT_TRUE(history->Stack().isClean());
 }
 
 TEST(EditHistoryTest, DefinitionTypingInOneFieldIsOneStep) {

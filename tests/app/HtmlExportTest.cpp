@@ -241,4 +241,57 @@ TEST(HtmlExportTest, ShippedLayoutsHaveEveryButtonPicture) {
   }
 }
 
+// Optional fields left empty leave no trace on the shipped layouts: no link to nowhere, no
+// heading over nothing, no label without its value; filled ones show as before.
+TEST(HtmlExportTest, ShippedLayoutsLeaveOutEmptyOptionalParts) {
+  const QList<THtmlLayout> layouts = ReadHtmlLayouts(QStringLiteral(MV_SOURCE_DIR "/data/Layouts"));
+  ASSERT_EQ(layouts.size(), 2);
+  THtmlTexts filled;
+  filled.DisplayName = "Kung Fu Man";
+  filled.CharName = "kfm";
+  filled.Author = "Elecbyte";
+  filled.TitleText = "Notes";
+  filled.TitleEmail = "E-mail";
+  filled.TitleHomepage = "Home page";
+  filled.TitleAuthor = "Author:";
+  filled.TitleDate = "Date:";
+  filled.CharDate = "2001";
+  filled.TextLines = {"Thanks"};
+  filled.Email = "kfm@example.com";
+  filled.Homepage = "https://example.com";
+  THtmlTexts empty = filled;
+  empty.TextLines.clear();
+  empty.Email.clear();
+  empty.Homepage.clear();
+  empty.Author.clear();
+  for (const THtmlLayout& layout : layouts) {
+    SCOPED_TRACE(layout.Caption.toStdString());
+    const QString source = QString::fromUtf8(mvtest::ReadAll(layout.PagePath));
+    // The pictures and moves decide their own parts when the page is exported.
+    const auto fill = [&source](const THtmlTexts& texts) {
+      QString page = FillHtmlTexts(source, texts);
+      for (const char* part : {"anims", "commands"}) page = KeepOptionalPart(page, part, true);
+      return page;
+    };
+    const QString full = fill(filled);
+    EXPECT_TRUE(full.contains("href=\"mailto:kfm@example.com\""));
+    EXPECT_TRUE(full.contains("href=\"https://example.com\""));
+    EXPECT_TRUE(full.contains("Notes"));
+    EXPECT_TRUE(full.contains("Author:"));
+    EXPECT_FALSE(full.contains("<!--mv")) << "the marks go";
+    const QString sparse = fill(empty);
+    EXPECT_FALSE(sparse.contains("href=\"mailto:\""));
+    EXPECT_FALSE(sparse.contains("href=\"\""));
+    EXPECT_FALSE(sparse.contains("E-mail")) << "no label without its address";
+    EXPECT_FALSE(sparse.contains("Home page"));
+    EXPECT_FALSE(sparse.contains("Notes")) << "no heading over no text";
+    EXPECT_FALSE(sparse.contains("Author:"));
+    EXPECT_TRUE(sparse.contains("Date:")) << "a part whose value is given stays";
+    EXPECT_FALSE(sparse.contains("<!--mv"));
+  }
+  // A mark left open keeps the layout's text as written; a layout without marks is untouched.
+  EXPECT_EQ(KeepOptionalPart("a<!--mv if email-->b", "email", false), "a<!--mv if email-->b");
+  EXPECT_EQ(KeepOptionalPart("<!--MV IF Email-->x<!--mv end email-->y", "email", false), "y");
+}
+
 }  // namespace

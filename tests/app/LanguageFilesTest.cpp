@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QMap>
@@ -16,86 +18,45 @@
 
 namespace {
 
-// Every key that the main program and its dialogs read from [Strings]: the contract between the
-// windows and the language files.
-// clang-format off
-const char* const kWindowKeys[] = {
-    "zA", "zAbout", "zAboutMsg", "zAbrPalImg", "zAcAnim", "zAdd", "zAddAIR", "zAddCLSN1",
-    "zAddClsn1", "zAddCLSN2", "zAddClsn2", "zAddEndSpr", "zAddGAIR", "zAddImage", "zAddUpd",
-    "zAIRExt", "zAIRName", "zAlign", "zAllExt", "zAllFrames", "zAllGrupo", "zAnim", "zAnimation",
-    "zAnPre", "zApply", "zApplyAImg", "zApplyAll", "zApplyAllCor", "zApplyAllEff", "zApplyAllImg",
-    "zApplyAllTime", "zArqTipo", "zAskReplaceText", "zAssociations", "zAssocSelect", "zAuthor",
-    "zAutoApplyPal", "zAutoBackup", "zAutoCrop", "zAutoInsCombo", "zAutoInsSt", "zAutoMap",
-    "zAutoOrg", "zAxis", "zBack", "zBackColor", "zBackTol", "zBackward", "zBase", "zBgnAct",
-    "zBits", "zBlueGreen", "zBlueShadow", "zBoldName", "zBrace", "zBright", "zCAir", "zCancel",
-    "zCaseSensitive", "zCellSize", "zCenter", "zCenterImg", "zChamaHelper", "zChange", "zChannels",
-    "zChar", "zCharLet", "zCharName", "zChegAnim", "zChute", "zClarear", "zClear", "zClearHistory",
-    "zClose", "zCloseActive", "zCloseAll", "zClsn1Attack", "zClsn2Colision", "zCmd", "zCMDEditSt",
-    "zCMDExt", "zCMDName", "zCmdNameIns", "zCmdNameTitle", "zCNSExt", "zCNSName1", "zCNSName2",
-    "zCNSName3", "zColor", "zColorEffect", "zCombo", "zComboTrigg", "zComm", "zCommands",
-    "zConfirmReplace", "zConstants", "zContact", "zConvert", "zConvert24Bit", "zConvertSFF",
-    "zConvertToGIF", "zCopy", "zCorA", "zCorrerFrente", "zCorrerTras", "zCorS", "zCreateDate",
-    "zCrop", "zCropAll", "zCrossAIR", "zCrossSFF", "zCrouch", "zCustom", "zCut", "zDec", "zDef",
-    "zDefaultTime", "zDefClsn", "zDEFExt", "zDefSelCor", "zDelChar", "zDelCLSN", "zDelClsn",
-    "zDelete", "zDelExist", "zDelGrupo", "zDelMsg", "zDelQuest", "zDevAt", "zDirection", "zDisName",
-    "zDisplayName", "zDist", "zDosExec", "zDosMugenExe", "zDuplErro", "zDuplicate", "zDuplImg",
-    "zDuplLink", "zDuplOpt", "zDuplSpr", "zDuration", "zEdit", "zEditActionTxt", "zEditarCmd",
-    "zEditCMD", "zEditTxt", "zEffects", "zEnd", "zErase", "zEscExp", "zEscurecer", "zExaminar",
-    "zExecParam", "zExit", "zExitMsg", "zExpEditor", "zExpFormat", "zExpl", "zExportHTML",
-    "zExportRTF", "zExportSom", "zExportSpr", "zExtApp", "zFakeEffects", "zFakeSpr", "zFile",
-    "zFind", "zFindAsk", "zFindSpr", "zFindTxt", "zFire", "zFixAllSpr", "zForWard", "zForward",
-    "zFrames", "zFrequency", "zFromCursor", "zGlobalInfo", "zGolpeName", "zGolpes", "zGrapplet",
-    "zGreenRed", "zGroup", "zGroupNo", "zGuideLines", "zHelp", "zHelpDesm", "zHelperAction",
-    "zHelperName", "zHelperState", "zHelpLev", "zHelpPerde", "zHelpSai", "zHelpVence", "zHomePage",
-    "zHorizInv", "zHuewright", "zImage", "zImagemDe", "zImageNo", "zImgEdit", "zImgNameComm",
-    "zInc", "zIndivInfo", "zInsert", "zInsertCmd", "zInterSpr", "zIntro", "zInvalidFolder",
-    "zInvertH", "zInvertV", "zInvertVH", "zKeyboard", "zLangAviso", "zLangInfo", "zLangs", "zLapis",
-    "zLataTinta", "zLeft", "zLight", "zLineError", "zLinkedAt", "zListACT", "zLnkSpr", "zLoopStart",
-    "zMagAnim", "zMagDano", "zMagSpr", "zMail", "zMapClsn", "zMarcarSel", "zMarcarTudo",
-    "zMiniPanel", "zMono", "zMountSFF", "zMountSND", "zMove10Down", "zMove10Up", "zMoveBot",
-    "zMoveDown", "zMoveImg", "zMoveTop", "zMoveUp", "zMugenVer", "zName", "zNew", "zNewBG",
-    "zNewImage", "zNewSBG", "zNo", "znonText", "zNoOptimize", "zNormalize", "zNoSprFind",
-    "zNotepad", "zNotFindFile", "zNothing", "zNotRun", "zNotSpace", "zNotSprMaker", "zNums",
-    "zOffsetView", "zOK", "zOpen", "zOpenChar", "zOperation", "zOptGlobal", "zOptimizeOK",
-    "zOptIndiv", "zOptions", "zOrgSpr", "zOtimize", "zOverMsg", "zPainelPalOrg", "zPainelPrinc",
-    "zPalette", "zPalHelp1", "zPalHelp2", "zPalHelp3", "zPalM", "zPalOrd", "zPalSprLnk", "zParOpen",
-    "zPaste", "zPedra", "zPegaCor", "zPercent", "zPeriod", "zPlay", "zPlayLoop", "zPluginError",
-    "zPrev", "zPrevPal", "zProj", "zPropria", "zRAngle", "zRCenter", "zRedBlue", "zRedo",
-    "zRegularExp", "zRename", "zReOpen", "zReplace", "zReplaceText", "zReplaceTxt", "zResamMass",
-    "zResample", "zReSize", "zResize", "zRight", "zRotate", "zRulers", "zSAgrComm", "zSaiHelpTime",
-    "zSave", "zSaveAll", "zSaveAs", "zSaveImgs", "zSaveInImg", "zSavePcx", "zSaveSelImgs",
-    "zSaveSnds", "zSearchFor", "zSearchRplTxt", "zSelCorImg", "zSelectedOnly", "zSFFExt",
-    "zSFFName", "zShow", "zSizeComm", "zSLayout", "zSMail", "zSNDExt", "zSNDName", "zSoco",
-    "zSoltMag", "zSound", "zSoundInfo", "zSoundNo", "zSounds", "zSpecialThx", "zSprErr", "zSprites",
-    "zSSite", "zSsText", "zStand", "zStandingAnim", "zStAnimHitNum", "zStAnimNum", "zStAnimProj1",
-    "zStAnimProj2", "zStart", "zStateName", "zStates", "zStateType", "zStDanoNum", "zStDefNum",
-    "zStExpAnim", "zSTExt", "zSTitle", "zStop", "zSynColors", "zSyntax", "zTamBmp", "zTeleport",
-    "zTemplates", "zTempName", "zText", "zTime", "zTools", "zTop", "zTotAddSons", "zTotAddSpr",
-    "zTrans", "zTransp", "zTrigger", "zTriggerState", "zTrocaClsn", "zTrocaCor", "zTrocacor",
-    "zTXTExt", "zType", "zUnCheckAll", "zUndo", "zUntitled", "zUpdateList", "zUse", "zUseLine",
-    "zUsePrevClsn", "zValue", "zVertBox", "zVertInv", "zView", "zViewImgPal", "zVoltar", "zVolume",
-    "zWAVExt", "zWholeWords", "zWinExec", "zWinMugenExe", "zWriteFormat", "zXAxis", "zYAxis",
-    "zYes", "zYesToAll", "zZoomAdd", "zZoomSub",
-    // The questions asked before a command changes a whole archive.
-    "zConvertAllAsk", "zCropAllAsk", "zDelGroupAsk",
-    // A version 2 sprite archive shown read-only.
-    "zConvertV1", "zSffV2Note", "zSffV2Offer", "zSffV2Save", "zSffV2ReadOnly", "zSffV2Converted",
-    "zSffV2DefNames",
-    // The code page of the shown document.
-    "zEncoding",
-};
-// clang-format on
+// Every key the program, its plug-ins and the updater read from [Strings], found in their sources:
+// any "z..." string literal is a key. Scanning keeps the contract complete as windows gain texts.
+QStringList KeysReadBySources() {
+  static const QRegularExpression literal(QStringLiteral("\"(z[A-Za-z0-9_]+)\""));
+  QSet<QString> keys;
+  for (const char* folder :
+       {"app", "sprites", "animations", "sounds", "scripts", "palettes", "plugins", "updater"}) {
+    QDirIterator files(QStringLiteral(MV_SOURCE_DIR "/") + QString::fromLatin1(folder),
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      const QString text = QString::fromUtf8(file.readAll());
+      for (auto it = literal.globalMatch(text); it.hasNext();) keys.insert(it.next().captured(1));
+    }
+  }
+  QStringList sorted = keys.values();
+  sorted.sort();
+  return sorted;
+}
 
 // Texts used as printf formats, with the conversions the program fills in, in order.
 const struct {
   const char* key;
   const char* conversions;
 } kFormats[] = {
-    {"zTotAddSpr", "%d"},     {"zTotAddSons", "%d"},       {"zSoxFailed", "%d"},
-    {"zSoxDone", "%d"},       {"zAskReplaceText", "%s"},   {"zDelGroupAsk", "%d %d"},
-    {"zCropAllAsk", "%d"},    {"zConvertAllAsk", "%d %s"}, {"zBackupCount", "%d"},
-    {"zNotStarted", "%s"},    {"zSffV2Offer", "%s"},       {"zSffV2Converted", "%s"},
-    {"zSffV2DefNames", "%s"}, {"zChangedOnDisk", "%s"},
+    {"zTotAddSpr", "%d"},           {"zTotAddSons", "%d"},
+    {"zSoxFailed", "%d"},           {"zSoxDone", "%d"},
+    {"zAskReplaceText", "%s"},      {"zDelGroupAsk", "%d %d"},
+    {"zCropAllAsk", "%d"},          {"zConvertAllAsk", "%d %s"},
+    {"zBackupCount", "%d"},         {"zNotStarted", "%s"},
+    {"zSffV2Offer", "%s"},          {"zSffV2Converted", "%s"},
+    {"zSffV2DefNames", "%s"},       {"zChangedOnDisk", "%s"},
+    {"zPalettesWritten", "%s"},     {"zPalAdded", "%s %s"},
+    {"zSndInUseNote", "%s"},        {"zSndInUseAsk", "%s"},
+    {"zPalAlreadyListed", "%s %s"}, {"zOutsideFiles", "%s"},
+    {"zTestLeftOutside", "%s"},     {"zOptimizeKept", "%d %d"},
+    {"zBackInside", "%d"},          {"zImagesInUse", "%d %s"},
 };
 
 // Texts the program extends itself (a colon, " (CNS/ST):", ": %d hz.", " (*.def)", a number, a
@@ -171,9 +132,14 @@ TEST(LanguageFilesTest, EnglishHasATextForEveryWindowKey) {
   const LanguageFile english = ReadLanguageFile(ShippedFiles()[0].path);
   ASSERT_FALSE(english.bytes.isEmpty());
   const QMap<QString, QString> strings = english.Section(QStringLiteral("Strings"));
+  const QStringList keys = KeysReadBySources();
+  // Keys read in every corner of the program: the scan must have reached them.
+  for (const char* key :
+       {"zUndoHistory", "zRotateRefused", "zSoxMissing", "zEncoding", "zp1Arrem", "zSaveFrames"})
+    ASSERT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
   QStringList missing;
-  for (const char* key : kWindowKeys) {
-    if (strings.value(QString::fromLatin1(key)).isEmpty()) missing << QString::fromLatin1(key);
+  for (const QString& key : keys) {
+    if (strings.value(key).isEmpty()) missing << key;
   }
   EXPECT_TRUE(missing.isEmpty()) << "no text for: " << missing.join(u' ').toStdString();
 }

@@ -71,7 +71,8 @@ TEST(TestRun, CopyWritesTheCharacterInsideTheFolderOnly) {
   copy.DefinitionFolder = dir.filePath("chars/kfm");
   copy.CommandText = "[Command]\r\n";
   const QString test = dir.filePath("engine/chars/mvchartest");
-  CopyCharacterTo(test, copy, ws, "not run");
+  EXPECT_EQ(CopyCharacterTo(test, copy, ws, "not run"), QStringList())
+      << "every field inside the character's folder is copied";
   for (const char* name :
        {"mvchartest.def", "kfm.sff", "sub/kfm.air", "kfm.cmd", "states/kfm.cns", "pal/one.act"})
     EXPECT_TRUE(QFile::exists(test + "/" + name)) << name;
@@ -169,8 +170,13 @@ TEST(TestRun, FilesOutsideTheCharacterStayWhereTheyAreAndOtherKeysGoAlong) {
     };
     const QMap<QString, QByteArray> before = outsideTest();
     ClearTestFolder(test);
-    CopyCharacterTo(test, copy, ws, "not run");
+    const QStringList left = CopyCharacterTo(test, copy, ws, "not run");
     EXPECT_EQ(outsideTest(), before) << "nothing written outside the test folder";
+    // Each field left where it is is told, as the definition writes it.
+    QStringList told;
+    if (c.expected != "common1.cns") told << QString::fromLatin1(c.stcommon);
+    told << QString::fromLatin1(copy.Definition.Palettes[0]);
+    EXPECT_EQ(left, told);
     EXPECT_EQ(Tree(test).keys(),
               (QStringList{"kfm.air", "kfm.cmd", "kfm.cns", "kfm.sff", "mvchartest.def"}));
     const QByteArray written = mvtest::ReadAll(test + "/mvchartest.def");

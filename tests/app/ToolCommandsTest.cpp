@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "app/ToolCommands.h"
 #include "app/Workspace.h"
 #include "palettes/act2.h"
+#include "plugins/common/HostLink.h"
 #include "plugins/common/ToolCommands.h"
 #include "sprites/gfx_pcx.h"
 #include "support/DocumentSupport.h"
@@ -128,14 +131,124 @@ class ToolCommands : public ::testing::Test {
 
 // ---------------------------------------------------------------- dispatch
 
-TEST(ToolCommandTable, EveryCommandNumberHasItsOwnEntry) {
-  for (int command = 0; command < kToolCommandCount; ++command) {
-    SCOPED_TRACE(command);
-    ASSERT_FALSE(ToolCommandName(command).isEmpty());
-    EXPECT_EQ(TToolCommandHandler::EntryName(command), ToolCommandName(command));
+// The protocol's numbers are a contract with tools built apart from the program: each
+// number is written out here, so that a number moved in the shared list fails.
+TEST(ToolCommandTable, EveryCommandKeepsItsNumberAndName) {
+  struct TRow {
+    TToolCommand Command;
+    int Number;
+    const char* Name;
+  };
+  const TRow rows[] = {
+      {cmdDefNew, 0, "cmdDefNew"},
+      {cmdDefOpen, 1, "cmdDefOpen"},
+      {cmdDefSave, 2, "cmdDefSave"},
+      {cmdDefGet, 3, "cmdDefGet"},
+      {cmdDefSet, 4, "cmdDefSet"},
+      {cmdSffNew, 5, "cmdSffNew"},
+      {cmdSffOpen, 6, "cmdSffOpen"},
+      {cmdSffSave, 7, "cmdSffSave"},
+      {cmdSprGet, 8, "cmdSprGet"},
+      {cmdSprSet, 9, "cmdSprSet"},
+      {cmdSprRefresh, 10, "cmdSprRefresh"},
+      {cmdSprExport, 11, "cmdSprExport"},
+      {cmdSprImport, 12, "cmdSprImport"},
+      {cmdSprAdd, 13, "cmdSprAdd"},
+      {cmdSprDelete, 14, "cmdSprDelete"},
+      {cmdSprInsert, 15, "cmdSprInsert"},
+      {cmdSprCurrent, 16, "cmdSprCurrent"},
+      {cmdSprFind, 17, "cmdSprFind"},
+      {cmdSprMove, 18, "cmdSprMove"},
+      {cmdAirNew, 19, "cmdAirNew"},
+      {cmdAirOpen, 20, "cmdAirOpen"},
+      {cmdAirSave, 21, "cmdAirSave"},
+      {cmdActGet, 22, "cmdActGet"},
+      {cmdActSet, 23, "cmdActSet"},
+      {cmdFrmGet, 24, "cmdFrmGet"},
+      {cmdFrmSet, 25, "cmdFrmSet"},
+      {cmdAirRefresh, 26, "cmdAirRefresh"},
+      {cmdActAdd, 27, "cmdActAdd"},
+      {cmdActDelete, 28, "cmdActDelete"},
+      {cmdFrmAdd, 29, "cmdFrmAdd"},
+      {cmdFrmDelete, 30, "cmdFrmDelete"},
+      {cmdReserved31, 31, "cmdReserved31"},
+      {cmdReserved32, 32, "cmdReserved32"},
+      {cmdActCurrent, 33, "cmdActCurrent"},
+      {cmdActNumbers, 34, "cmdActNumbers"},
+      {cmdTxtClose, 35, "cmdTxtClose"},
+      {cmdTxtOpen, 36, "cmdTxtOpen"},
+      {cmdTxtSave, 37, "cmdTxtSave"},
+      {cmdTxtClear, 38, "cmdTxtClear"},
+      {cmdTxtInsert, 39, "cmdTxtInsert"},
+      {cmdTxtGet, 40, "cmdTxtGet"},
+      {cmdTxtSet, 41, "cmdTxtSet"},
+      {cmdTxtDeleteLine, 42, "cmdTxtDeleteLine"},
+      {cmdSndNew, 43, "cmdSndNew"},
+      {cmdSndOpen, 44, "cmdSndOpen"},
+      {cmdSndSave, 45, "cmdSndSave"},
+      {cmdSndGet, 46, "cmdSndGet"},
+      {cmdSndSet, 47, "cmdSndSet"},
+      {cmdSndRefresh, 48, "cmdSndRefresh"},
+      {cmdSndExport, 49, "cmdSndExport"},
+      {cmdSndImport, 50, "cmdSndImport"},
+      {cmdSndAdd, 51, "cmdSndAdd"},
+      {cmdSndDelete, 52, "cmdSndDelete"},
+      {cmdSndInsert, 53, "cmdSndInsert"},
+      {cmdSndCurrent, 54, "cmdSndCurrent"},
+      {cmdSndFind, 55, "cmdSndFind"},
+      {cmdSndMove, 56, "cmdSndMove"},
+      {cmdShowPage, 57, "cmdShowPage"},
+      {cmdTxtInsertLine, 58, "cmdTxtInsertLine"},
+  };
+  static_assert(std::size(rows) == kToolCommandCount);
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(static_cast<int>(row.Command), row.Number);
+    EXPECT_EQ(ToolCommandName(row.Number), QString::fromLatin1(row.Name));
+    EXPECT_EQ(TToolCommandHandler::EntryName(row.Number), QString::fromLatin1(row.Name));
   }
-  for (const int outside : {-1, kToolCommandCount, 0x8001})
+  for (const int outside : {-1, kToolCommandCount, 0x8001}) {
+    EXPECT_TRUE(ToolCommandName(outside).isEmpty()) << outside;
     EXPECT_TRUE(TToolCommandHandler::EntryName(outside).isEmpty()) << outside;
+  }
+  // The window message, the editor selectors and the argument's halves.
+  EXPECT_EQ(kToolCommandMessage, 0x8001);
+  EXPECT_EQ(kEditorCommands, 0);
+  EXPECT_EQ(kEditorScript, 1);
+  EXPECT_EQ(kEditorNotepad, 2);
+  EXPECT_EQ(PackArgument(-2, 3), static_cast<qint32>(0x0003FFFE));
+  EXPECT_EQ(ArgumentLow(static_cast<qint32>(0xFFFE0003)), 3);
+  EXPECT_EQ(ArgumentHigh(static_cast<qint32>(0xFFFE0003)), -2);
+}
+
+// Tools read the host record by offset: its layout is pinned, field by field, for 64-bit and
+// 32-bit builds.
+TEST(ToolCommandTable, TheHostRecordKeepsItsLayout) {
+  struct TField {
+    const char* Name;
+    std::size_t Offset, Size;              // as built
+    std::size_t WantedOffset, WantedSize;  // as tools read them
+  };
+  constexpr bool wide = sizeof(void*) == 8;
+  constexpr std::size_t pointer = wide ? 8 : 4;
+  using H = THostApplication;
+  const TField fields[] = {
+      {"Size", offsetof(H, Size), sizeof(H::Size), 0, 4},
+      {"Version", offsetof(H, Version), sizeof(H::Version), 4, 4},
+      {"MainWindow", offsetof(H, MainWindow), sizeof(H::MainWindow), 8, pointer},
+      {"ExecutablePath", offsetof(H, ExecutablePath), sizeof(H::ExecutablePath), wide ? 16u : 12u,
+       pointer},
+      {"ProcessMessages", offsetof(H, ProcessMessages), sizeof(H::ProcessMessages),
+       wide ? 24u : 16u, pointer},
+      {"FontName", offsetof(H, FontName), sizeof(H::FontName), wide ? 32u : 20u, pointer},
+      {"Owner", offsetof(H, Owner), sizeof(H::Owner), wide ? 40u : 24u, pointer},
+  };
+  for (const TField& field : fields) {
+    EXPECT_EQ(field.Offset, field.WantedOffset) << field.Name;
+    EXPECT_EQ(field.Size, field.WantedSize) << field.Name;
+  }
+  EXPECT_EQ(sizeof(THostApplication), wide ? 48u : 28u);
+  EXPECT_EQ(kHostLinkVersion, 1u);
 }
 
 // An action is added with the animation standing still.

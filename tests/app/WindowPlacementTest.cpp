@@ -38,4 +38,15 @@ TEST(WindowPlacement, ASavedPlaceIsBroughtOntoTheScreensThereAre) {
   for (const auto& c : cases) EXPECT_EQ(PlaceOnScreens(c.wanted, c.screens), c.placed) << c.what;
 }
 
+// A saved size below the window's least size is placed as the size the window will grow to,
+// so the grown window is wholly on the screen.
+TEST(WindowPlacement, ASizeBelowTheWindowsLeastIsPlacedAsTheWindowWillBe) {
+  const QRect screen(0, 0, 1280, 800);
+  EXPECT_EQ(PlaceOnScreens({5000, 3000, 900, 600}, {screen}, {600, 719}), QRect(380, 81, 900, 719));
+  EXPECT_EQ(PlaceOnScreens({10, 10, 300, 200}, {screen}, {600, 719}), QRect(10, 10, 600, 719));
+  EXPECT_EQ(PlaceOnScreens({10, 10, 900, 600}, {QRect(0, 0, 800, 600)}, {600, 719}),
+            QRect(0, 0, 800, 600))
+      << "a screen smaller than the least size: the screen, the window's own limit aside";
+}
+
 }  // namespace

@@ -49,6 +49,20 @@ TEST(History, RelativePathsAreStoredAbsoluteAndTheFileKeepsTwenty) {
   EXPECT_EQ(h.Entries().back(), "/c/20.def");
 }
 
+// Recent entries are told apart by as much of their path as it takes.
+TEST(History, CaptionsShowEnoughOfThePathToTellEntriesApart) {
+  const QStringList paths = {"/home/a/chars/kfm/kfm.def",
+                             "/home/a/old/kfm/kfm.def",
+                             "/home/a/chars/ryu/ryu.def",
+                             "/x/kfm/kfm.def",
+                             "/top.def",
+                             "/home/b/chars/kfm/kfm.def"};
+  EXPECT_EQ(RecentFileCaptions(paths),
+            (QStringList{"a/chars/kfm/kfm.def", "old/kfm/kfm.def", "ryu/ryu.def", "x/kfm/kfm.def",
+                         "top.def", "b/chars/kfm/kfm.def"}));
+  EXPECT_EQ(RecentFileCaptions({"/c/kfm/kfm.def"}), QStringList{"kfm/kfm.def"});
+}
+
 TEST(History, FileRoundTripAndMissingFile) {
   QTemporaryDir dir;
   THistory h;

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <vector>
 
 #include "animations/Air.h"
@@ -137,8 +138,12 @@ TEST(Mvtool, PicturesLargerThanTheirDataAreRefusedByName) {
 
   const TRun extract = Mvtool({"sff", "extract", archive, dir.filePath("out"), "--format", "bmp"});
   EXPECT_EQ(extract.code, 1);
-  EXPECT_TRUE(extract.err.contains("Sprite 1 (5,0)")) << extract.err.toStdString();
-  EXPECT_TRUE(extract.err.contains("8000 x 8000")) << extract.err.toStdString();
+  // Each sprite refused is named with the reason, as verify names them.
+  for (const char* sprite : {"sprite 1 (5,0): ", "sprite 2 (5,1): ", "sprite 3 (5,2): "})
+    EXPECT_TRUE(extract.out.contains(sprite)) << sprite << extract.out.toStdString();
+  EXPECT_TRUE(extract.out.contains("8000 x 8000")) << extract.out.toStdString();
+  EXPECT_TRUE(extract.err.contains("3 of 4 sprites could not be written"))
+      << extract.err.toStdString();
   EXPECT_EQ(extract.err.count('\n'), 1);
   // The check before release lists every sprite that fails, not only the first.
   const TRun verify = Mvtool({"sff", "verify", archive});
@@ -194,11 +199,52 @@ TEST(Mvtool, BuildRefusesFilesThatAreNotWhatTheyStandFor) {
     SCOPED_TRACE(c.topic);
     const QString archive = dir.filePath(c.archive);
     mvtest::WriteAll(archive, "what the author had");
-    const TRun run = Mvtool({c.topic, "build", dir.filePath(c.text), archive});
+    const TRun run = Mvtool({c.topic, "build", dir.filePath(c.text), archive, "--allow-outside"});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1);
     EXPECT_EQ(mvtest::ReadAll(archive), "what the author had");
+  }
+}
+
+// A definition text may name files outside its folder only when the author allows it:
+// without --allow-outside the build fails naming them and writes nothing.
+TEST(Mvtool, BuildTakesFilesFromOutsideTheTextsFolderOnlyWhenAllowed) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("a/hero");
+  QImage small(2, 2, QImage::Format_Indexed8);
+  small.setColorTable(QVector<QRgb>(256, qRgb(9, 9, 9)));
+  small.fill(0);
+  mvtest::WriteAll(dir.filePath("secret.pcx"), EncodePCX(small));
+  mvtest::WriteAll(dir.filePath("x.wav"),
+                   "RIFF" + QByteArray("\x24\0\0\0", 4) + "WAVEfmt " +
+                       QByteArray("\x10\0\0\0\1\0\1\0\x40\x1f\0\0\x40\x1f\0\0\1\0\x08\0", 20) +
+                       "data" + QByteArray(4, '\0'));
+  mvtest::WriteAll(dir.filePath("a/hero/hero.mvd"),
+                   "[SpriteDef]\r\npcximage = ../../secret.pcx\r\n");
+  mvtest::WriteAll(dir.filePath("a/hero/hero.txt"), "wavefile = ../../x.wav\r\n");
+  const struct {
+    const char* topic;
+    const char* text;
+    const char* archive;
+    const char* name;
+  } cases[] = {
+      {"sff", "a/hero/hero.mvd", "out.sff", "../../secret.pcx"},
+      {"snd", "a/hero/hero.txt", "out.snd", "../../x.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    const QString archive = dir.filePath(c.archive);
+    mvtest::WriteAll(archive, "what the author had");
+    const TRun refused = Mvtool({c.topic, "build", dir.filePath(c.text), archive});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(c.name)) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--allow-outside")) << refused.err.toStdString();
+    EXPECT_EQ(mvtest::ReadAll(archive), "what the author had");
+    const TRun allowed =
+        Mvtool({c.topic, "build", dir.filePath(c.text), archive, "--allow-outside"});
+    EXPECT_EQ(allowed.code, 0) << allowed.err.toStdString();
+    EXPECT_TRUE(allowed.out.startsWith("1 ")) << allowed.out.toStdString();
   }
 }
 
@@ -245,6 +291,36 @@ TEST(Mvtool, ExtractWritesEveryPictureInItsColours) {
   EXPECT_EQ(pcx.Palette().left(3), act.right(3)) << "shown with the palette given";
 }
 
+// Sprites that show no picture (a link past the end, a link to a blank sprite) cannot be
+// written: each is named, the others are written, and the command fails.
+TEST(Mvtool, ExtractNamesEverySpriteItCouldNotWrite) {
+  QImage small(2, 2, QImage::Format_Indexed8);
+  small.setColorTable(QVector<QRgb>(256, qRgb(1, 2, 3)));
+  small.fill(1);
+  TSFF sff;
+  sff.Sprites.resize(5);
+  sff.Sprites[0].Payload = EncodePCX(small);
+  sff.Sprites[1].SetGroup(4);  // blank
+  sff.Sprites[1].SetLinkIndex(1);
+  sff.Sprites[2].SetGroup(5);
+  sff.Sprites[2].SetLinkIndex(40);
+  sff.Sprites[3].SetGroup(6);
+  sff.Sprites[3].SetLinkIndex(1);
+  sff.Sprites[4].SetGroup(7);
+  sff.Sprites[4].SetLinkIndex(0);  // a sound link to sprite 0
+  QTemporaryDir dir;
+  const QString archive = dir.filePath("links.sff");
+  sff.SaveToFile(archive);
+  const TRun run = Mvtool({"sff", "extract", archive, dir.filePath("out")});
+  EXPECT_EQ(run.code, 1);
+  for (const char* sprite : {"sprite 1 (4,0): ", "sprite 2 (5,0): ", "sprite 3 (6,0): "})
+    EXPECT_TRUE(run.out.contains(sprite)) << sprite << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains("sprite 4 ")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("1 pictures written")) << run.out.toStdString();
+  EXPECT_TRUE(run.err.contains("3 of 5 sprites could not be written")) << run.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("out/0_0_0.png")));
+}
+
 TEST(Mvtool, PicturesPalettesAndDefinitionsRoundTrip) {
   QTemporaryDir dir;
   QImage image(5, 3, QImage::Format_Indexed8);
@@ -286,6 +362,7 @@ TEST(Mvtool, PicturesPalettesAndDefinitionsRoundTrip) {
       Mvtool({"sff", "optimize", Corpus("misc/fight.sff"), dir.filePath("o.sff")});
   EXPECT_EQ(optimized.code, 0);
   EXPECT_TRUE(optimized.out.contains("bytes saved"));
+  EXPECT_TRUE(optimized.out.contains("8 kept as they differ")) << optimized.out.toStdString();
 }
 
 TEST(Mvtool, AirInfoListsActionsAndFrames) {
@@ -315,6 +392,9 @@ TEST(Mvtool, TextDecodeShowsTheFileInItsCodePage) {
   QTemporaryDir dir;
   const QString western = dir.filePath("western.cns");
   mvtest::WriteAll(western, "; caf\xE9 noir\r\n");
+  // Accented letters before ASCII letters, which also pair up as Shift-JIS.
+  const QString spanish = dir.filePath("spanish.cns");
+  mvtest::WriteAll(spanish, "; Acci\xF3n r\xE1pida: peque\xF1o golpe\r\n");
   const QString japanese = dir.filePath("japanese.cns");
   // "これ", then a lead byte that no trail follows.
   mvtest::WriteAll(japanese, QByteArray("; \x82\xB1\x82\xEA\r\n\x82", 9));
@@ -324,6 +404,8 @@ TEST(Mvtool, TextDecodeShowsTheFileInItsCodePage) {
   } cases[] = {
       {{"text", "decode", western},
        QString::fromUtf8("code page: Windows-1252 (detected)\n; café noir\r\n")},
+      {{"text", "decode", spanish},
+       QString::fromUtf8("code page: Windows-1252 (detected)\n; Acción rápida: pequeño golpe\r\n")},
       {{"text", "decode", "--codepage", "sjis", japanese},
        QString::fromUtf8(
            "code page: Shift-JIS (chosen), 1 byte not valid in it\n; これ\r\n\uFFFD")},
@@ -339,7 +421,8 @@ TEST(Mvtool, TextDecodeShowsTheFileInItsCodePage) {
   EXPECT_EQ(unknown.code, 2);
   EXPECT_TRUE(unknown.err.contains("unknown code page")) << unknown.err.toStdString();
   EXPECT_EQ(Mvtool({"text", "decode", dir.filePath("none.cns")}).code, 1);
-  if (mvtest::CorpusDir().isEmpty()) return;
+  if (mvtest::CorpusDir().isEmpty())
+    GTEST_SKIP() << "corpus folder absent: the corpus part not run";
   const TRun kfm = Mvtool({"text", "decode", Corpus("kfm/kfm.cns")});
   EXPECT_TRUE(kfm.out.startsWith("code page: Shift-JIS (detected)\n"));
   EXPECT_TRUE(kfm.out.contains(QString::fromUtf8("; これはKFMの定数と状態のファイルです。")));
@@ -594,6 +677,59 @@ TEST(Mvtool, CharInfoResolvesEveryFileField) {
 
   const TRun stage = Mvtool({"char", "info", Corpus("stages/kfm.def")});
   EXPECT_EQ(stage.code, 1);
+}
+
+// A Shift-JIS definition prints its names in UTF-8, counts a version 2 archive's sprites
+// and tells a file kept under its Shift-JIS bytes from a missing one; a UTF-8 definition
+// finds the file its UTF-8 name names.
+TEST(Mvtool, CharInfoReadsEveryEncodingAndVersion2Archives) {
+  QTemporaryDir dir;
+  mvtest::TV2Sprite picture;
+  picture.width = 2;
+  picture.height = 1;
+  picture.data = "\x01\x02";
+  mvtest::TV2Sprite linked;
+  linked.group = 1;
+  linked.width = linked.height = 1;
+  mvtest::WriteAll(dir.filePath("v2.sff"),
+                   mvtest::BuildSffV2({picture, linked}, {{1, 1, QByteArray(6, 'x')}}));
+  const QByteArray name = "\x83\x4A\x83\x93\x83\x74\x81\x5B\x83\x7D\x83\x93";  // カンフーマン
+  const QByteArray test = "\x83\x65\x83\x58\x83\x67";                          // テスト
+  mvtest::WriteAll(dir.filePath("sjis.def"), "[Info]\r\nname = \"" + name +
+                                                 "\"\r\n[Files]\r\nsprite = v2.sff\r\n"
+                                                 "anim = " +
+                                                 test + ".air\r\ncmd = " + test + ".cmd\r\n");
+#ifndef Q_OS_WIN
+  FILE* raw = std::fopen((QFile::encodeName(dir.path()) + "/" + test + ".air").constData(), "wb");
+  ASSERT_NE(raw, nullptr);
+  std::fclose(raw);
+#endif
+  const TRun sjis = Mvtool({"char", "info", dir.filePath("sjis.def")});
+  ASSERT_EQ(sjis.code, 0) << sjis.err.toStdString();
+  EXPECT_TRUE(sjis.out.startsWith(QString::fromUtf8("name: カンフーマン\n")))
+      << sjis.out.toStdString();
+  EXPECT_TRUE(sjis.out.contains(
+      QStringLiteral("sprite: v2.sff -> %1 (2 sprites)\n").arg(dir.filePath("v2.sff"))))
+      << sjis.out.toStdString();
+#ifndef Q_OS_WIN
+  EXPECT_TRUE(sjis.out.contains(QString::fromUtf8(
+      "anim: テスト.air -> present under a name in Shift-JIS bytes, which cannot be opened "
+      "here: rename it to テスト.air\n")))
+      << sjis.out.toStdString();
+#endif
+  EXPECT_TRUE(sjis.out.contains(QString::fromUtf8("cmd: テスト.cmd -> missing\n")))
+      << sjis.out.toStdString();
+
+  TSND empty;
+  empty.SaveToFile(dir.filePath(QString::fromUtf8("café.snd")));
+  mvtest::WriteAll(dir.filePath("utf8.def"),
+                   "[Info]\r\nname = \"Caf\xC3\xA9\"\r\n[Files]\r\nsound = caf\xC3\xA9.snd\r\n");
+  const TRun utf8 = Mvtool({"char", "info", dir.filePath("utf8.def")});
+  ASSERT_EQ(utf8.code, 0) << utf8.err.toStdString();
+  EXPECT_TRUE(utf8.out.startsWith(QString::fromUtf8("name: Café\n"))) << utf8.out.toStdString();
+  EXPECT_TRUE(utf8.out.contains(QString::fromUtf8("sound: café.snd -> %1 (0 sounds)\n")
+                                    .arg(dir.filePath(QString::fromUtf8("café.snd")))))
+      << utf8.out.toStdString();
 }
 
 namespace {

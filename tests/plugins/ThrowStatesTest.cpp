@@ -176,6 +176,22 @@ TEST(ThrowStates, AGrabStateThatIsNoNumberMakesNothing) {
   EXPECT_EQ(GrabStateNumber("-5"), -5);
 }
 
+// An opponent action without elements would bind, hurt and let go on element 0, which never
+// comes: no text, and the action is named.
+TEST(ThrowStates, AnOpponentActionWithoutElementsMakesNothing) {
+  TThrowSettings settings = Kfm();
+  settings.ThrownAnim = "5050";
+  settings.Binds.clear();
+  try {
+    ThrowStatesText(settings);
+    ADD_FAILURE() << "no warning";
+  } catch (const EThrowState& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("5050")) << e.what();
+  }
+  settings.Binds = {{}};
+  EXPECT_TRUE(ThrowStatesText(settings).contains("trigger1 = AnimElem = 1\r\n"));
+}
+
 // A 3 x 2 picture: index 0 in the top-left corner, 1 elsewhere, 2 in the bottom-right one.
 QImage Corners() {
   QImage picture(3, 2, QImage::Format_Indexed8);

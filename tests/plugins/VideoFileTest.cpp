@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "plugins/VideoFixtures.h"
+#include "plugins/reelcut/FrameExport.h"
 #include "plugins/reelcut/VideoFile.h"
 #include "support/TestSupport.h"
 
@@ -94,6 +96,29 @@ TEST_F(VideoFileTest, FramesOutOfRangeAreBlack) {
   }
   // Asking past the end leaves the reader able to go on.
   ExpectFrames(video, {1, 2});
+}
+
+// The export tells how far it got after each frame and stops when the answer says so; what
+// was written stays.
+TEST_F(VideoFileTest, FrameExportStopsWhenAsked) {
+  TVideoFile video;
+  ASSERT_EQ(video.Open(Written("three.avi")), QString());
+  QList<int> heard;
+  const TFrameExport stopped = ExportFrames(video, {2, 0, 1}, dir_.filePath("walk.bmp"),
+                                            TFrameFormat::Bmp, [&heard](int done) {
+                                              heard << done;
+                                              return done < 2;
+                                            });
+  EXPECT_EQ(heard, (QList<int>{1, 2}));
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_EQ(stopped.Written, (QStringList{dir_.filePath("walk2.bmp"), dir_.filePath("walk0.bmp")}));
+  EXPECT_FALSE(QFileInfo::exists(dir_.filePath("walk1.bmp")));
+
+  // A stop asked after the last frame stops nothing.
+  const TFrameExport whole = ExportFrames(video, {1}, dir_.filePath("walk.bmp"), TFrameFormat::Bmp,
+                                          [](int) { return false; });
+  EXPECT_FALSE(whole.Stopped);
+  EXPECT_EQ(whole.Written, QStringList{dir_.filePath("walk1.bmp")});
 }
 
 TEST_F(VideoFileTest, BytesInMemoryReadLikeTheFile) {

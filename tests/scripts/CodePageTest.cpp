@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "scripts/CodePage.h"
@@ -33,6 +34,50 @@ TEST(CodePage, DetectsShiftJisOnlyWhenEveryHighByteFitsAPair) {
       {"lead byte at the end", "x" + Bytes({0x82}), TCodePage::Windows1252},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectCodePage(c.bytes), c.page) << c.what;
+}
+
+// Accented Western letters followed by ASCII letters also form valid Shift-JIS pairs; only
+// bytes that read as plausible Japanese (kana, common kanji, runs of pairs) are taken for it.
+TEST(CodePage, WesternTextIsNotTakenForJapanese) {
+  const char* western[] = {
+      "; Acci\u00f3n r\u00e1pida: peque\u00f1o golpe",
+      "Se\u00f1or",
+      "a\u00f1o",
+      "; Fr\u00e9d\u00e9ric -- coup de pied sp\u00e9cial",
+      "cr\u00e8me br\u00fbl\u00e9e",
+      "Pok\u00e9mon",
+      "gar\u00e7on",
+      "; Ataque r\u00e1pido, prote\u00e7\u00e3o n\u00e3o",
+      "S\u00e3o Paulo",
+      "Jo\u00e3o",
+      "M\u00e4dchen",
+      "sch\u00f6n",
+      "; Spezialangriff: Fl\u00fcgel, \u00dcberschlag",
+      "the hero\u2019s kick",
+      "; Golpe r\u00e1pido\r\n[State 200, ataque]\r\n; Frappe sp\u00e9ciale "
+      "d\u00e9clench\u00e9e\r\n"
+      "; Schl\u00e4gt zur\u00fcck\r\n; Prote\u00e7\u00e3o m\u00e1xima\r\n",
+  };
+  for (const char* text : western) {
+    const QString shown = QString::fromUtf8(text);
+    const std::optional<QByteArray> bytes = EncodeText(shown, TCodePage::Windows1252);
+    ASSERT_TRUE(bytes) << text;
+    EXPECT_EQ(DetectCodePage(*bytes), TCodePage::Windows1252) << text;
+  }
+  // Shift-JIS bytes: a short name, one kanji, kana with ASCII trail bytes, a key name after
+  // a Latin letter, a full comment, a line of code.
+  const QByteArray japanese[] = {
+      "\x83\x65\x83\x58\x83\x67.sff",        // テスト.sff
+      "\x8C\x95",                            // 剣
+      "\x8B\xAD\x83\x70\x83\x93\x83\x60",    // 強パンチ
+      "; \x8E\xE3\x83\x4C\x83\x62\x83\x4E",  // ; 弱キック
+      "X\x83\x4C\x81\x5B",                   // Xキー
+      "; \x82\xB1\x82\xEA\x82\xCDKFM\x82\xCC\x92\xE8\x90\x94\x82\xC6\x8F\xF3\x91\xD4"
+      "\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x81\x42\r\n",  // ; これはKFMの…
+      "[State 1000, \x95\x4B\x8E\x45\x8B\x5A]\r\nvalue = 0 ; \x94\x67\x93\xAE\x8C\x9D\r\n",
+  };
+  for (const QByteArray& bytes : japanese)
+    EXPECT_EQ(DetectCodePage(bytes), TCodePage::ShiftJis) << bytes.toHex().toStdString();
 }
 
 TEST(CodePage, DecodesWhatTheCodePageHoldsAndKeepsEveryOtherByte) {
@@ -103,6 +148,31 @@ TEST(CodePageCorpus, EveryTextFileComesBackByteForByte) {
   const QString text = DecodeText(kfm, TCodePage::ShiftJis);
   EXPECT_TRUE(text.contains(QString::fromUtf8("; これはKFMの定数と状態のファイルです。")));
   std::printf("%d corpus text files, %d of them Shift-JIS\n", files, japanese);
+}
+
+// The corpus characters written in Shift-JIS stay Shift-JIS, however few their Japanese
+// comments; the Western ones stay Windows-1252.
+TEST(CodePageCorpus, JapaneseFilesStayJapanese) {
+  if (mvtest::CorpusDir().isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  const struct {
+    const char* file;
+    TCodePage page;
+  } cases[] = {
+      {"kfm/kfm.cns", TCodePage::ShiftJis},
+      {"kfm/kfm.cmd", TCodePage::ShiftJis},
+      {"truez/true_z_license_free_chara.def", TCodePage::ShiftJis},
+      {"truez/kfm.cns", TCodePage::ShiftJis},
+      {"truez/kfm.air", TCodePage::ShiftJis},
+      {"truez/airdash.cns", TCodePage::ShiftJis},
+      {"truez/power.cns", TCodePage::ShiftJis},
+      {"kfm/kfm.def", TCodePage::Windows1252},
+      {"kfm/kfm.air", TCodePage::Windows1252},
+  };
+  for (const auto& c : cases) {
+    const QString path = mvtest::CorpusDir() + "/" + c.file;
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << c.file << " absent from the corpus";
+    EXPECT_EQ(DetectCodePage(mvtest::ReadAll(path)), c.page) << c.file;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,17 +142,17 @@ TEST(CommandMotion, EntriesLoadIntoTheirFields) {
             (TStrings{"triggerall = command = \" QCF_x \"", "trigger1 = statetype = S"}));
   EXPECT_EQ(first.CommandName, "QCF_x");
 
-  // No value line: the value stays empty after an entry that had one. The nearest comment
-  // above names the move, even one inside the entry before.
+  // No value line: the value stays empty after an entry that had one. A comment inside the
+  // entry before is that entry's own, not this one's name.
   const TStateEntry second = LoadStateEntry(ByteLines(kStates), 1);
   EXPECT_EQ(second.Index, 1);
   EXPECT_EQ(second.Value, "");
   EXPECT_EQ(second.Label, "");
-  EXPECT_EQ(second.MoveName, "only when ready");
+  EXPECT_EQ(second.MoveName, "");
   EXPECT_EQ(second.Type, "CtrlSet");
   EXPECT_EQ(second.CommandName, "");
 
-  // The search for that comment stops at the header of the entry before.
+  // Nor does the header of the entry before name it.
   const TStateEntry third = LoadStateEntry(ByteLines(kStates), 2);
   EXPECT_EQ(third.Label, "last");
   EXPECT_EQ(third.MoveName, "");
@@ -198,6 +200,87 @@ TEST(CommandMotion, ComboTriggersNumberOnAfterTheLastTriggerLine) {
                       "trigger4 = stateno = 1100", "trigger4 = movecontact"}));
 }
 
+// An entry as authors write them: a commented-out trigger among the triggers, a blank line
+// between the move's comment and the header, comments after the header and the value, and
+// an entry that gives its value before its type.
+const TStrings kAuthored = {
+    "[Statedef -1]",
+    "",
+    ";Fireball",
+    "",
+    "[State -1, Fireball] ;special",
+    "type = ChangeState",
+    "value = 1000 ;the ball",
+    "triggerall = command = \"QCF_x\"",
+    ";triggerall = random < 300",
+    "  triggerall = power >= 100",
+    "trigger1 = ctrl",
+    "",
+    "[State -1, Kick]",
+    "value = 200",
+    "type = ChangeState",
+    "trigger1 = command = \"b\"",
+};
+
+// The state dialog loads an entry, the author changes some fields, the dialog writes the head
+// and the triggers back: only the lines whose values changed change.
+TEST(CommandMotion, UpdatingAnEntryChangesOnlyTheLinesWhoseValuesChanged) {
+  struct TCase {
+    const char* What;
+    int Entry;
+    std::function<void(TStateEntry&)> Edit;
+    std::map<int, std::string> Replaced;  // line -> new text; "" removes it
+    std::map<int, TStrings> AddedAfter;   // line -> lines that follow it
+  };
+  const TCase cases[] = {
+      {"nothing changed", 0, [](TStateEntry&) {}, {}, {}},
+      {"the value", 0, [](TStateEntry& e) { e.Value = "1001"; }, {{6, "value = 1001"}}, {}},
+      {"the label", 0, [](TStateEntry& e) { e.Label = "Ball"; }, {{4, "[State -1, Ball]"}}, {}},
+      {"a trigger changed and one added",
+       0,
+       [](TStateEntry& e) {
+         e.Triggers[1] = "triggerall = power >= 200";
+         e.Triggers.append("trigger2 = movecontact");
+       },
+       {{9, "triggerall = power >= 200"}},
+       {{10, {"trigger2 = movecontact"}}}},
+      {"a trigger removed", 0, [](TStateEntry& e) { e.Triggers.removeFirst(); }, {{7, ""}}, {}},
+      {"the move name cleared", 0, [](TStateEntry& e) { e.MoveName.clear(); }, {{2, ""}}, {}},
+      {"the value before the type, nothing changed", 1, [](TStateEntry&) {}, {}, {}},
+      {"a move name given", 1, [](TStateEntry& e) { e.MoveName = "Kick"; }, {}, {{11, {";Kick"}}}},
+  };
+  for (const TCase& c : cases) {
+    QList<QByteArray> lines = ByteLines(kAuthored);
+    TStateEntry entry = LoadStateEntry(lines, c.Entry);
+    c.Edit(entry);
+    ASSERT_TRUE(UpdateStateEntry(lines, c.Entry, EntryHeadLines(entry) + entry.Triggers)) << c.What;
+
+    TStrings expected;
+    for (int i = 0; i < static_cast<int>(kAuthored.size()); ++i) {
+      const auto replaced = c.Replaced.find(i);
+      if (replaced == c.Replaced.end())
+        expected.push_back(kAuthored[i]);
+      else if (!replaced->second.empty())
+        expected.push_back(replaced->second);
+      if (const auto added = c.AddedAfter.find(i); added != c.AddedAfter.end())
+        expected.insert(expected.end(), added->second.begin(), added->second.end());
+    }
+    EXPECT_EQ(Std(lines), expected) << c.What;
+  }
+
+  QList<QByteArray> lines = ByteLines(kAuthored);
+  EXPECT_FALSE(UpdateStateEntry(lines, 2, {"[State -1, x]"}));
+  EXPECT_EQ(Std(lines), kAuthored) << "no such entry: nothing changes";
+
+  // The head as written (here without a type line) goes back unchanged with new triggers.
+  QList<QByteArray> untyped =
+      ByteLines({"[Statedef -1]", ";x", "[State -1, x] ;note", "value = 1 ;v", "trigger1 = 1"});
+  ASSERT_TRUE(UpdateStateEntry(
+      untyped, 0, EntryHeadAsWritten(untyped, 0) + ByteLines({"trigger1 = 1", "t = 2"})));
+  EXPECT_EQ(Std(untyped), (TStrings{"[Statedef -1]", ";x", "[State -1, x] ;note", "value = 1 ;v",
+                                    "trigger1 = 1", "t = 2"}));
+}
+
 TEST(CommandMotion, ChangedLinesAloneAreRewritten) {
   TMemoryTextBuffer buffer;
   const QByteArray original = "a\r\nb\nc\r\nd\n";
@@ -219,10 +302,9 @@ std::string FirstDifference(const QList<QByteArray>& got, const QList<QByteArray
   return {};
 }
 
-// Each command of kfm opened and written back unchanged. The block's name line is written
-// as `name = "<name>"` and its motion as composed from its tokens: a comment after the name,
-// blanks after the commas of a motion ("~D, DF, F, x") and a second motion after a ";" (a
-// comment to the reader) do not come back. Every other byte of the file stays.
+// Each command of kfm written back as the command dialog composes it from its keys: the
+// names and motions are the same values, so every line keeps its bytes (a comment after the
+// name, blanks after the commas of a motion, a second motion after a ";").
 TEST(CommandMotion, CorpusCommandsWriteBackAsComposed) {
   const QString corpus = mvtest::CorpusDir();
   if (corpus.isEmpty()) GTEST_SKIP() << "no corpus of real characters";
@@ -233,7 +315,7 @@ TEST(CommandMotion, CorpusCommandsWriteBackAsComposed) {
   ASSERT_EQ(cmd.Names.size(), cmd.Commands.size());
   ASSERT_GT(cmd.Commands.size(), 0);
   const QList<QByteArray> lines = SplitLines(original);
-  bool someIdentical = false;
+  bool someSpaced = false;
   for (qsizetype i = 0; i < cmd.Commands.size(); ++i) {
     const std::string name = cmd.Names[i].toStdString();
     const QList<QByteArray> tokens = SplitMotion(cmd.Commands[i]);
@@ -242,31 +324,17 @@ TEST(CommandMotion, CorpusCommandsWriteBackAsComposed) {
     blankless.replace(" ", "");
     EXPECT_EQ(motion.toStdString(), TrimText(blankless).toStdString()) << name;
 
-    // The name and motion lines of block i, as the file has them and as they come back.
-    qsizetype header = -1;
-    for (qsizetype l = 0, n = i; l < lines.size() && header < 0; ++l)
-      if (LineHasKey(lines[l], "[command") && n-- == 0) header = l;
-    ASSERT_GE(header, 0) << name;
-    QList<QByteArray> expected = lines;
-    for (qsizetype l = header + 1; l < lines.size() && !IsSectionLine(lines[l]); ++l) {
-      if (LineHasKey(lines[l], "name")) expected[l] = "name = \"" + cmd.Names[i] + '"';
-      if (LineHasKey(lines[l], "command")) expected[l] = "command = " + motion;
-    }
-
     TMemoryTextBuffer buffer;
     buffer.SetBytes(original);
     QList<QByteArray> written = lines;
     TComandos::WriteCommand(written, cmd.Names[i], motion, cmd.Times[i], static_cast<int>(i));
     ReplaceChangedLines(buffer, written);
-    const QList<QByteArray> back = SplitLines(buffer.Bytes());
-    EXPECT_EQ(FirstDifference(back, expected), "") << name;
-    if (expected == lines) {
-      EXPECT_EQ(buffer.Bytes(), original) << name;
-      someIdentical = true;
-    }
+    EXPECT_EQ(FirstDifference(SplitLines(buffer.Bytes()), lines), "") << name;
+    EXPECT_EQ(buffer.Bytes(), original) << name;
+    if (cmd.Commands[i].contains(", ")) someSpaced = true;
   }
-  // Blocks written as the dialog writes them ("x+y", "/$D,a", "a") come back byte for byte.
-  EXPECT_TRUE(someIdentical);
+  // Motions written with blanks ("~D, DF, F, x") are among them.
+  EXPECT_TRUE(someSpaced);
 }
 
 }  // namespace

@@ -342,7 +342,7 @@ TEST(SndBuild, FilesThatAreNoWavesAreRefusedByName) {
                    "wavefile = cut.wav\ngroup = 3\n"
                    "wavefile = good.wav\ngroup = 4\n");
   TSND built;
-  const TSoundBuildResult result = BuildSounds(built, text);
+  const TSoundBuildResult result = BuildSounds(built, text, {}, /*allowOutside=*/true);
   ASSERT_EQ(built.Count(), 4);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(built.Sounds[i].HasData()) << i;
@@ -353,6 +353,52 @@ TEST(SndBuild, FilesThatAreNoWavesAreRefusedByName) {
             QStringList({"../../hostname: not a WAV file", "movie.avi: not a WAV file",
                          "cut.wav: not a WAV file"}));
   EXPECT_TRUE(result.missingFiles.isEmpty());
+}
+
+// A text may only take sounds from its own folder: "..", an absolute path or a link that
+// leads out are refused, the archive untouched, unless the author allows them.
+TEST(SndBuild, SoundsOutsideTheFolderAreReadOnlyWhenAllowed) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("chars/hero");
+  const QByteArray secret = Wave(1, 8000, 8, 20);
+  mvtest::WriteAll(dir.filePath("x.wav"), secret);
+  const QByteArray good = Wave(1, 8000, 8, 12);
+  mvtest::WriteAll(dir.filePath("chars/hero/good.wav"), good);
+  ASSERT_TRUE(QFile::link(dir.filePath("x.wav"), dir.filePath("chars/hero/link.wav")));
+  const struct {
+    const char* name;
+    QByteArray line;
+    bool outside;
+  } cases[] = {
+      {"parent folders", "../../x.wav", true},
+      {"backslashes", "..\\..\\X.WAV", true},
+      {"absolute", dir.filePath("x.wav").toUtf8(), true},
+      {"a linked file", "link.wav", true},
+      {"its own folder", "good.wav", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = dir.filePath("chars/hero/hero.txt");
+    mvtest::WriteAll(text, "wavefile = " + c.line + "\r\ngroup = 1\r\n");
+    EXPECT_EQ(SoundFilesOutside(text),
+              c.outside ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
+    TSND built;
+    built.Sounds.emplace_back();
+    built.Sounds[0].Group = 77;
+    if (c.outside) {
+      try {
+        BuildSounds(built, text);
+        ADD_FAILURE() << "built without being allowed";
+      } catch (const ESNDError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.line))) << e.what();
+      }
+      ASSERT_EQ(built.Count(), 1) << "the archive is unchanged";
+      EXPECT_EQ(built.Sounds[0].Group, 77u);
+    }
+    BuildSounds(built, text, {}, /*allowOutside=*/true);
+    ASSERT_EQ(built.Count(), 1);
+    EXPECT_EQ(built.Sounds[0].Data, c.outside ? secret : good);
+  }
 }
 
 // A text written on the author's system names files in Shift-JIS; unpacked here the file is

@@ -34,7 +34,7 @@ QList<quint32> Groups(const TSND& snd) {
 
 }  // namespace
 
-TEST(SoundOps, AddedFilesGoAfterTheCurrentSoundInReverseOrder) {
+TEST(SoundOps, AddedFilesGoAfterTheCurrentSoundWithTheNumbersGiven) {
   QTemporaryDir dir;
   QStringList paths;
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
@@ -42,19 +42,35 @@ TEST(SoundOps, AddedFilesGoAfterTheCurrentSoundInReverseOrder) {
     mvtest::WriteAll(paths.last(), QByteArray(name) + Wave(1, 8000, 8, 4));
   }
   TSND snd = Numbered({{1, 0}, {2, 0}});
-  EXPECT_EQ(InsertSoundFiles(snd, 0, paths), 3);
+  EXPECT_EQ(InsertSoundFiles(snd, 0, paths, 7, 3), 3);
   ASSERT_EQ(snd.Count(), 5);
-  EXPECT_EQ(Groups(snd), (QList<quint32>{1, 0, 0, 0, 2}));
-  EXPECT_TRUE(snd.Sounds[1].Data.startsWith("c.wav"));
-  EXPECT_TRUE(snd.Sounds[3].Data.startsWith("a.wav"));
+  EXPECT_EQ(Groups(snd), (QList<quint32>{1, 7, 7, 7, 2}));
+  EXPECT_TRUE(snd.Sounds[1].Data.startsWith("a.wav"));
+  EXPECT_TRUE(snd.Sounds[3].Data.startsWith("c.wav"));
+  EXPECT_TRUE(snd.Sounds[1].Is(7, 3));
+  EXPECT_TRUE(snd.Sounds[3].Is(7, 5));
 
   TSND empty;
-  EXPECT_EQ(InsertSoundFiles(empty, -1, {paths[0]}), 1) << "an empty archive takes it first";
+  EXPECT_EQ(InsertSoundFiles(empty, -1, {paths[0]}, 0, 0), 1) << "an empty archive takes it first";
   // A file that cannot be read stops the adding; those before it stay.
   TSND partial = Numbered({{1, 0}});
-  EXPECT_THROW(InsertSoundFiles(partial, 0, {paths[0], dir.filePath("missing.wav"), paths[1]}),
-               ESNDError);
+  EXPECT_THROW(
+      InsertSoundFiles(partial, 0, {paths[0], dir.filePath("missing.wav"), paths[1]}, 1, 1),
+      ESNDError);
   EXPECT_EQ(partial.Count(), 2);
+}
+
+// Added sounds are offered numbers no sound of their group has; a chosen range that meets
+// numbers in use names them.
+TEST(SoundOps, NextFreeNumbersAndNumbersInUse) {
+  const TSND snd = Numbered({{0, 0}, {0, 1}, {5, 2}, {5, 9}, {6, 0}});
+  EXPECT_EQ(NextFreeSample(snd, 0), 2u);
+  EXPECT_EQ(NextFreeSample(snd, 5), 10u);
+  EXPECT_EQ(NextFreeSample(snd, 8), 0u) << "an unused group starts at 0";
+  EXPECT_TRUE(SamplesInUse(snd, 5, 10, 4).isEmpty());
+  EXPECT_EQ(SamplesInUse(snd, 5, 0, 10), (QList<quint32>{2, 9}));
+  EXPECT_EQ(SamplesInUse(snd, 0, 1, 1), (QList<quint32>{1}));
+  EXPECT_TRUE(SamplesInUse(snd, 6, 1, 3).isEmpty()) << "only the group's own numbers count";
 }
 
 TEST(SoundOps, DuplicateDeleteAndReorder) {

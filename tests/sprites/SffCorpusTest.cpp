@@ -107,4 +107,40 @@ TEST(SffCorpus, KungFuManIsShownWithTheSharedPalette) {
   EXPECT_EQ(current.left(3), act.right(3));
 }
 
+// The colours each sprite is drawn with, by position: its picture with the palette it is
+// shown with (the palette only for 8-bit pictures).
+std::vector<QImage> Rendered(const TSFF& sff, const QByteArray& current) {
+  std::vector<QImage> pictures;
+  for (int i = 0; i < sff.Count(); ++i) pictures.push_back(sff.DisplayImage(i, current));
+  return pictures;
+}
+
+// Optimising real archives changes no colour of any sprite, with the palette opening them
+// gives, and saved and opened again; the shared-palette archive still gets smaller, and the
+// one-pass palettes agree with the sprite-by-sprite ones.
+TEST(SffCorpus, OptimisingChangesNoColour) {
+  const QStringList files = CorpusArchives();
+  if (files.isEmpty()) GTEST_SKIP() << "corpus folder absent";
+  for (const QString& path : files) {
+    SCOPED_TRACE(path.toStdString());
+    TSFF sff;
+    ASSERT_TRUE(sff.LoadFromFile(path));
+    const QByteArray current = sff.OpeningPalette();
+    const std::vector<QByteArray> shown = sff.ShownPalettes(current);
+    for (int i = 0; i < sff.Count(); ++i) ASSERT_EQ(shown[i], sff.DisplayPalette(i, current)) << i;
+    const std::vector<QImage> before = Rendered(sff, current);
+    TSFF optimised = sff;
+    TSFF::TStripReport report;
+    ASSERT_TRUE(optimised.StripPalettes(current, &report));
+    TSFF reopened;
+    ASSERT_TRUE(reopened.LoadFromBytes(optimised.SaveToBytes()));
+    EXPECT_EQ(reopened.OpeningPalette(), current);
+    const std::vector<QImage> after = Rendered(reopened, reopened.OpeningPalette());
+    for (int i = 0; i < sff.Count(); ++i) EXPECT_EQ(after[i], before[i]) << "sprite " << i;
+    if (path.endsWith("truez/kfm.sff")) {
+      EXPECT_GT(report.Stripped, 200);
+    }
+  }
+}
+
 }  // namespace

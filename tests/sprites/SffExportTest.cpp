@@ -404,7 +404,7 @@ TEST(SffBuild, FilesThatAreNoPicturesAreRefusedByName) {
                    "[SpriteDef]\r\ngroup = 2\r\npcximage = red.bmp\r\n"
                    "[SpriteDef]\r\ngroup = 3\r\npcximage = good.pcx\r\n");
   TSFF built;
-  const TBuildResult result = BuildSprites(built, definition);
+  const TBuildResult result = BuildSprites(built, definition, {}, /*allowOutside=*/true);
   ASSERT_EQ(built.Count(), 4);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(built.Sprites[i].HasPayload()) << i;
   EXPECT_EQ(built.Sprites[3].Payload, good);
@@ -415,6 +415,56 @@ TEST(SffBuild, FilesThatAreNoPicturesAreRefusedByName) {
     EXPECT_TRUE(result.refusedFiles[i].startsWith(names[i]))
         << result.refusedFiles[i].toStdString();
   EXPECT_TRUE(result.missingFiles.isEmpty());
+}
+
+// A text may only take pictures from its own folder: "..", an absolute path or a link that
+// leads out are refused, the archive untouched, unless the author allows them.
+TEST(SffBuild, PicturesOutsideTheFolderAreReadOnlyWhenAllowed) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("chars/hero/sub");
+  const QByteArray secret = EncodePCX(Indexed(2, 2, 3, Palette(3)));
+  mvtest::WriteAll(dir.filePath("secret.pcx"), secret);
+  QDir(dir.path()).mkpath("elsewhere");
+  mvtest::WriteAll(dir.filePath("elsewhere/far.pcx"), secret);
+  const QByteArray good = EncodePCX(Indexed(2, 2, 1, Palette(1)));
+  mvtest::WriteAll(dir.filePath("chars/hero/good.pcx"), good);
+  ASSERT_TRUE(QFile::link(dir.filePath("secret.pcx"), dir.filePath("chars/hero/link.pcx")));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("chars/hero/away")));
+  const struct {
+    const char* name;
+    QByteArray line;
+    bool outside;
+  } cases[] = {
+      {"parent folders", "../../secret.pcx", true},
+      {"backslashes", "..\\..\\secret.pcx", true},
+      {"absolute", dir.filePath("secret.pcx").toUtf8(), true},
+      {"a linked file", "link.pcx", true},
+      {"a linked folder", "away/far.pcx", true},
+      {"down and up again", "sub/../good.pcx", false},
+      {"its own folder", "good.pcx", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString definition = dir.filePath("chars/hero/hero.mvd");
+    mvtest::WriteAll(definition, "[SpriteDef]\r\npcximage = " + c.line + "\r\n");
+    EXPECT_EQ(SpriteFilesOutside(definition),
+              c.outside ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
+    TSFF built;
+    built.Sprites.push_back(WithPicture(Sprite(7, 7, 0, 0), good, false));
+    if (c.outside) {
+      try {
+        BuildSprites(built, definition);
+        ADD_FAILURE() << "built without being allowed";
+      } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.line))) << e.what();
+      }
+      ASSERT_EQ(built.Count(), 1) << "the archive is unchanged";
+      EXPECT_TRUE(built.Sprites[0].Is(7, 7));
+    }
+    BuildSprites(built, definition, {}, /*allowOutside=*/true);
+    ASSERT_EQ(built.Count(), 1);
+    EXPECT_EQ(built.Sprites[0].Payload, c.outside ? secret : good);
+  }
 }
 
 TEST(SffBuild, LinesBeforeTheFirstSectionOnlySetTheSwitches) {

@@ -253,24 +253,82 @@ TEST(Sff, SamePaletteSwitchAndOptimise) {
   EXPECT_EQ(sff.Sprites[2].Payload, full.left(full.size() - 768));
   sff.SetSamePalette(2, false, current);
   EXPECT_EQ(sff.Sprites[2].Payload, full.left(full.size() - 768) + current);
+}
 
-  TSFF individual = sff;
-  qint32 saved = -1;
-  EXPECT_TRUE(individual.StripPalettes(&saved));
-  EXPECT_EQ(saved, 768) << "individual mode keeps every image 0 and group 9000";
-  EXPECT_TRUE(individual.Sprites[2].SamePalette());
-  EXPECT_FALSE(individual.Sprites[1].SamePalette());
-
-  TSFF global = sff;
-  global.SetPaletteMode(1);
-  EXPECT_TRUE(global.StripPalettes(&saved));
-  EXPECT_EQ(saved, 3 * 768) << "global mode keeps only group 9000";
-  EXPECT_FALSE(global.Sprites[3].SamePalette());
-  EXPECT_TRUE(global.StripPalettes(&saved));
-  EXPECT_EQ(saved, 0) << "a second optimise finds nothing";
+// Optimising drops a palette only where the sprite would take the very same one: each
+// sprite's colours stay, now and after the archive is opened again (sprite 0 keeps the
+// palette opening it takes). The rules of the palette modes still keep theirs.
+TEST(Sff, OptimiseDropsOnlyPalettesThatChangeNoColour) {
+  // Sprite 0 carries palette 1, the current one; 2,1 repeats 2,0's, 2,2 repeats 1 but
+  // follows 2,1 (palette 2), 0,0 and 4,1 repeat the current palette.
+  TSFF sff;
+  sff.Sprites = {Sprite(1, 0, Picture(1)),    Sprite(2, 0, Picture(2)),
+                 Sprite(2, 1, Picture(2)),    Sprite(2, 2, Picture(1)),
+                 Sprite(9000, 1, Picture(4)), Sprite(0, 0, Picture(1)),
+                 Sprite(4, 1, Picture(1)),    Sprite(3, 3)};
+  struct Case {
+    const char* name;
+    quint8 mode;
+    QByteArray current;
+    std::vector<int> dropped;
+    int keptDifferent, keptByRule;
+  };
+  const Case cases[] = {
+      // 2,2 differs from 2,1's palette; 9000,1 and sprite 0 keep theirs by rule, and so
+      // does 2,0 (image 0) with individual palettes.
+      {"shared", 1, Palette(1), {2, 5, 6}, 2, 2},
+      {"individual", 0, Palette(1), {2, 6}, 1, 4},
+      // A current palette other than the one opening gives: those following it keep theirs.
+      {"other current palette", 1, Palette(7), {2}, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSFF optimised = sff;
+    optimised.SetPaletteMode(c.mode);
+    const std::vector<QByteArray> before = optimised.ShownPalettes(c.current);
+    TSFF::TStripReport report;
+    EXPECT_TRUE(optimised.StripPalettes(c.current, &report));
+    std::vector<int> dropped;
+    for (int i = 0; i < optimised.Count(); ++i)
+      if (optimised.Sprites[i].SamePalette()) dropped.push_back(i);
+    EXPECT_EQ(dropped, c.dropped);
+    EXPECT_EQ(report.Stripped, static_cast<int>(c.dropped.size()));
+    EXPECT_EQ(report.Saved, 768 * static_cast<int>(c.dropped.size()));
+    EXPECT_EQ(report.KeptDifferent, c.keptDifferent);
+    EXPECT_EQ(report.KeptByRule, c.keptByRule);
+    EXPECT_EQ(optimised.ShownPalettes(c.current), before);
+    EXPECT_EQ(optimised.OpeningPalette(), sff.OpeningPalette());
+    EXPECT_TRUE(optimised.StripPalettes(c.current, &report));
+    EXPECT_EQ(report.Saved, 0) << "a second optimise finds nothing";
+  }
+  // The only palette, on the first sprite: kept, so the archive still opens in colour.
+  TSFF single;
+  single.SetPaletteMode(1);
+  single.Sprites = {Sprite(1, 0, Picture(3)), Sprite(1, 1, Picture(3), 0, true)};
+  TSFF::TStripReport report;
+  EXPECT_TRUE(single.StripPalettes(Palette(3), &report));
+  EXPECT_FALSE(single.Sprites[0].SamePalette());
+  EXPECT_EQ(single.OpeningPalette(), Palette(3));
 
   TSFF empty;
-  EXPECT_FALSE(empty.StripPalettes(&saved));
+  EXPECT_FALSE(empty.StripPalettes(Palette(1), &report));
+}
+
+// What the status bar tells of a sprite's palette.
+TEST(Sff, PaletteSourceOfEachSprite) {
+  QImage trueColour(2, 2, QImage::Format_RGB888);
+  trueColour.fill(Qt::red);
+  TSFF sff;
+  sff.Sprites = {Sprite(0, 0, Picture(1)),
+                 Sprite(2, 0, Picture(2)),
+                 Sprite(2, 1, Picture(2), 0, true),
+                 Sprite(2, 2, {}, 1),
+                 Sprite(2, 3, EncodePCX(trueColour)),
+                 Sprite(2, 4, {}, 2)};
+  using S = TSFF::TPaletteSource;
+  const S expected[] = {S::Current, S::Own, S::Previous, S::Linked, S::None, S::Previous};
+  for (int i = 0; i < sff.Count(); ++i) EXPECT_EQ(sff.PaletteSource(i), expected[i]) << i;
+  EXPECT_EQ(sff.PaletteSource(9), S::None);
 }
 
 // The last 768 bytes of a true-colour or 16-colour picture are pixels, not a palette: the
@@ -307,15 +365,18 @@ TEST(Sff, PaletteSwitchAndOptimiseKeepPicturesWithoutPalette) {
     EXPECT_FALSE(toggled.Sprites[1].SamePalette());
     EXPECT_EQ(toggled.Sprites[1].Payload, c.payload);
 
+    // Both pictures after sprite 0 would take its palette: only the 8-bit one gives up its own.
+    TSFF same;
+    same.Sprites = {Sprite(0, 0, Picture(1)), Sprite(5, 2, Picture(1)), Sprite(5, 1, c.payload)};
     for (const int mode : {0, 1}) {
-      TSFF optimised = sff;
+      TSFF optimised = same;
       optimised.SetPaletteMode(static_cast<quint8>(mode));
-      qint32 saved = -1;
-      EXPECT_TRUE(optimised.StripPalettes(&saved));
-      EXPECT_EQ(saved, mode == 1 ? 2 * 768 : 768) << "only the 8-bit pictures give up theirs";
-      EXPECT_TRUE(optimised.Sprites[2].SamePalette());
-      EXPECT_EQ(optimised.Sprites[1].Payload, c.payload) << "mode " << mode;
-      EXPECT_EQ(optimised.DisplayImage(1, current), picture) << "mode " << mode;
+      TSFF::TStripReport report;
+      EXPECT_TRUE(optimised.StripPalettes(Palette(1), &report));
+      EXPECT_EQ(report.Saved, 768) << "only the 8-bit picture gives up its palette";
+      EXPECT_TRUE(optimised.Sprites[1].SamePalette());
+      EXPECT_EQ(optimised.Sprites[2].Payload, c.payload) << "mode " << mode;
+      EXPECT_EQ(optimised.DisplayImage(2, Palette(1)), picture) << "mode " << mode;
     }
   }
 }

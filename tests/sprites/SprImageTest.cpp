@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -156,6 +157,99 @@ TEST(ImportSpriteFile, EachKindBecomesAPcxPayload) {
             (std::vector<int>{0, 40, 80, 120, 160, 200}));
 }
 
+// A true-colour figure as authors draw them: a magenta box around a black outline with a
+// white body, and a magenta hole inside the body that is not joined to the box.
+QImage Figure() {
+  QImage image(12, 10, QImage::Format_RGB32);
+  image.fill(qRgb(255, 0, 255));
+  for (int y = 2; y < 9; ++y)
+    for (int x = 3; x < 10; ++x)
+      image.setPixel(x, y,
+                     x == 3 || x == 9 || y == 2 || y == 8 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  image.setPixel(6, 5, qRgb(255, 0, 255));
+  return image;
+}
+
+// Only the background becomes entry 0, the transparent colour: by the corners, or the
+// colour the author picked; black outlines stay drawn.
+TEST(ImportSpriteFile, TrueColourPicturesGetTheirBackgroundAsTransparentColour) {
+  QTemporaryDir dir;
+  const QImage figure = Figure();
+  const QString path = Save(dir, "figure.png", figure, "PNG");
+  struct Case {
+    const char* name;
+    std::optional<QRgb> picked;
+    QRgb transparent;
+  };
+  const Case cases[] = {
+      {"corners", std::nullopt, qRgb(255, 0, 255)},
+      {"picked", qRgb(255, 255, 255), qRgb(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage decoded = DecodePCX(ImportSpriteFile(path, 0, 0, c.picked).Payload);
+    EXPECT_EQ(Colours(decoded), Colours(figure));
+    EXPECT_EQ(decoded.color(0) & 0xFFFFFF, c.transparent & 0xFFFFFF);
+    for (int y = 0; y < figure.height(); ++y)
+      for (int x = 0; x < figure.width(); ++x)
+        ASSERT_EQ(decoded.pixelIndex(x, y) == 0,
+                  figure.pixel(x, y) == (c.transparent | 0xFF000000u))
+            << x << ',' << y;
+  }
+  // Automatic boxes and crops see the figure, not the whole picture.
+  const QImage byCorners = DecodePCX(ImportSpriteFile(path, 0, 0).Payload);
+  EXPECT_EQ(ContentRect(byCorners), QRect(3, 2, 7, 7));
+  EXPECT_EQ(BackgroundInsideFigure(figure, qRgb(255, 0, 255)), 1) << "the hole";
+  EXPECT_EQ(BackgroundInsideFigure(figure, qRgb(255, 255, 255)), 24);
+  EXPECT_EQ(BackgroundInsideFigure(figure, qRgb(0, 0, 0)), 24) << "the outline touches no border";
+}
+
+TEST(CornerColour, TheColourMostCornersShare) {
+  const QRgb a = qRgb(255, 0, 255), b = qRgb(10, 20, 30), c = qRgb(1, 2, 3), d = qRgb(4, 5, 6);
+  struct Case {
+    QRgb topLeft, topRight, bottomLeft, bottomRight, expected;
+  };
+  const Case cases[] = {
+      {a, a, a, a, a}, {b, a, a, a, a}, {a, b, c, b, b}, {a, b, c, d, a}, {a, b, b, a, a},
+  };
+  for (const Case& k : cases) {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(qRgb(90, 90, 90));
+    image.setPixel(0, 0, k.topLeft);
+    image.setPixel(4, 0, k.topRight);
+    image.setPixel(0, 3, k.bottomLeft);
+    image.setPixel(4, 3, k.bottomRight);
+    EXPECT_EQ(CornerColour(image) & 0xFFFFFF, k.expected & 0xFFFFFF);
+  }
+  QImage clear(3, 3, QImage::Format_ARGB32);
+  clear.fill(qRgba(200, 0, 0, 0));
+  EXPECT_EQ(CornerColour(clear) & 0xFFFFFF, 0u) << "transparent corners show black";
+}
+
+TEST(ImageNumbers, AddingProposesAndTellsNumbersInUse) {
+  TSFF sff;
+  for (const auto& [group, image] : {std::pair{20, 0}, {20, 1}, {20, 3}, {5, 9}}) {
+    sff.Sprites.push_back(ImportSpriteFile({}, group, image));
+  }
+  EXPECT_EQ(NextFreeImage(sff, 20), 4);
+  EXPECT_EQ(NextFreeImage(sff, 7), 0);
+  struct Case {
+    int group, start, step, count;
+    QList<int> inUse;
+  };
+  const Case cases[] = {
+      {20, 0, 1, 4, {0, 1, 3}}, {20, 4, 1, 6, {}}, {20, 1, 10, 3, {1}},
+      {5, 0, 1, 3, {}},         {5, 9, 1, 1, {9}},
+  };
+  for (const Case& c : cases) {
+    TAddOptions options;
+    options.group = c.group;
+    options.startImage = c.start;
+    options.step = c.step;
+    EXPECT_EQ(ImageNumbersInUse(sff, options, c.count), c.inUse) << c.group << ' ' << c.start;
+  }
+}
+
 TEST(ImportSpriteFile, PcxBytesAreKeptAndNoFileGivesABlankSprite) {
   QTemporaryDir dir;
   const QByteArray bytes = "not checked on import";
@@ -219,12 +313,12 @@ TSFF ArchiveWithLinks() {
 TEST(InsertSprite, KeepsLinksOnTheSameSprites) {
   TSFF sff = ArchiveWithLinks();
   TSFFSprite blank = ImportSpriteFile({}, 9, 9);
-  EXPECT_EQ(InsertSprite(sff, blank, 0, false), 1);
+  EXPECT_EQ(InsertSprite(sff, blank, 0, false, {}), 1);
   ASSERT_EQ(sff.Count(), 5);
   EXPECT_EQ(sff.Sprites[1].LinkIndex(), 0) << "the new record's own link";
   EXPECT_EQ(sff.Sprites[2].LinkIndex(), 0);
   EXPECT_EQ(sff.Sprites[4].LinkIndex(), 3);
-  EXPECT_EQ(InsertSprite(sff, blank, 4, false), 5);
+  EXPECT_EQ(InsertSprite(sff, blank, 4, false, {}), 5);
   EXPECT_EQ(sff.Sprites[4].LinkIndex(), 3);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "sprites/SprImage.h"
 #include "sprites/SpriteOps.h"
 #include "sprites/gfx_pcx.h"
 
@@ -79,16 +82,16 @@ TEST(SpriteOps, MovingRowsKeepsThemInsideTheList) {
   for (const Case& c : cases) {
     TSFF sff;
     for (int i = 0; i < 8; ++i) sff.Sprites.push_back(Sprite(i, 0, i));
-    const QList<int> moved = MoveRows(sff, c.rows, c.by);
+    const QList<int> moved = MoveRows(sff, c.rows, c.by, {});
     EXPECT_EQ(moved, c.expected) << c.name;
     for (int k = 0; k < c.rows.size(); ++k)
       EXPECT_EQ(sff.Sprites[moved[k]].Group(), c.rows[k]) << c.name;
   }
   TSFF sff;
   for (int i = 0; i < 6; ++i) sff.Sprites.push_back(Sprite(i, 0, i));
-  EXPECT_EQ(MoveRowsToTop(sff, {2, 4}), (QList<int>{0, 2}));
+  EXPECT_EQ(MoveRowsToTop(sff, {2, 4}, {}), (QList<int>{0, 2}));
   EXPECT_EQ(sff.Sprites[0].Group(), 2);
-  EXPECT_EQ(MoveRowsToBottom(sff, {0}), (QList<int>{5}));
+  EXPECT_EQ(MoveRowsToBottom(sff, {0}, {}), (QList<int>{5}));
   EXPECT_EQ(sff.Sprites[5].Group(), 2);
 }
 
@@ -96,7 +99,7 @@ TEST(SpriteOps, AutomaticOrderAndLinksThroughIt) {
   TSFF sff;
   sff.Sprites = {Sprite(10, 0, 1),    Sprite(0, 1, 2), Sprite(9000, 1, 3),
                  Sprite(5, 0, -1, 0), Sprite(0, 0, 4), Sprite(9000, 0, 5)};
-  AutoOrder(sff);
+  AutoOrder(sff, {});
   const std::pair<int, int> expected[] = {{9000, 0}, {9000, 1}, {0, 0}, {0, 1}, {5, 0}, {10, 0}};
   for (int i = 0; i < 6; ++i)
     EXPECT_TRUE(sff.Sprites[i].Is(expected[i].first, expected[i].second)) << i;
@@ -198,4 +201,66 @@ TEST(ReferencePicture, EffectsChangeEveryEntryButTheTransparentOne) {
     EXPECT_EQ(shown.color(0), qRgb(10, 20, 30)) << "effect " << c.effect;
   }
   EXPECT_TRUE(ReferencePicture(sff, 5, QByteArray(768, '\0'), 1).isNull());
+}
+
+namespace {
+
+// A sprite whose palette is that of the sprites before it (its payload without one).
+TSFFSprite Following(int group, int image, int tag) {
+  TSFFSprite s = Sprite(group, image, tag);
+  s.SetSamePaletteFlag(true);
+  s.Payload.chop(768);
+  return s;
+}
+
+}  // namespace
+
+// Inserting, deleting and moving sprites never changes how a sprite that stays looks: one
+// that took its palette from the sprites before it keeps the colours it had, whatever now
+// comes before it.
+TEST(SpriteOps, ListChangesKeepTheColoursOfSpritesUsingThePreviousPalette) {
+  const std::vector<TSFFSprite> sprites = {
+      Sprite(9000, 0, 1),  Following(9000, 1, 2),  // shown with the current palette
+      Sprite(5, 2, 3),     Following(5, 0, 3),     // shown with 5,2's palette
+      Sprite(6, 0, -1, 3),                         // a link to 5,0
+      Sprite(5, 1, 4)};
+  const QByteArray current(768, '\x09');
+  struct Case {
+    const char* name;
+    std::function<void(TSpriteDocument&)> change;
+  };
+  const Case cases[] = {
+      {"insert after the current sprite",
+       [&](TSpriteDocument& doc) { InsertSprite(doc.Sff, Sprite(7, 0, 8), 0, false, current); }},
+      {"delete the sprite before",
+       [](TSpriteDocument& doc) {
+         doc.Position = 2;
+         ASSERT_TRUE(DeleteSprite(doc));
+       }},
+      {"delete the group",
+       [](TSpriteDocument& doc) {
+         DeleteGroup(doc, {5, false, 0, 0});
+       }},
+      {"move to the top", [&](TSpriteDocument& doc) { MoveRowsToTop(doc.Sff, {3}, current); }},
+      {"move another before it",
+       [&](TSpriteDocument& doc) { MoveRows(doc.Sff, {5}, -2, current); }},
+      {"automatic order", [&](TSpriteDocument& doc) { AutoOrder(doc.Sff, current); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSpriteDocument doc = Doc(sprites);
+    doc.CurrentPalette = current;
+    std::vector<QImage> before;
+    for (int i = 0; i < doc.Count(); ++i) before.push_back(doc.Sff.DisplayImage(i, current));
+    c.change(doc);
+    int compared = 0;
+    for (int i = 0; i < static_cast<int>(sprites.size()); ++i) {
+      const int now = doc.Sff.Find(sprites[i].Group(), sprites[i].Image());
+      if (now < 0) continue;  // deleted
+      ++compared;
+      EXPECT_EQ(doc.Sff.DisplayImage(now, current), before[i])
+          << sprites[i].Group() << ',' << sprites[i].Image();
+    }
+    EXPECT_GE(compared, 3);
+  }
 }

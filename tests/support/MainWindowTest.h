@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ui/MainForm.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace mvtest {
@@ -29,7 +30,7 @@ struct MainWindowTest : ::testing::Test {
   }
   template <class T>
   T* Find(const char* name) const {
-    return form->findChild<T*>(QString::fromLatin1(name));
+    return Require(form->findChild<T*>(QString::fromLatin1(name)), name);
   }
 };
 

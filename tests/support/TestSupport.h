@@ -5,10 +5,19 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace mvtest {
+
+// A widget (or anything) a test goes on to use: when it is missing the test fails there and
+// stops, instead of going on to use a null pointer.
+template <class T>
+T* Require(T* found, const char* what) {
+  if (!found) throw std::runtime_error(std::string("missing: ") + what);
+  return found;
+}
 
 // Reads a whole file; an empty array when it cannot be read.
 QByteArray ReadAll(const QString& path);

@@ -254,11 +254,12 @@ void TForm1::Generate() {
   try {
     text = ThrowStatesText(Settings());
   } catch (const EThrowState& e) {
-    // Told once per text typed, however many changes try to make the states meanwhile.
-    if (ToldBadState_ != P1SDef_->text()) {
-      ToldBadState_ = P1SDef_->text();
-      QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromUtf8(e.what()),
-                      QMessageBox::Ok, this);
+    // Told once per cause (the text typed, the action chosen), however many changes try to
+    // make the states meanwhile.
+    const QString told = QString::fromUtf8(e.what());
+    if (ToldBadState_ != told) {
+      ToldBadState_ = told;
+      QMessageBox box(QMessageBox::Warning, windowTitle(), told, QMessageBox::Ok, this);
       box.setObjectName(QStringLiteral("BadStateBox"));
       box.exec();
     }

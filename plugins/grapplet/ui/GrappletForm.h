@@ -56,7 +56,7 @@ class TForm1 : public QDialog {
 
   bool Ready_ = false;
   bool Sliding_ = false;
-  QString ToldBadState_;
+  QString ToldBadState_;  // the last warning shown, not shown again while it stands
   std::vector<TBindEntry> Binds_;
   TElementSprite Attacker_;
   TElementSprite Opponent_;

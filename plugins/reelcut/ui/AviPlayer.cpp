@@ -46,6 +46,11 @@ void TDCAVIPlay::SetStretch(bool on) {
   update();
 }
 
+void TDCAVIPlay::SetProportional(bool on) {
+  Proportional_ = on;
+  update();
+}
+
 void TDCAVIPlay::SetTransparent(bool on) {
   Transparent_ = on;
   ShowFrame(Current_);
@@ -154,16 +159,24 @@ void TDCAVIPlay::StopSound() {
   SoundData_.reset();
 }
 
+QRect TDCAVIPlay::PictureRect() const {
+  if (!Video_.IsOpen() || Picture_.isNull()) return {};
+  if (Stretch_) return rect();
+  QSize shown = Picture_.size();
+  if (Proportional_ && (shown.width() > width() || shown.height() > height()))
+    shown.scale(size(), Qt::KeepAspectRatio);
+  QRect target(QPoint(0, 0), shown);
+  if (Center_)
+    target.moveTopLeft(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2));
+  return target;
+}
+
 void TDCAVIPlay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!Video_.IsOpen() || Picture_.isNull()) {
-    if (!Transparent_) painter.fillRect(rect(), palette().window());
-    return;
-  }
-  QRect target(QPoint(0, 0), Stretch_ ? size() : Picture_.size());
-  if (Center_ && !Stretch_)
-    target.moveTopLeft(
-        QPoint((width() - Picture_.width()) / 2, (height() - Picture_.height()) / 2));
+  if (!Transparent_) painter.fillRect(rect(), palette().window());
+  const QRect target = PictureRect();
+  if (target.isEmpty()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != Picture_.size());
   // Transparent: the parent has drawn what lies behind; the keyed frame goes over it.
   painter.drawImage(target, Transparent_ && !Keyed_.isNull() ? Keyed_ : Picture_);
 }

@@ -19,6 +19,7 @@ class TDCAVIPlay : public QWidget {
   Q_PROPERTY(bool Center READ Center WRITE SetCenter)
   Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
   Q_PROPERTY(bool PlaySound READ PlaySound WRITE SetPlaySound)
+  Q_PROPERTY(bool Proportional READ Proportional WRITE SetProportional)
   Q_PROPERTY(int Repetitions READ Repetitions WRITE SetRepetitions)
   Q_PROPERTY(int StartFrame READ StartFrame WRITE SetStartFrame)
   Q_PROPERTY(int StopFrame READ StopFrame WRITE SetStopFrame)
@@ -53,6 +54,10 @@ class TDCAVIPlay : public QWidget {
   void SetStopFrame(int frame);
   bool Stretch() const { return Stretch_; }
   void SetStretch(bool on);
+  // A frame larger than the control is shrunk to fit it, keeping its proportions (Stretch
+  // aside, which fills the control whatever the frame's shape).
+  bool Proportional() const { return Proportional_; }
+  void SetProportional(bool on);
   bool Transparent() const { return Transparent_; }
   void SetTransparent(bool on);
 
@@ -62,6 +67,8 @@ class TDCAVIPlay : public QWidget {
   int CurrentFrame() const { return Current_; }
   // The frame shown now, as decoded (empty without a file).
   QImage CurrentPicture() const { return Picture_; }
+  // Where in the control the frame is drawn (empty without one).
+  QRect PictureRect() const;
 
   // Shows frame `frame` (clamped to the video) without playing.
   void SetCurrentFrame(int frame);
@@ -100,5 +107,6 @@ class TDCAVIPlay : public QWidget {
   bool Center_ = true;
   bool PlaySound_ = true;
   bool Stretch_ = false;
+  bool Proportional_ = false;
   bool Transparent_ = true;
 };

@@ -1,5 +1,6 @@
 #include "plugins/reelcut/ui/ReelcutForm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -8,7 +9,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/Lang.h"
@@ -53,18 +53,13 @@ TReelcutForm::TReelcutForm(QWidget* owner) : QDialog(owner), LastFolder_(QDir::h
   AVIPlay_->SetTransparent(false);
   AVIPlay_->installEventFilter(this);
   AVIPlay_->setCursor(Qt::PointingHandCursor);
-  // The player takes the video's size, centred on the panel; a video larger than the panel
-  // scrolls.
-  auto* scroll = new QScrollArea(DisplayPanel_);
-  scroll->setObjectName(QStringLiteral("DisplayScroll"));
-  scroll->setWidget(AVIPlay_);
-  scroll->setAlignment(Qt::AlignCenter);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setPalette(black);
-  scroll->setBackgroundRole(QPalette::Window);
+  // The player fills the panel and shows the whole frame, centred: a video larger than the
+  // window is shrunk to fit it rather than cut off.
+  AVIPlay_->SetAutoSize(false);
+  AVIPlay_->SetProportional(true);
   auto* panel = new QVBoxLayout(DisplayPanel_);
   panel->setContentsMargins(0, 0, 0, 0);
-  panel->addWidget(scroll);
+  panel->addWidget(AVIPlay_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Button1_);
@@ -109,6 +104,7 @@ void TReelcutForm::ApplyLanguage(const QString& languageFile, const QString& hos
     Button2_->setText(text("zSaveFrames", Button2_->text()));
     Button3_->setText(text("zAll", Button3_->text()));
     Button4_->setText(text("zSelected", Button4_->text()));
+    CancelText_ = text("zCancel", CancelText_);
   }
   ApplyToolFont(this, languageFile, hostFont);
 }
@@ -176,10 +172,15 @@ void TReelcutForm::SaveFrames(const QString& chosenFile, bool asPcx) {
   }
   TFrameExport result;
   {
-    TProgressWindow progress(this, static_cast<int>(frames.size()));
-    result = ExportFrames(
-        video, frames, chosenFile, asPcx ? TFrameFormat::Pcx : TFrameFormat::Bmp,
-        [&progress, &frames](int done) { progress.Step(done, static_cast<int>(frames.size())); });
+    const int total = static_cast<int>(frames.size());
+    TProgressWindow progress(this, total, CancelText_);
+    progress.SetLabel(QDir::toNativeSeparators(QFileInfo(chosenFile).absolutePath()));
+    result = ExportFrames(video, frames, chosenFile, asPcx ? TFrameFormat::Pcx : TFrameFormat::Bmp,
+                          [&progress, total](int done) {
+                            // The window answers its Cancel button between two frames.
+                            QCoreApplication::processEvents();
+                            return progress.Step(done, total);
+                          });
   }
   if (!result.Error.isEmpty()) {
     ShowMessage(result.Error, true);

@@ -50,4 +50,5 @@ class TReelcutForm : public QDialog {
   QWidget* DisplayPanel_;
   TDCAVIPlay* AVIPlay_;
   QString LastFolder_;
+  QString CancelText_ = QStringLiteral("Cancel");
 };

@@ -64,6 +64,9 @@ TMainFormTool::TMainFormTool(QWidget* owner) : QDialog(owner) {
   ColorsLabel_ = new QLabel(this);
   ColorsLabel_->setObjectName(QStringLiteral("ColorsLabel"));
   ColorsWord_ = QStringLiteral("colors");
+  TooManyColors_ = QStringLiteral(
+      "The pictures hold more colors than a palette has (256), so no palette was made. To make "
+      "one anyway, choose the option that generates an optimized palette.");
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(AddBut_);
@@ -108,6 +111,7 @@ void TMainFormTool::ApplyLanguage(const QString& languageFile, const QString& ho
     OptMin256_->setText(text("zGenMin256", OptMin256_->text()));
     OptOtm256_->setText(text("zGenOtm256", OptOtm256_->text()));
     ColorsWord_ = text("zColors", ColorsWord_);
+    TooManyColors_ = text("zTooManyColors", TooManyColors_);
   }
   ApplyToolFont(this, languageFile, hostFont);
 }
@@ -158,7 +162,17 @@ void TMainFormTool::GenerateButClick() {
   ColorsLabel_->setText(QStringLiteral("%1 %2").arg(builder.ColorCount()).arg(ColorsWord_));
   const auto option = OptOtm256_->isChecked() ? TPaletteBuilder::OptimiseWhenMore
                                               : TPaletteBuilder::OnlyWhenTheyFit;
-  if (!builder.Proceeds(option)) return;
+  if (!builder.Proceeds(option)) {
+    // Colours found, but more than the chosen option builds from: say so, or the user is left
+    // wondering why no file is asked for.
+    if (builder.ColorCount() > 0) {
+      QMessageBox box(QMessageBox::Information, windowTitle(), TooManyColors_, QMessageBox::Ok,
+                      this);
+      box.setObjectName(QStringLiteral("TooManyColorsBox"));
+      box.exec();
+    }
+    return;
+  }
 
   QFileDialog dialog(this, QString(), QFileInfo(files.last()).path(), kActFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -48,4 +48,5 @@ class TMainFormTool : public QDialog {
   QProgressBar* ProgressBar_;
   QLabel* ColorsLabel_;
   QString ColorsWord_;
+  QString TooManyColors_;
 };

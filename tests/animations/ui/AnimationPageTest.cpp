@@ -29,6 +29,7 @@
 #include "animations/AnimationDocument.h"
 #include "animations/BoxEditor.h"
 #include "animations/ui/AnimationPage.h"
+#include "app/EditHistory.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "scripts/MugenTokens.h"
@@ -99,7 +100,7 @@ TEST_F(AnimationPageTest, ABoxAddedAndDraggedIsSavedWhereItWasPut) {
   ASSERT_EQ(frame->Clsn1->size(), 1u);
   const TAIRClsn added = frame->Clsn1->front();
 
-  // Drag the new box (70 x 70 view pixels at (5, 5)) by 10 and 6 view pixels.
+  // Drag the new box (70 x 70 view pixels) by 10 and 6 view pixels.
   const QRect box = Page()->Boxes().Shapes()[Page()->Boxes().Selected()].rect;
   mvtest::Drag(View(), box.center(), box.center() + QPoint(10, 6));
   ASSERT_EQ(frame->Clsn1->size(), 1u);
@@ -677,6 +678,96 @@ TEST_F(ListeningPageTest, ANewBoxShowsAllEightHandlesInsideTheRulers) {
       EXPECT_TRUE(area.contains(handle)) << handle.x() << "," << handle.y();
     EXPECT_EQ(boxes.Shapes()[boxes.Selected()].rect.size(), QSize(kNewBoxSize, kNewBoxSize));
   }
+}
+
+// A new box is put on the sprite, where it is seen at once, not in a corner of the view.
+TEST_F(ListeningPageTest, ANewBoxLiesOnTheSprite) {
+  ShowOneSprite({Frame(0, 0, 5, 10)});
+  View()->SetZoom(3);
+  Find<QAction>("AddClsn2Item")->trigger();
+  const TBoxEditor& boxes = Page()->Boxes();
+  ASSERT_GE(boxes.Selected(), 0);
+  const QRect box = boxes.Shapes()[boxes.Selected()].rect;
+  EXPECT_TRUE(box.contains(View()->ImageRect().center()))
+      << box.x() << "," << box.y() << " sprite at " << View()->ImageRect().x() << ","
+      << View()->ImageRect().y();
+}
+
+// Each step of the undo history says what it did, and undoing or redoing it shows the
+// frame it changed, wherever the user stands then.
+TEST_F(ListeningPageTest, UndoStepsAreNamedAndShowTheFrameTheyChanged) {
+  ShowOneSprite({Frame(0, 0, 5), Frame(0, 0, 6), Frame(0, 0, 7)});
+  Anim().Announce(TChangeKind::Reset);  // the history starts from these frames
+  QUndoStack& stack = form->Ws().AnimationHistory->Stack();
+  const auto type = [this](const char* box, const QString& text) {
+    Find<QLineEdit>(box)->setText(text);
+    Page()->CommitFields();
+  };
+  const struct {
+    const char* what;
+    int frame;  // where the edit is made
+    std::function<void()> edit;
+    const char* step;
+    int undoneAt, redoneAt;
+  } cases[] = {
+      {"time typed", 2, [&] { type("Tempo", "9"); }, "Frame time", 2, 2},
+      {"offset typed", 1, [&] { type("AXAxis", "4"); }, "Frame offset", 1, 1},
+      {"sprite typed", 1, [&] { type("AImagem", "7"); }, "Frame sprite", 1, 1},
+      {"name typed", 2, [&] { type("AnimName", "Run"); }, "Action name", 0, 0},
+      {"frame added", 1, [&] { Find<QAction>("AddFrameItem")->trigger(); }, "Add Frame", 1, 2},
+      {"frame deleted", 2, [&] { Find<QAction>("DelFrameItem")->trigger(); }, "Delete Frame", 2, 1},
+      {"box added", 2, [&] { Find<QAction>("AddClsn1Item")->trigger(); }, "Add Clsn1 (Attack Box)",
+       2, 2},
+      {"loop start", 1, [&] { Find<QCheckBox>("LoopStart")->click(); }, "Loop start", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Anim().Select(0, c.frame);
+    const int steps = stack.index();
+    c.edit();
+    ASSERT_EQ(stack.index(), steps + 1) << "one step";
+    EXPECT_EQ(stack.undoText().toStdString(), c.step);
+    Anim().Select(0, 0);
+    stack.undo();
+    EXPECT_EQ(Page()->FrameIndex(), c.undoneAt);
+    Anim().Select(0, 0);
+    stack.redo();
+    EXPECT_EQ(Page()->FrameIndex(), c.redoneAt);
+    EXPECT_EQ(Find<QScrollBar>("SelFrame")->value(), c.redoneAt) << "the page shows it";
+    stack.undo();
+  }
+}
+
+// A click on the view takes the keyboard from the fields (which store what was typed as
+// they lose it), so a key typed next does not edit the action's name; the keys that step
+// frames are in the menu and work on the view, and only the shown page's keys do, so the two
+// pages' keys never clash there.
+TEST_F(ListeningPageTest, TheViewTakesTheKeyboardOnAClickAndItsKeysStepFrames) {
+  ShowOneSprite({Frame(0, 0, 5), Frame(0, 0, 5), Frame(0, 0, 5)});
+  EXPECT_EQ(View()->focusPolicy(), Qt::ClickFocus);
+
+  QAction* next = Find<QAction>("NextFrameItem");
+  QAction* previous = Find<QAction>("PrevFrameItem");
+  ASSERT_TRUE(next && previous);
+  EXPECT_EQ(next->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)}));
+  EXPECT_EQ(previous->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)}));
+  EXPECT_TRUE(View()->actions().contains(next));
+  next->trigger();
+  next->trigger();
+  next->trigger();
+  EXPECT_EQ(Page()->FrameIndex(), 2) << "the last frame stays the last";
+  previous->trigger();
+  EXPECT_EQ(Page()->FrameIndex(), 1);
+
+  form->ShowPage(TPageButton::Spr);
+  EXPECT_FALSE(View()->actions().contains(next));
+  EXPECT_TRUE(View()->actions().contains(Find<QAction>("NextSprItem")));
+  EXPECT_EQ(View()->focusPolicy(), Qt::ClickFocus) << "the sprite view too";
+  form->ShowPage(TPageButton::Air);
+  EXPECT_FALSE(View()->actions().contains(Find<QAction>("NextSprItem")));
+  EXPECT_TRUE(View()->actions().contains(next));
 }
 
 }  // namespace

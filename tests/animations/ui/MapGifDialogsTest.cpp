@@ -24,7 +24,7 @@ const QString kEnglish = QStringLiteral(MV_SOURCE_DIR "/data/Languages/English-U
 template <class T>
 T* Child(QWidget* w, const char* name) {
   T* child = w->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
+  mvtest::Require(child, name);
   return child;
 }
 

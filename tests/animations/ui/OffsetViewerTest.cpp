@@ -14,6 +14,7 @@
 #include "app/ui/DesignArea.h"
 #include "app/ui/MainForm.h"
 #include "sprites/gfx_pcx.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
@@ -61,7 +62,7 @@ struct OffsetViewerTest : ::testing::Test {
   template <class T>
   static T* Find(TOffsetViewer* viewer, const char* name) {
     T* control = viewer->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
+    mvtest::Require(control, name);
     return control;
   }
   static QStringList Items(const QComboBox* box) {

@@ -25,6 +25,7 @@
 #include "animations/Air.h"
 #include "animations/ui/AnimationPage.h"
 #include "app/Backups.h"
+#include "app/Definition.h"
 #include "app/IniStream.h"
 #include "app/ui/DefPage.h"
 #include "app/ui/DesignArea.h"
@@ -217,12 +218,60 @@ TEST_F(CharacterTest, TemplateOpensUntitledAndSaveAllAsksForEveryPath) {
   EXPECT_EQ(QDir(templ).entryList(QDir::Files), before.keys()) << "nothing added either";
   for (auto it = before.begin(); it != before.end(); ++it)
     EXPECT_EQ(mvtest::ReadAll(templ + "/" + it.key()), it.value()) << it.key().toStdString();
-  // The definition names the files just saved, and reopening gives the same character.
+  // The template's palettes are copied beside the new character, byte for byte, and its
+  // definition lists them in the template's order.
+  TINIStream templateIni, savedIni;
+  ASSERT_TRUE(templateIni.Load(templ + "/kfm.def"));
+  ASSERT_TRUE(savedIni.Load(target + "/mine.def"));
+  const QList<QByteArray> palettes = ReadDefinitionAsWritten(templateIni).Palettes;
+  ASSERT_EQ(palettes.size(), 6);
+  EXPECT_EQ(ReadDefinitionAsWritten(savedIni).Palettes, palettes);
+  for (const QByteArray& act : palettes)
+    EXPECT_EQ(mvtest::ReadAll(target + "/" + act), before.value(QString::fromLatin1(act)))
+        << act.data();
+  EXPECT_EQ(Ws().Palettes.Pages[0].FileName, target + "/kfm6.act")
+      << "the pages are those files now";
+  EXPECT_FALSE(Ws().Palettes.Modified());
+  // The definition names the files just saved, and reopening gives the same character, with
+  // its colours.
   const int sprites = Ws().Sprites.Sff.Count();
+  const QByteArray colours = Ws().Sprites.CurrentPalette;
   ASSERT_TRUE(form->OpenCharacter(target + "/mine.def", false));
   EXPECT_EQ(Ws().Sprites.Sff.Count(), sprites);
   EXPECT_EQ(Ws().Sounds.Snd.Count(), 12);
   EXPECT_EQ(Ws().Scripts.Pages.size(), 1u);
+  EXPECT_EQ(Ws().Palettes.Count(), 6);
+  EXPECT_EQ(Ws().Sprites.CurrentPalette, colours);
+}
+
+// A palette the author saved joins the character's definition from the palette panel: the next
+// slot, one undoable edit of the definition, never twice.
+TEST_F(CharacterTest, AddToCharacterListsASavedPaletteInTheDefinition) {
+  Start();
+  const QString folder = dir.filePath("kfm");
+  if (!CopyKfm(folder)) GTEST_SKIP() << "corpus folder absent";
+  ASSERT_TRUE(form->OpenCharacter(folder + "/kfm.def", false));
+  auto* panel = form->findChild<TPalettePanel*>();
+  const QString mine = folder + "/extra/blue.act";
+  QDir().mkpath(folder + "/extra");
+  QFile::copy(folder + "/kfm2.act", mine);
+  ASSERT_TRUE(panel->OpenFile(mine));
+  panel->Tabs()->setCurrentIndex(Ws().Palettes.Count() - 1);
+  const QList<QByteArray> listed = Ws().Definition.Fields().Palettes;
+  panel->AddToCharacterClick();
+  EXPECT_EQ(Ws().Definition.Fields().Palettes, listed + QList<QByteArray>{"extra/blue.act"});
+  EXPECT_TRUE(Ws().Definition.Modified());
+  EXPECT_EQ(mvtest::ReadAll(folder + "/kfm.def"),
+            mvtest::ReadAll(mvtest::CorpusDir() + "/kfm/kfm.def"))
+      << "nothing written until the definition is saved";
+  panel->AddToCharacterClick();
+  EXPECT_EQ(Ws().Definition.Fields().Palettes.size(), listed.size() + 1) << "listed once";
+  // Saved, the definition names it, and a reopened character has its tab.
+  ASSERT_TRUE(form->findChild<TDefPage*>()->SaveClick());
+  ASSERT_TRUE(form->OpenCharacter(folder + "/kfm.def", false));
+  EXPECT_EQ(Ws().Palettes.Count(), listed.size() + 1);
+  EXPECT_EQ(QFileInfo(Ws().Palettes.Pages.back().FileName).canonicalFilePath(),
+            QFileInfo(mine).canonicalFilePath());
 }
 
 TEST_F(CharacterTest, TestRunStartsTheEngineOnACopyInItsFolder) {
@@ -642,6 +691,44 @@ TEST_F(CharacterTest, TestRunKeepsTheDefinitionsKeysAndLeavesCommonStatesWhereTh
   EXPECT_TRUE(QFile::exists(record)) << "the engine was started";
   EXPECT_EQ(Tree(dir.path(), {"engine/chars/mvchartest/", "engine/started.txt"}), before)
       << "nothing written outside the test folder";
+}
+
+// A sprite archive outside the character's folder is not copied: the test run says so,
+// naming it, and still starts the engine.
+TEST_F(CharacterTest, TestRunTellsWhichFilesItLeftWhereTheyAre) {
+  Start();
+  DialogAnswerer answers;
+  const QString engine = dir.filePath("engine/run-engine");
+  mvtest::WriteAll(engine, "#!/bin/sh\necho \"$*\" > started.txt\n");
+  QFile::setPermissions(engine, QFile::permissions(engine) | QFileDevice::ExeOwner);
+  Ws().Config.MugenExe = engine;
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder, QByteArray(kDefinition).replace("sprite = c.sff", "sprite = ../c.sff"));
+  QFile::rename(folder + "/c.sff", dir.filePath("chars/c.sff"));
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  form->TestRun(false);
+  EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join('\n').toStdString();
+  EXPECT_TRUE(form->statusBar()->currentMessage().contains("../c.sff"))
+      << form->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("engine/chars/mvchartest/c.sff")));
+  const QString record = dir.filePath("engine/started.txt");
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(record) && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(record)) << "the engine was started";
+}
+
+// A definition written in UTF-8 opens the files its UTF-8 names name.
+TEST_F(CharacterTest, OpensFilesNamedInUtf8) {
+  Start();
+  const QString folder = dir.filePath("chars/c");
+  MakeCharacter(folder,
+                QByteArray(kDefinition).replace("sound = c.snd", "sound = caf\xC3\xA9.snd"));
+  const QString sound = folder + QString::fromUtf8("/café.snd");
+  QFile::rename(folder + "/c.snd", sound);
+  ASSERT_TRUE(form->OpenCharacter(folder + "/c.def", false));
+  EXPECT_EQ(Ws().Sounds.FileName(), sound);
+  EXPECT_GT(Ws().Sounds.Snd.Count(), 0);
 }
 
 TEST_F(CharacterTest, TestRunReplacesALinkedTestFolderWithoutTouchingWhatItLinksTo) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -27,6 +29,7 @@
 
 #include "app/EditHistory.h"
 #include "app/IniFile.h"
+#include "app/Lang.h"
 #include "app/ui/ConfigForm.h"
 #include "app/ui/DesignArea.h"
 #include "app/ui/ErrorBox.h"
@@ -35,6 +38,7 @@
 #include "app/ui/YesNoForm.h"
 #include "scripts/ui/TextEditor.h"
 #include "scripts/ui/TextPages.h"
+#include "sprites/Sff.h"
 #include "support/MainWindowTest.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
@@ -102,6 +106,8 @@ TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
   Start();
   form->Ws().Sprites.SetFileName("/chars/kfm/kfm.sff");
   form->Ws().Commands.SetFileName("/chars/kfm/KFM.CMD");
+  ASSERT_FALSE(form->Ws().Scripts.Pages.empty());
+  form->Ws().Scripts.Pages[0].FileName = "/chars/kfm/kfm.cns";
   struct Case {
     const char* button;
     TPageButton page;
@@ -120,14 +126,14 @@ TEST_F(MainFormTest, ToolbarButtonsSwitchPagePairsTitlesAndCaption) {
        TDesignMode::None},
       {"DefBut", TPageButton::Def, "Design", "DEF", "Definition:", "Morvane - Untitled (DEF)",
        TDesignMode::None},
-      // Pages without a document of their own keep the previous caption.
-      {"OrgBut", TPageButton::Org, "Design", "ORG", "Organizer:", "Morvane - Untitled (DEF)",
+      // Each page names its own document; the organiser arranges the sprite archive.
+      {"OrgBut", TPageButton::Org, "Design", "ORG", "Organizer:", "Morvane - kfm (ORG)",
        TDesignMode::None},
-      {"TxtBut", TPageButton::Txt, "Text", "CNS", "Constants (CNS/ST):", "Morvane -  (CNS)",
+      {"TxtBut", TPageButton::Txt, "Text", "CNS", "Constants (CNS/ST):", "Morvane - kfm (CNS)",
        TDesignMode::None},
       {"CmdBut", TPageButton::Cmd, "CMD", "CMD", "Commands:", "Morvane - KFM (CMD)",
        TDesignMode::None},
-      {"NotBut", TPageButton::Not, "Notepad", "Notepad", "Notepad:", "Morvane - KFM (CMD)",
+      {"NotBut", TPageButton::Not, "Notepad", "Notepad", "Notepad:", "Morvane - Untitled (Notepad)",
        TDesignMode::None},
   };
   for (const Case& c : cases) {
@@ -269,6 +275,54 @@ TEST_F(MainFormTest, ALanguageSwitchChangesCaptionsAtOnce) {
   EXPECT_EQ(form->ConfigForm()->findChild<QPushButton*>("CancelBut")->text(), "Cancelar");
   form->IdleRefresh();
   EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Morvane - Sem título (SND)"));
+}
+
+// After a switch no menu title and no column of the organiser keeps the old language, and the
+// organiser's number columns are wide enough for their titles.
+TEST_F(MainFormTest, ALanguageSwitchLeavesNoMenuOrOrganiserColumnBehind) {
+  Start();
+  const auto menuTitles = [this] {
+    QStringList titles;
+    for (QAction* top : form->menuBar()->actions()) titles << top->text().remove('&');
+    return titles;
+  };
+  auto* sprites = Find<QTableView>("OrgSpr");
+  const auto headers = [sprites] {
+    QStringList titles;
+    for (int c = 0; c < sprites->model()->columnCount(); ++c)
+      titles << sprites->model()->headerData(c, Qt::Horizontal).toString();
+    return titles;
+  };
+  TSFFSprite own, previous;
+  previous.SetSamePaletteFlag(true);
+  form->Ws().Sprites.Sff.Sprites = {own, previous};
+  form->Ws().Sprites.Announce(TChangeKind::Reset);
+  form->ShowPage(TPageButton::Org);
+  const QStringList english = menuTitles();
+  const QStringList englishHeaders = headers();
+  const QString englishOwn = sprites->model()->index(0, 3).data().toString();
+
+  form->ApplyLanguage(dir.filePath("Languages/Portugues-Brasil.mvl"));
+  const QStringList portuguese = menuTitles();
+  ASSERT_EQ(portuguese.size(), english.size());
+  // Each title is a Portuguese text ("Sprites" is one too) and none kept an English one.
+  const TzLang lang(dir.filePath("Languages/Portugues-Brasil.mvl"));
+  const TzLang englishLang(dir.filePath("Languages/English-USA.mvl"));
+  for (int m = 0; m < english.size(); ++m) {
+    if (portuguese[m] != english[m]) continue;
+    const bool sameInBoth =
+        lang.Text("zSprites") == portuguese[m] && englishLang.Text("zSprites") == english[m];
+    EXPECT_TRUE(sameInBoth) << "menu " << english[m].toStdString() << " kept its English title";
+  }
+  EXPECT_EQ(headers()[1], lang.Text("zImageNo"));
+  EXPECT_EQ(headers()[3], lang.Text("zPalM"));
+  EXPECT_NE(headers(), englishHeaders);
+  EXPECT_EQ(sprites->model()->index(0, 3).data().toString(), lang.Text("zPropria"));
+  EXPECT_NE(sprites->model()->index(0, 3).data().toString(), englishOwn);
+  EXPECT_EQ(sprites->model()->index(1, 3).data().toString(), lang.Text("zPrev"));
+  for (int c = 0; c + 1 < sprites->model()->columnCount(); ++c)
+    EXPECT_GE(sprites->columnWidth(c), sprites->horizontalHeader()->sectionSizeHint(c))
+        << headers()[c].toStdString();
 }
 
 // Texts written in code, the hints that list choices and the toolkit's own dialogs follow
@@ -416,8 +470,9 @@ TEST_F(MainFormTest, RecentFilesMenuFollowsTheList) {
   form->AddToHistory(dir.filePath("missing.sff"));
   form->AddToHistory(present);
   ASSERT_EQ(menu->actions().size(), 4);
-  EXPECT_EQ(menu->actions()[0]->text(), "kfm.CMD");
-  EXPECT_EQ(menu->actions()[1]->text(), "missing.sff");
+  const QString folder = QFileInfo(dir.path()).fileName();
+  EXPECT_EQ(menu->actions()[0]->text(), folder + "/kfm.CMD");
+  EXPECT_EQ(menu->actions()[1]->text(), folder + "/missing.sff");
 
   // A recent entry whose file is gone: message, then it leaves the list.
   QString told;

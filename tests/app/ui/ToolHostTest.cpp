@@ -37,6 +37,12 @@ struct ToolHostTest : mvtest::MainWindowTest {
     });
   }
   QMenu* Menu(const char* name) const { return Find<QMenu>(name); }
+  // The error box that names `file` of Tools/.
+  QString ToldAbout(const QString& file) const {
+    for (const QString& error : errors)
+      if (error.contains(QDir::toNativeSeparators(dir.filePath("Tools/" + file)))) return error;
+    return {};
+  }
   QStringList Answers() const {
     return QString::fromUtf8(mvtest::ReadAll(dir.filePath("Temp/probe.txt")))
         .split('\n', Qt::SkipEmptyParts);
@@ -44,9 +50,11 @@ struct ToolHostTest : mvtest::MainWindowTest {
 };
 
 // Libraries are listed by kind: kind 0 at the top of the Tools menu, the others after a
-// separator of their own menu; what cannot be asked is told and listed nowhere.
+// separator of their own menu; what cannot be asked is told, by file and reason, and listed
+// nowhere.
 TEST_F(ToolHostTest, ToolsAreListedWhereTheirKindSaysAndBrokenOnesAreTold) {
   mvtest::WriteAll(dir.filePath("Tools/broken.so"), "not a library");
+  ASSERT_TRUE(QFile::copy(kProbes + "/ProbeNameOnly.so", dir.filePath("Tools/ProbeNameOnly.so")));
   mvtest::WriteAll(dir.filePath("Tools/notes.txt"), "not even named like one");
   const QString plain = "/usr/lib/x86_64-linux-gnu/libz.so.1";
   const bool haveLibrary = QFile::copy(plain, dir.filePath("Tools/plain.so"));
@@ -54,14 +62,21 @@ TEST_F(ToolHostTest, ToolsAreListedWhereTheirKindSaysAndBrokenOnesAreTold) {
 
   QStringList files;
   for (const TToolItem& item : form->Ws().ToolItems) files << item.FileName;
-  QStringList expectedFiles{"ProbeKind0.so", "ProbeKind1.so", "broken.so"};
+  QStringList expectedFiles{"ProbeKind0.so", "ProbeKind1.so", "ProbeNameOnly.so", "broken.so"};
   if (haveLibrary) expectedFiles << "plain.so";
   EXPECT_EQ(files, expectedFiles) << "sorted by name, .so only";
-  EXPECT_TRUE(errors.contains("Morvane: " + form->Msg()["zPluginError"]))
-      << errors.join(" | ").toStdString();
-  if (haveLibrary) {
-    EXPECT_EQ(errors.size(), 2) << "the library without exports is told too";
+  QStringList told{"broken.so", "ProbeNameOnly.so"};
+  if (haveLibrary) told << "plain.so";
+  EXPECT_EQ(errors.size(), told.size()) << errors.join(" | ").toStdString();
+  for (const QString& file : told) {
+    const QString error = ToldAbout(file);
+    EXPECT_TRUE(error.startsWith("Morvane: " + form->Msg()["zPluginError"] + "\n"))
+        << file.toStdString() << ": " << error.toStdString();
+    EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
   }
+  // A library with its name but not its kind says which export it lacks.
+  EXPECT_TRUE(ToldAbout("ProbeNameOnly.so").contains("GetPluginType"))
+      << ToldAbout("ProbeNameOnly.so").toStdString();
 
   const QList<QAction*> tools = Menu("ToolsMenu")->actions();
   ASSERT_GE(tools.size(), 2);
@@ -118,7 +133,10 @@ TEST_F(ToolHostTest, RunningAMissingToolSaysSo) {
   StartWindow();
   errors.clear();
   EXPECT_FALSE(form->Tools()->RunPlugin("Huewright.so"));
-  EXPECT_EQ(errors, QStringList{"Erro!: " + form->Msg()["zPluginError"]});
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Erro!: " + form->Msg()["zPluginError"] + "\n"));
+  EXPECT_EQ(errors[0], ToldAbout("Huewright.so")) << "the file is named";
+  EXPECT_FALSE(errors[0].contains("Unknown error")) << errors[0].toStdString();
   Find<QAction>("PalEditBut")->trigger();
   EXPECT_EQ(errors.size(), 2) << "the palette editor button runs Huewright";
   form->ShowPage(TPageButton::Spr);

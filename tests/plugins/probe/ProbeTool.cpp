@@ -12,9 +12,11 @@
 #define PROBE_KIND 0
 #endif
 
+#ifndef PROBE_WITHOUT_KIND
 MV_TOOL_EXPORT std::uint8_t GetPluginType() {
   return PROBE_KIND;
 }
+#endif
 
 MV_TOOL_EXPORT const char* GetPluginName() {
   return "Probe";

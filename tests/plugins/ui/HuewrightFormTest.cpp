@@ -58,7 +58,7 @@ struct HuewrightForm : ::testing::Test {
   template <class T>
   T* Find(const char* name) {
     T* found = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
+    mvtest::Require(found, name);
     return found;
   }
   THueSession& Session() { return form.Session(); }

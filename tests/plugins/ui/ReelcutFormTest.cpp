@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ToolLibrarySupport.h"
 #include "plugins/VideoFixtures.h"
@@ -134,6 +136,55 @@ TEST_F(ReelcutForm, AWriteErrorStopsTheLoopAndKeepsWhatWasWritten) {
   EXPECT_TRUE(told[0].contains("walk1.pcx")) << told[0].toStdString();
   EXPECT_TRUE(QFileInfo(dir.filePath("out/walk0.pcx")).isFile());
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/walk2.pcx")));
+}
+
+// A video larger than the window shows whole, shrunk into the panel: its corners are seen.
+TEST_F(ReelcutForm, AVideoLargerThanTheWindowIsShownWhole) {
+  QImage big(640, 480, QImage::Format_RGB888);
+  big.fill(qRgb(90, 120, 60));
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      big.setPixel(640 - 24 + x, y, qRgb(0, 0, 255));      // top right
+      big.setPixel(x, 480 - 24 + y, qRgb(255, 255, 255));  // bottom left
+    }
+  const QString path = dir.filePath("big.avi");
+  ASSERT_TRUE(videofixtures::WriteTestVideo(path, {big, big}));
+  ASSERT_TRUE(form.OpenVideo(path));
+  form.Player()->SetActive(false);
+  form.show();
+  QApplication::processEvents();
+  const QImage shown = form.findChild<QWidget*>("DisplayPanel")->grab().toImage();
+  auto seen = [&shown](QRgb color) {
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) == color) return true;
+    return false;
+  };
+  EXPECT_TRUE(seen(qRgb(0, 0, 255))) << "the top right corner";
+  EXPECT_TRUE(seen(qRgb(255, 255, 255))) << "the bottom left corner";
+}
+
+// Saving shows a progress window whose Cancel stops between two frames; what was written
+// stays.
+TEST_F(ReelcutForm, SavingFramesCanBeCancelled) {
+  ASSERT_TRUE(form.OpenVideo(walk));
+  Check({0, 1, 2});
+  QString cancelCaption;
+  QTimer press;
+  press.setSingleShot(true);
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    auto* progress = form.findChild<QProgressDialog*>();
+    if (!progress) return;
+    for (auto* button : progress->findChildren<QPushButton*>()) {
+      cancelCaption = button->text();
+      button->click();
+    }
+  });
+  press.start(0);
+  QDir().mkpath(dir.filePath("out"));
+  form.SaveFrames(dir.filePath("out/walk.pcx"), true);
+  EXPECT_EQ(cancelCaption, "Cancel");
+  EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{"walk0.pcx"});
 }
 
 TEST_F(ReelcutForm, ThePlayerPlaysItsRangeForTheGivenPasses) {

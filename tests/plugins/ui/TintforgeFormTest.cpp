@@ -33,7 +33,7 @@ struct TintforgeForm : ::testing::Test {
   template <class T>
   T* Find(const char* name) {
     T* found = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
+    mvtest::Require(found, name);
     return found;
   }
   QStringList Rows() {
@@ -109,16 +109,20 @@ TEST_F(TintforgeForm, ManyColoursAreBuiltOnlyWithTheOptimisingOption) {
                  WritePcx(dir.filePath("two.pcx"), PaletteOf(kTeal, all.mid(200, 100)))});
   EXPECT_TRUE(Find<QRadioButton>("OptMin256")->isChecked()) << "the first option is the default";
 
-  // The first option shows the count and asks nothing.
+  // The first option shows the count, asks for no file and says why.
   QStringList asked;
   {
     mvtest::EveryModal any([&asked](QWidget* w) {
-      asked << w->metaObject()->className();
+      const auto* box = qobject_cast<QMessageBox*>(w);
+      asked << (box ? w->objectName() + ": " + box->text() : w->metaObject()->className());
       QMetaObject::invokeMethod(w, "reject");
     });
     Find<QPushButton>("GenerateBut")->click();
   }
-  EXPECT_EQ(asked, QStringList());
+  ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(asked[0].startsWith("TooManyColorsBox: ")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains("256") && asked[0].contains("optimized palette"))
+      << asked[0].toStdString();
   EXPECT_EQ(Find<QLabel>("ColorsLabel")->text(), "300 colors");
   EXPECT_EQ(Acts(), QStringList());
 

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Helpers.h"
 #include "app/ui/MainForm.h"
+#include "scripts/CodePage.h"
 #include "scripts/CommandMotion.h"
 #include "scripts/cComandos.h"
 #include "scripts/ui/CommandDialogs.h"
@@ -43,7 +48,7 @@ struct CommandDialogsTest : mvtest::MainWindowTest {
   template <class T>
   static T* In(QWidget* dialog, const char* name) {
     T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
+    mvtest::Require(widget, name);
     return widget;
   }
   void Click(QWidget* dialog, const char* name) { In<QAbstractButton>(dialog, name)->click(); }
@@ -140,13 +145,18 @@ TEST_F(CommandDialogsTest, ACommandChosenInTheStateDialogShowsItsTokensAndSavesC
     Click(Keys(), "AddKeys");
     EXPECT_EQ(Text().toStdString(), text.toStdString()) << "saved unchanged: nothing written";
 
-    // Changed (here its time), the command is written as the dialog composes it.
+    // Its time changed, the time line alone is written; its keys changed, the motion is
+    // written as the dialog composes it.
     Click(States(), "EditCmd");
     In<QLineEdit>(Keys(), "Time")->setText("time = 21");
     Click(Keys(), "AddKeys");
     QByteArray expected = text;
-    expected.replace("command = " + c.Motion, "command = " + c.Saved);
     expected.replace("time = 20", "time = 21");
+    EXPECT_EQ(Text().toStdString(), expected.toStdString());
+    Click(States(), "EditCmd");
+    Click(Keys(), "Keya");
+    Click(Keys(), "AddKeys");
+    expected.replace("command = " + c.Motion, "command = " + c.Saved + ",a");
     EXPECT_EQ(Text().toStdString(), expected.toStdString());
     Click(States(), "CancelState");
   }
@@ -245,6 +255,68 @@ TEST_F(CommandDialogsTest, BrokenTextsOpenBothDialogs) {
   }
 }
 
+// A command changed in the dialog: only the line of the value that changed is written; the
+// others keep their comments, and the motion keeps what the keypad cannot show (">").
+TEST_F(CommandDialogsTest, AChangedCommandRewritesOnlyTheLineOfTheChangedValue) {
+  const QByteArray text =
+      "[Command]\r\nname = \"QCF_x\" ;fireball\r\ncommand = ~D, DF, F, >x\r\n"
+      "time = 15 ;short\r\n\r\n[Statedef -1]\r\n";
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+    QByteArray Line;  // the line that changes
+    QByteArray Now;   // and what it becomes
+  };
+  const TCase cases[] = {
+      {"the name", [this] { In<QLineEdit>(Keys(), "cEName")->setText(QStringLiteral("QCF_y")); },
+       "name = \"QCF_x\" ;fireball", "name = \"QCF_y\""},
+      {"the time", [this] { In<QLineEdit>(Keys(), "Time")->setText(QStringLiteral("time = 20")); },
+       "time = 15 ;short", "time = 20"},
+      {"the keys", [this] { Click(Keys(), "DelChar"); }, "command = ~D, DF, F, >x",
+       "command = ~D,DF,F"},
+  };
+  for (const TCase& c : cases) {
+    SetText(text);
+    Keys()->StartEdit("QCF_x", " ~D, DF, F, >x", "time = 15 ;short", 0);
+    c.Change();
+    Click(Keys(), "AddKeys");
+    QByteArray expected = text;
+    expected.replace(c.Line, c.Now);
+    EXPECT_EQ(Text().toStdString(), expected.toStdString()) << c.What;
+  }
+}
+
+// Updating an entry writes the fields and triggers that changed; a commented-out trigger
+// and the blank lines around the entry stay where they are.
+TEST_F(CommandDialogsTest, UpdatingAnEntryKeepsTheLinesTheAuthorDidNotChange) {
+  const QByteArray text =
+      "[Command]\r\nname = \"a\"\r\ncommand = a\r\n\r\n[Statedef -1]\r\n\r\n"
+      ";Fireball\r\n\r\n[State -1, Fireball]\r\ntype = ChangeState\r\nvalue = 1000\r\n"
+      "triggerall = command = \"a\"\r\n;triggerall = random < 300\r\ntrigger1 = ctrl\r\n"
+      "\r\n[State -1, Kick]\r\ntype = ChangeState\r\nvalue = 200\r\n";
+  SetText(text);
+  OpenStates(0);
+  Click(States(), "AddState");
+  EXPECT_EQ(Text().toStdString(), text.toStdString()) << "saved unchanged";
+
+  OpenStates(0);
+  In<QLineEdit>(States(), "StateValue")->setText(QStringLiteral("1001"));
+  Click(States(), "AddState");
+  QByteArray expected = text;
+  expected.replace("value = 1000", "value = 1001");
+  EXPECT_EQ(Text().toStdString(), expected.toStdString());
+
+  // Without the head, the entry keeps the head it has; a trigger added goes below the last.
+  OpenStates(0);
+  In<QCheckBox>(States(), "sCheckBox1")->setChecked(false);
+  auto* triggers = In<TMugenEditor>(States(), "SynMemo1");
+  triggers->SetBytes(triggers->Bytes() + "\r\ntrigger2 = movecontact");
+  Click(States(), "AddState");
+  In<QCheckBox>(States(), "sCheckBox1")->setChecked(true);
+  expected.replace("trigger1 = ctrl\r\n", "trigger1 = ctrl\r\ntrigger2 = movecontact\r\n");
+  EXPECT_EQ(Text().toStdString(), expected.toStdString());
+}
+
 TEST(CommandStrip, PicturesSitOnTheBackgroundWhereTheLayoutPutsThem) {
   const QList<QByteArray> tokens{"~", "D", "a", "3"};
   const QSize size(200, 34);
@@ -287,14 +359,29 @@ TEST_F(CommandDialogsTest, NamesAndLabelsFollowTheCommandFilesCodePage) {
   TComandos cmd;
   cmd.ScanCommands(text);
   ASSERT_EQ(cmd.Names.size(), 1);
-  Keys()->StartEdit(cmd.Names[0], SplitMotion(cmd.Commands[0]), cmd.Times[0], 0);
+  Keys()->StartEdit(cmd.Names[0], cmd.Commands[0], cmd.Times[0], 0);
   auto* name = In<QLineEdit>(Keys(), "cEName");
   EXPECT_EQ(name->text(), QStringLiteral(u"波動拳"));
   name->setText(QStringLiteral(u"昇龍拳"));
-  name->insert(QStringLiteral(u"€"));
-  EXPECT_EQ(name->text(), QStringLiteral(u"昇龍拳")) << "refused";
+  // Every box of the dialogs refuses what Shift-JIS cannot hold and says so as the script
+  // editor does, in the status bar too.
+  const QString refusal = RefusedCharacterText(QStringLiteral(u"€"), TCodePage::ShiftJis);
+  for (QLineEdit* box : {name, In<QLineEdit>(Keys(), "Time")}) {
+    form->statusBar()->clearMessage();
+    const QString before = box->text();
+    box->insert(QStringLiteral(u"€"));
+    EXPECT_EQ(box->text(), before) << "refused";
+    EXPECT_EQ(form->statusBar()->currentMessage(), refusal) << box->objectName().toStdString();
+  }
   Click(Keys(), "AddKeys");
   EXPECT_TRUE(Text().contains("name = \"\x8f\xb8\x97\xb4\x8c\x9d\"")) << Text().toStdString();
+
+  OpenStates(0);
+  form->statusBar()->clearMessage();
+  QApplication::clipboard()->setText(QStringLiteral(u"€"));
+  In<TMugenEditor>(States(), "SynMemo1")->paste();
+  EXPECT_EQ(form->statusBar()->currentMessage(), refusal) << "the trigger memo";
+  States()->reject();
 }
 
 TEST_F(CommandDialogsTest, CorpusCommandsSavedUnchangedLeaveTheFileAsItWas) {
@@ -306,15 +393,13 @@ TEST_F(CommandDialogsTest, CorpusCommandsSavedUnchangedLeaveTheFileAsItWas) {
   cmd.ScanCommands(original);
   ASSERT_GT(cmd.Commands.size(), 0);
   for (qsizetype i = 0; i < cmd.Commands.size(); ++i) {
-    Keys()->StartEdit(cmd.Names[i], SplitMotion(cmd.Commands[i]), cmd.Times[i],
-                      static_cast<int>(i));
+    Keys()->StartEdit(cmd.Names[i], cmd.Commands[i], cmd.Times[i], static_cast<int>(i));
     EXPECT_FALSE(Keys()->Tokens().isEmpty()) << cmd.Names[i].toStdString();
     Click(Keys(), "AddKeys");
     ASSERT_EQ(Text(), original) << cmd.Names[i].toStdString();
   }
   // A change is written: the same command with one token less.
-  QList<QByteArray> shorter = SplitMotion(cmd.Commands[0]);
-  Keys()->StartEdit(cmd.Names[0], shorter, cmd.Times[0], 0);
+  Keys()->StartEdit(cmd.Names[0], cmd.Commands[0], cmd.Times[0], 0);
   Click(Keys(), "DelChar");
   Click(Keys(), "AddKeys");
   EXPECT_NE(Text(), original);

@@ -33,7 +33,7 @@ struct ExpressionEditorTest : ::testing::Test {
 template <class T>
 T* Find(QWidget* root, const char* name) {
   auto* found = root->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
+  mvtest::Require(found, name);
   return found;
 }
 

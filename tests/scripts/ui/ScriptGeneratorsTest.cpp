@@ -33,7 +33,7 @@ struct ScriptGenerators : mvtest::MainWindowTest {
   template <class T>
   T* In(const char* name) const {
     T* found = Script()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
+    mvtest::Require(found, name);
     return found;
   }
 };

@@ -48,7 +48,7 @@ struct SearchDialogsTest : ::testing::Test {
 template <class T>
 T* Find(QWidget* root, const char* name) {
   auto* found = root->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(found, nullptr) << name;
+  mvtest::Require(found, name);
   return found;
 }
 
@@ -80,7 +80,7 @@ TEST(SearchSettingsTest, HistoryKeepsTenNewestFirstEachOnce) {
   EXPECT_EQ(history.first(), "12");
   EXPECT_EQ(history.last(), "3") << "the two oldest fell off";
   TSearchSettings::AddToHistory(history, "7");
-  EXPECT_EQ(history.size(), 10);
+  ASSERT_EQ(history.size(), 10);
   EXPECT_EQ(history.first(), "7");
   EXPECT_EQ(history.count("7"), 1) << "moved, not copied";
   EXPECT_EQ(history.at(1), "12");

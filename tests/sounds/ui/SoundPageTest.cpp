@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -99,9 +104,14 @@ TEST_F(SoundPageTest, TypedNumbersAreKeptAndSaved) {
   Find<QScrollBar>("SelSom")->setValue(0);
   EXPECT_EQ(Find<QLineEdit>("SndGrupo")->text(), "4294967295");
 
-  // A sound without data cannot be played; one with data plays, or stays silent where
-  // there is no sound output, without a word.
+  // A sound with data plays; where there is no sound output the status bar says why
+  // nothing is heard.
+  form->statusBar()->clearMessage();
   Page()->PlayClick(false);
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains("no sound output"))
+        << form->statusBar()->currentMessage().toStdString();
+  }
   Page()->StopClick();
   Page()->SaveClick();
   TSND reread;
@@ -124,7 +134,7 @@ TEST_F(SoundPageTest, ListCommandsAndTheOrganiser) {
   mvtest::WriteAll(wav, Wave(1, 8000, 16, 16000 * 3));
   Find<QScrollBar>("SelSom")->setValue(0);
   EXPECT_EQ(Page()->AddSoundFiles({wav}), 1);
-  EXPECT_TRUE(Snd().Sounds[1].Is(0, 0));
+  EXPECT_TRUE(Snd().Sounds[1].Is(1, 1)) << "the next free number of the current sound's group";
   Find<QScrollBar>("SelSom")->setValue(1);
   EXPECT_EQ(Page()->InfoText(), ExpectedInfo(mvtest::ReadAll(wav)));
 
@@ -309,6 +319,59 @@ TEST_F(SoundPageTest, CommandsNeedingASoundWaitForOne) {
   expect("sounds added", [](const auto& c) { return c.withData; });
 }
 
+// Adding sounds proposes numbers no sound has, in the current sound's group; numbers in use
+// are named while they are chosen and added only when the author says so.
+TEST_F(SoundPageTest, AddingProposesFreeNumbersAndAsksAboutNumbersInUse) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  Find<QScrollBar>("SelSom")->setValue(1);  // sound 5,2
+  struct Seen {
+    int group = -1, first = -1;
+    QString inUse;
+  } proposed, chosen;
+  const auto look = [](QWidget* dialog, Seen& seen) {
+    seen.group = dialog->findChild<QSpinBox*>("AddSndGroup")->value();
+    seen.first = dialog->findChild<QSpinBox*>("AddSndFirst")->value();
+    seen.inUse = dialog->findChild<QLabel*>("AddSndInUse")->text();
+  };
+  mvtest::WhenModal([&](QWidget* dialog) {
+    look(dialog, proposed);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  auto numbers = Page()->AskAddNumbers(3);
+  EXPECT_EQ(proposed.group, 5);
+  EXPECT_EQ(proposed.first, 3);
+  EXPECT_TRUE(proposed.inUse.isEmpty());
+  ASSERT_TRUE(numbers.has_value());
+  EXPECT_EQ(*numbers, (std::pair<quint32, quint32>{5, 3}));
+
+  // Another group offers its own next number; a number in use is named, and the question
+  // that follows can stop the adding.
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn);
+    mvtest::WhenModal([&](QWidget* dialog) {
+      dialog->findChild<QSpinBox*>("AddSndGroup")->setValue(9);
+      EXPECT_EQ(dialog->findChild<QSpinBox*>("AddSndFirst")->value(), 10);
+      dialog->findChild<QSpinBox*>("AddSndFirst")->setValue(8);
+      look(dialog, chosen);
+      mvtest::WhenModal(
+          [goOn](QWidget* question) {
+            question->findChild<QPushButton*>(goOn ? "YesBut" : "NoBut")->click();
+          },
+          dialog);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    numbers = Page()->AskAddNumbers(2);
+    EXPECT_TRUE(chosen.inUse.contains("9,9")) << chosen.inUse.toStdString();
+    EXPECT_EQ(numbers.has_value(), goOn);
+  }
+  EXPECT_EQ(*numbers, (std::pair<quint32, quint32>{9, 8}));
+  const QString wav = dir.filePath("new.wav");
+  mvtest::WriteAll(wav, Wave(1, 8000, 8, 800));
+  ASSERT_EQ(Page()->AddSoundFiles({wav, wav}, 5, 3), 2);
+  EXPECT_TRUE(Snd().Sounds[2].Is(5, 3));
+  EXPECT_TRUE(Snd().Sounds[3].Is(5, 4)) << "in the order given, after the current sound";
+}
+
 TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {
   form->OpenByName(WriteFixture(), TOpenSource::Recent);
   const TSND before = Snd();
@@ -324,6 +387,35 @@ TEST_F(SoundPageTest, ExportThenBuildGivesTheSameSounds) {
     EXPECT_EQ(Snd().Sounds[i].Data, before.Sounds[i].Data);
   }
   EXPECT_EQ(Label(), "1 / 3");
+}
+
+// A text naming a sound outside its folder asks first, naming it; "No" builds nothing and
+// keeps the sounds, "Yes" builds with it.
+TEST_F(SoundPageTest, BuildAsksBeforeTakingSoundsFromOutsideTheTextsFolder) {
+  form->OpenByName(WriteFixture(), TOpenSource::Recent);
+  const TSND before = Snd();
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("text")));
+  const QByteArray outside = Wave(1, 8000, 8, 40);
+  mvtest::WriteAll(dir.filePath("x.wav"), outside);
+  const QString text = dir.filePath("text/sounds.txt");
+  mvtest::WriteAll(text, "wavefile = ../x.wav\r\ngroup = 3\r\nsample = 4\r\n");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    QString asked;
+    mvtest::WhenModal([&](QWidget* question) {
+      asked = question->findChild<QLabel*>("Texto")->text();
+      question->findChild<QPushButton*>(yes ? "YesBut" : "NoBut")->click();
+    });
+    EXPECT_EQ(Page()->BuildFrom(text), yes);
+    EXPECT_TRUE(asked.contains("../x.wav")) << asked.toStdString();
+    if (!yes) {
+      ASSERT_EQ(Snd().Count(), before.Count()) << "nothing built";
+      EXPECT_EQ(Snd().Sounds[0].Data, before.Sounds[0].Data);
+    }
+  }
+  ASSERT_EQ(Snd().Count(), 1);
+  EXPECT_TRUE(Snd().Sounds[0].Is(3, 4));
+  EXPECT_EQ(Snd().Sounds[0].Data, outside);
 }
 
 }  // namespace

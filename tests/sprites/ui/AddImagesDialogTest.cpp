@@ -145,6 +145,69 @@ TEST_F(AddImagesDialogTest, OkGivesTheSelectedFilesInListOrderWithTheOptions) {
   EXPECT_TRUE(o.addEnd);
 }
 
+// With the archive the sprites go to, the image box proposes the chosen group's next free
+// number, and OK asks before numbers in use are taken: No keeps the dialog open.
+TEST_F(AddImagesDialogTest, ProposesFreeNumbersAndAsksBeforeTakingOnesInUse) {
+  TSFF sff;
+  for (int image = 0; image < 4; ++image) sff.Sprites.push_back(ImportSpriteFile({}, 20, image));
+  TAddImagesForm form(nullptr, kLanguage, dir.path(), {}, false, &sff);
+  auto* group = Child<QSpinBox>(&form, "se1");
+  auto* start = Child<QSpinBox>(&form, "StartVal");
+  group->setValue(20);
+  EXPECT_EQ(start->value(), 4);
+  group->setValue(21);
+  EXPECT_EQ(start->value(), 0);
+  group->setValue(20);
+  Pick(&form, {"a.png", "b.png"});
+  start->setValue(2);
+  form.show();
+  for (const char* answer : {"NoBut", "YesBut"}) {
+    SCOPED_TRACE(answer);
+    QString asked;
+    mvtest::WhenModal([&asked, answer](QWidget* question) {
+      asked = Child<QLabel>(question, "Texto")->text();
+      Click(question, answer);
+    });
+    Click(&form, "OKBut");
+    EXPECT_TRUE(asked.contains("Group 20") && asked.contains("2, 3")) << asked.toStdString();
+    EXPECT_EQ(form.result() == QDialog::Accepted, answer == std::string("YesBut"));
+  }
+}
+
+// The transparent colour of a true-colour picture is its corners' colour, or the colour the
+// author clicks in the preview; what turns transparent is shown, and colour of it inside
+// the figure is warned about.
+TEST_F(AddImagesDialogTest, PicksTheTransparentColourOfPicturesWithoutPalette) {
+  QImage figure(20, 20, QImage::Format_RGB32);
+  figure.fill(qRgb(255, 0, 255));
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 15; ++x) figure.setPixel(x, y, qRgb(0, 0, 0));
+  figure.setPixel(10, 10, qRgb(255, 0, 255));
+  ASSERT_TRUE(figure.save(Path("figure.png")));
+  TAddImagesForm form(nullptr, kLanguage, dir.path(), {}, false);
+  Pick(&form, {"figure.png"});
+  auto* inside = Child<QLabel>(&form, "BackInside");
+  EXPECT_TRUE(inside->text().startsWith("1 pixels")) << inside->text().toStdString();
+  EXPECT_FALSE(form.Options().background.has_value()) << "the corners decide";
+  // The preview draws the background as a chequerboard: no magenta is left in it.
+  const QImage shown = Child<QLabel>(&form, "Preview")->pixmap().toImage();
+  EXPECT_FALSE(shown.isNull());
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      ASSERT_NE(shown.pixel(x, y) & 0xFFFFFF, 0xFF00FFu) << x << ',' << y;
+  // A click on the black square picks black.
+  auto* preview = Child<QLabel>(&form, "Preview");
+  const QPoint centre = preview->contentsRect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre + QPoint(2, 2)),
+                    QPointF(preview->mapToGlobal(centre + QPoint(2, 2))), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(preview, &press);
+  EXPECT_TRUE(Child<QRadioButton>(&form, "BackPicked")->isChecked());
+  ASSERT_TRUE(form.Options().background.has_value());
+  EXPECT_EQ(*form.Options().background & 0xFFFFFF, 0u);
+  EXPECT_TRUE(inside->text().startsWith("99 pixels")) << "the square touches no border";
+}
+
 TEST_F(AddImagesDialogTest, StepCaptionsFollowTheStartValue) {
   TAddImagesForm form(nullptr, kLanguage, dir.path(), {}, false);
   auto* start = Child<QSpinBox>(&form, "StartVal");

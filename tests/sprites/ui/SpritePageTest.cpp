@@ -368,9 +368,10 @@ TEST_F(SpritePageTest, AddImagesCountsWhatItAddedAndWarnsAboutGroupZero) {
   });
   Find<QToolButton>("AddSpr")->click();
   ASSERT_EQ(Doc().Count(), 3);
-  EXPECT_TRUE(Doc().Sff.Sprites[1].Is(0, 0));
+  // The blank sprite of the new archive is 0,0: the next free numbers follow it.
+  EXPECT_TRUE(Doc().Sff.Sprites[1].Is(0, 1));
   EXPECT_EQ(Doc().Sff.Sprites[1].XAxis(), 1) << "centre of a 3 x 2 picture";
-  EXPECT_TRUE(Doc().Sff.Sprites[2].Is(0, 1));
+  EXPECT_TRUE(Doc().Sff.Sprites[2].Is(0, 2));
   ASSERT_EQ(messages.size(), 2);
   EXPECT_EQ(messages[0], "2 sprite(s) added.");
   EXPECT_TRUE(messages[1].contains("group 0")) << messages[1].toStdString();
@@ -399,6 +400,31 @@ TEST_F(SpritePageTest, ReferenceSpriteIsDrawnBehindByItsOwnAxis) {
   EXPECT_EQ(reference.topLeft(), view->CrossPosition() + QPoint(27, 2));
   const QImage shot = view->grab().toImage();
   EXPECT_EQ(shot.pixelColor(reference.topLeft()), QColor(175, 0, 0)) << "red 255 darkened by 80";
+}
+
+// A text naming a picture outside its folder asks first, naming it; "No" builds nothing and
+// keeps the sprites, "Yes" builds with it.
+TEST_F(SpritePageTest, BuildAsksBeforeTakingPicturesFromOutsideTheTextsFolder) {
+  TSpriteDocument& doc = Doc();
+  doc.Sff.Sprites[0].Payload = Marker();
+  doc.Sff.Sprites[0].SetGroup(77);
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("text")));
+  mvtest::WriteAll(dir.filePath("secret.pcx"), Marker());
+  const QString text = dir.filePath("text/hero.mvd");
+  mvtest::WriteAll(text, "[SpriteDef]\r\ngroup = 3\r\npcximage = ../secret.pcx\r\n");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    QString asked;
+    mvtest::WhenModal([&](QWidget* question) {
+      asked = question->findChild<QLabel*>("Texto")->text();
+      question->findChild<QPushButton*>(yes ? "YesBut" : "NoBut")->click();
+    });
+    Page<TSpritePage>()->BuildSpritesFrom(text);
+    EXPECT_TRUE(asked.contains("../secret.pcx")) << asked.toStdString();
+    ASSERT_EQ(Doc().Count(), 1);
+    EXPECT_EQ(Doc().Sff.Sprites[0].Group(), yes ? 3 : 77);
+    EXPECT_EQ(Doc().Sff.Sprites[0].Payload, Marker());
+  }
 }
 
 TEST_F(SpritePageTest, EditsSurviveSaveAndReopen) {
@@ -527,10 +553,19 @@ TEST_F(SpritePageTest, ReplacingAndConvertingPictures) {
   EXPECT_EQ(converted.pixel(0, 0), qRgb(10, 200, 30));
 }
 
-TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
+// A damaged archive of which only a part reads is not opened: the message names the file
+// and the damage, and the archive open before stays, bound to its own file.
+TEST_F(SpritePageTest, DamagedArchiveIsNamedAndTheOpenOneStays) {
   TSFF sff;
   sff.Sprites.resize(3);
   for (TSFFSprite& s : sff.Sprites) s.Payload = Marker();
+  sff.Sprites[1].SetGroup(7);
+  const QString kept = dir.filePath("kept.sff");
+  sff.Sprites.resize(2);
+  mvtest::WriteAll(kept, sff.SaveToBytes());
+  ASSERT_TRUE(Page<TSpritePage>()->OpenFile(kept, false));
+  Doc().SetFileName(kept);
+  sff.Sprites.resize(3);
   const QString path = dir.filePath("cut.sff");
   mvtest::WriteAll(path, sff.SaveToBytes().chopped(5));
   QString told;
@@ -541,9 +576,36 @@ TEST_F(SpritePageTest, DamagedArchiveKeepsWhatWasReadAndSaysWhy) {
     w->close();
   });
   EXPECT_FALSE(Page<TSpritePage>()->OpenFile(path, false));
+  EXPECT_TRUE(told.contains("cut.sff")) << told.toStdString();
   EXPECT_TRUE(told.contains("Sprite 2")) << told.toStdString();
   EXPECT_EQ(Doc().Count(), 2);
+  EXPECT_EQ(Doc().FileName(), kept);
+  EXPECT_EQ(Doc().Sff.Sprites[1].Group(), 7);
   EXPECT_EQ(Find<QLabel>("SprPosLabel")->text(), "1 / 2");
+}
+
+// The status bar tells where the current sprite's colours come from.
+TEST_F(SpritePageTest, StatusBarTellsTheCurrentSpritesPalette) {
+  TSFF sff;
+  sff.SetPaletteMode(1);
+  sff.Sprites.resize(3);
+  for (TSFFSprite& s : sff.Sprites) s.Payload = Marker();
+  sff.Sprites[0].SetGroup(9000);
+  sff.Sprites[1].SetGroup(5);
+  sff.Sprites[2].SetGroup(5);
+  sff.Sprites[2].SetImage(1);
+  sff.SetSamePalette(2, true, QByteArray(768, '\0'));
+  const QString path = dir.filePath("palettes.sff");
+  sff.SaveToFile(path);
+  ASSERT_TRUE(Page<TSpritePage>()->OpenFile(path, false));
+  auto panel = [this] { return Find<QLabel>("StatusPanel1")->text(); };
+  const char* expected[] = {"Palette in use (0,0 and 9000,0 show the current palette)",
+                            "Palette of this sprite's own",
+                            "Palette taken from the sprites before it"};
+  for (int i = 0; i < 3; ++i) {
+    Find<QScrollBar>("SelImg")->setValue(i);
+    EXPECT_EQ(panel(), expected[i]) << i;
+  }
 }
 
 // A file that is no archive (or one this program cannot read) changes nothing: the

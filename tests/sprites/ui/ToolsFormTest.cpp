@@ -17,6 +17,7 @@
 #include "sprites/gfx_pcx.h"
 #include "sprites/ui/SpritePage.h"
 #include "sprites/ui/ToolsForm.h"
+#include "support/TestSupport.h"
 #include "support/UiSupport.h"
 
 namespace {
@@ -75,7 +76,7 @@ struct ToolsFormTest : ::testing::Test {
   template <class T>
   T* Find(const char* name) const {
     T* control = tools->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
+    mvtest::Require(control, name);
     return control;
   }
   void Click(const char* name) { Find<QPushButton>(name)->click(); }
