@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -754,8 +755,13 @@ void TMainForm::Start() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       setGeometry(screen->availableGeometry());
     showMaximized();
-  } else
+  } else {
+    // Placed again with the pages filled: they may need more room than the empty window did.
+    PlaceOnScreen(geometry());
     show();
+    // Shown, the menu bar and the pages settle their sizes; what they add is placed too.
+    QTimer::singleShot(0, this, [this] { PlaceOnScreen(geometry()); });
+  }
   Started_ = true;
   IdleRefresh();
   OfferRecovery();
@@ -824,19 +830,22 @@ void TMainForm::OpenHandedFiles(const QStringList& files) {
   if (!files.isEmpty()) ShowPage(OpenFromOutside(files.first()));
 }
 
+void TMainForm::PlaceOnScreen(const QRect& wanted) {
+  // The primary screen first: a place on no screen at all goes there.
+  QList<QRect> screens;
+  if (const QScreen* primary = QGuiApplication::primaryScreen())
+    screens << primary->availableGeometry();
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+  // The least size the pages now ask for, so the window is placed as large as it will be.
+  if (layout()) layout()->activate();
+  setGeometry(PlaceOnScreens(wanted, screens, minimumSizeHint().expandedTo(minimumSize())));
+}
+
 void TMainForm::ApplySettings() {
   const TConfig& c = Ws_->Config;
   SetPanelsVisible(c.DefaultPanel, c.PalPanel);
-  if (!c.WindowState) {
-    // The primary screen first: a place on no screen at all goes there.
-    QList<QRect> screens;
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-      screens << primary->availableGeometry();
-    for (const QScreen* screen : QGuiApplication::screens())
-      if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
-    setGeometry(PlaceOnScreens(QRect(c.Left, c.Top, c.Width, c.Height), screens,
-                               minimumSizeHint().expandedTo(minimumSize())));
-  }
+  if (!c.WindowState) PlaceOnScreen(QRect(c.Left, c.Top, c.Width, c.Height));
   ConfigForm_->LoadFrom(c);
   Design_->SetCrossPicture(c.CruzSFF);
   RulersAction_->setChecked(c.Ruler);

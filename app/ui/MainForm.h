@@ -85,6 +85,9 @@ class TMainForm : public QMainWindow, public TShell {
   // Save all's last step for a character started from a template: the definition, with the
   // palettes written beside it and listed.
   bool SaveNewCharacterDefinition();
+  // Sets the window's place: `wanted` brought onto the screens there are, at least as large
+  // as the window can be.
+  void PlaceOnScreen(const QRect& wanted);
   void IdleRefresh();
   void ApplyLanguage(const QString& languageFile);
 

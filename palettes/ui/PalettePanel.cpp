@@ -124,9 +124,14 @@ TPalettePanel::TPalettePanel(TShell* shell) : Shell_(shell) {
   connect(reload, &QToolButton::clicked, this, &TPalettePanel::ReloadClick);
   QToolButton* palfx = tool("PalFXBut", "zPalFX", QStringLiteral("PalFX"));
   connect(palfx, &QToolButton::clicked, this, &TPalettePanel::PalFxClick);
-  auto* tools = new QHBoxLayout;
-  for (QToolButton* b : {PegaCor_, swap, reload, palfx}) tools->addWidget(b);
-  tools->addStretch();
+  // Two by two, so the longer words of other languages fit the panel.
+  auto* tools = new QGridLayout;
+  int cell = 0;
+  for (QToolButton* b : {PegaCor_, swap, reload, palfx}) {
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tools->addWidget(b, cell / 2, cell % 2);
+    ++cell;
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -323,6 +324,12 @@ TEST_F(MainFormTest, ALanguageSwitchLeavesNoMenuOrOrganiserColumnBehind) {
   for (int c = 0; c + 1 < sprites->model()->columnCount(); ++c)
     EXPECT_GE(sprites->columnWidth(c), sprites->horizontalHeader()->sectionSizeHint(c))
         << headers()[c].toStdString();
+  // The palette panel's small tools show their whole words.
+  form->layout()->activate();
+  for (const char* name : {"PegaCor", "TrocaCor", "UpdatePal", "PalFXBut"}) {
+    auto* tool = Find<QToolButton>(name);
+    EXPECT_GE(tool->width(), tool->sizeHint().width()) << name << " " << tool->text().toStdString();
+  }
 }
 
 // Texts written in code, the hints that list choices and the toolkit's own dialogs follow
