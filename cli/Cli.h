@@ -38,3 +38,6 @@ QString TakeOption(QStringList& args, const QString& name, const QString& def = 
 bool TakeFlag(QStringList& args, const QString& name);
 // Exactly `count` positional arguments remain, none of them an unknown option.
 void ExpectArguments(const QStringList& args, int count);
+// A definition text that names files outside its folder is refused, naming them, unless
+// `allowOutside` (--allow-outside) was given.
+void RefuseFilesOutside(const QString& text, const QStringList& outside, bool allowOutside);

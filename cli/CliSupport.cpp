@@ -24,3 +24,11 @@ void ExpectArguments(const QStringList& args, int count) {
                      .arg(args.size())
                      .toStdString());
 }
+
+void RefuseFilesOutside(const QString& text, const QStringList& outside, bool allowOutside) {
+  if (allowOutside || outside.isEmpty()) return;
+  throw std::runtime_error(QStringLiteral("%1 names files outside its folder: %2; nothing "
+                                          "written (--allow-outside reads them)")
+                               .arg(text, outside.join(QStringLiteral(", ")))
+                               .toStdString());
+}

@@ -60,11 +60,7 @@ void Build(const QStringList& arguments, QTextStream& out) {
   if (!QFileInfo(args[0]).isFile())
     throw std::runtime_error(QStringLiteral("Cannot read %1").arg(args[0]).toStdString());
   // Sounds from outside the text's folder only when asked for.
-  if (const QStringList outside = SoundFilesOutside(args[0]); !allowOutside && !outside.isEmpty())
-    throw std::runtime_error(QStringLiteral("%1 names files outside its folder: %2; nothing "
-                                            "written (--allow-outside reads them)")
-                                 .arg(args[0], outside.join(QStringLiteral(", ")))
-                                 .toStdString());
+  RefuseFilesOutside(args[0], SoundFilesOutside(args[0]), allowOutside);
   TSND snd;
   const TSoundBuildResult result = BuildSounds(snd, args[0], {}, allowOutside);
   // A refused file would leave its sound empty: nothing is written rather than less.
