@@ -600,8 +600,7 @@ TEST_F(SpritePageTest, StatusBarTellsTheCurrentSpritesPalette) {
   ASSERT_TRUE(Page<TSpritePage>()->OpenFile(path, false));
   auto panel = [this] { return Find<QLabel>("StatusPanel1")->text(); };
   const char* expected[] = {"Palette in use (0,0 and 9000,0 show the current palette)",
-                            "Palette of its own",
-                            "Palette taken from the sprites before it"};
+                            "Palette of its own", "Palette taken from the sprites before it"};
   for (int i = 0; i < 3; ++i) {
     Find<QScrollBar>("SelImg")->setValue(i);
     EXPECT_EQ(panel(), expected[i]) << i;
