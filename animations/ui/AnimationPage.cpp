@@ -329,14 +329,8 @@ void TAnimationPage::FillMenu(QMenu* menu) {
                QKeySequence::Find);
   menu->addSeparator();
   // The keys step while the page or the view has the keyboard (see Activated).
-  PrevFrameItem_ = add("PrevFrameItem", "zPrevFrame", "Previous Frame", [this] { StepFrame(-1); });
-  NextFrameItem_ = add("NextFrameItem", "zNextFrame", "Next Frame", [this] { StepFrame(+1); });
-  PrevFrameItem_->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)});
-  NextFrameItem_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)});
-  for (QAction* item : {PrevFrameItem_, NextFrameItem_}) {
-    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(item);
-  }
+  SetStepItems(add("PrevFrameItem", "zPrevFrame", "Previous Frame", [this] { StepFrame(-1); }),
+               add("NextFrameItem", "zNextFrame", "Next Frame", [this] { StepFrame(+1); }));
   add("AirPlayItem", "zStart", "Play", &TAnimationPage::PlayClick)
       ->setShortcut(QKeySequence(Qt::Key_F9));
   add("AirStopItem", "zStop", "Stop", &TAnimationPage::StopClick)
@@ -380,8 +374,7 @@ void TAnimationPage::Leaving() {
   StopPlayback();
   TDesignArea* view = Shell_->DesignView();
   view->SetBoxEditor(nullptr);
-  for (QAction* item : {PrevFrameItem_, NextFrameItem_})
-    if (item) view->removeAction(item);
+  TakeStepKeysFrom(view);
   Boxes_->Clear();
 }
 
@@ -389,9 +382,7 @@ void TAnimationPage::Activated() {
   TDesignArea* view = Shell_->DesignView();
   // A click on the view takes the keyboard from the fields, so that a key typed next steps
   // frames there instead of editing a field.
-  view->setFocusPolicy(Qt::ClickFocus);
-  for (QAction* item : {PrevFrameItem_, NextFrameItem_})
-    if (item) view->addAction(item);
+  LendStepKeysTo(view);
   // The window makes its design view after its pages, so the page meets it here.
   connect(view, &TDesignArea::ZoomChanged, this, &TAnimationPage::ViewZoomed, Qt::UniqueConnection);
   view->SetBoxEditor(Boxes_.get());

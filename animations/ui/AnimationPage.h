@@ -165,9 +165,6 @@ class TAnimationPage : public TSidePage {
   QToolButton* PlayAIR_;
   QToolButton* StopAIR_;
   QToolButton* ReSize_;
-  // Frame stepping; its keys work while the page or the view has the keyboard.
-  QAction* PrevFrameItem_ = nullptr;
-  QAction* NextFrameItem_ = nullptr;
   bool Showing_ = false;
   // The action and frame whose values the edit boxes hold (-1 for none), and those values.
   // A box is written again when the position or its value changed, so what is typed and

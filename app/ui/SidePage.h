@@ -31,6 +31,29 @@ class TSidePage : public QWidget {
       if (action) action->setShortcut(active ? keys : QKeySequence());
   }
 
+  // Previous/next items that step through the page's document on PgUp or Left and PgDown or
+  // Right, while the page or the design view has the keyboard: the view takes the keys (and
+  // the keyboard on a click) while the page is shown, and gives them back when it is left.
+  void SetStepItems(QAction* previous, QAction* next) {
+    StepItems_ = {previous, next};
+    previous->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)});
+    next->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)});
+    for (QAction* item : {previous, next}) {
+      item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      addAction(item);
+    }
+  }
+  void LendStepKeysTo(QWidget* view) {
+    view->setFocusPolicy(Qt::ClickFocus);
+    for (QAction* item : StepItems_)
+      if (item) view->addAction(item);
+  }
+  void TakeStepKeysFrom(QWidget* view) {
+    for (QAction* item : StepItems_)
+      if (item) view->removeAction(item);
+  }
+
  private:
   QList<QPair<QPointer<QAction>, QKeySequence>> PageShortcuts_;
+  QList<QPointer<QAction>> StepItems_;
 };

@@ -442,7 +442,7 @@ void TSoundPage::AddSoundsClick() {
 
 std::optional<std::pair<quint32, quint32>> TSoundPage::AskAddNumbers(int count) {
   const TzLang& lang = Shell_->Ws().Lang();
-  const quint32 currentGroup = Snd().Count() > 0 ? Snd().Sounds[Position()].Group : 0;
+  const quint32 currentGroup = CurrentGroup();
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("AddSoundNumbers"));
   dialog.setWindowTitle(lang.Text(QStringLiteral("zAdd")));
@@ -495,8 +495,12 @@ std::optional<std::pair<quint32, quint32>> TSoundPage::AskAddNumbers(int count) 
   return std::pair{quint32(group->value()), quint32(first->value())};
 }
 
+quint32 TSoundPage::CurrentGroup() {
+  return Snd().Count() > 0 ? Snd().Sounds[Position()].Group : 0;
+}
+
 int TSoundPage::AddSoundFiles(const QStringList& paths) {
-  const quint32 group = Snd().Count() > 0 ? Snd().Sounds[Position()].Group : 0;
+  const quint32 group = CurrentGroup();
   return AddSoundFiles(paths, group, NextFreeSample(Snd(), group));
 }
 

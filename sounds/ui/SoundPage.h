@@ -88,6 +88,8 @@ class TSoundPage : public TSidePage {
 
  private:
   TSND& Snd();
+  // The group of the shown sound, 0 in an empty archive: where added sounds go.
+  quint32 CurrentGroup();
   const TSND& Snd() const;
   // The file types of the sound definition text in the export and build dialogs.
   QString DefinitionTextFilter() const;

@@ -320,22 +320,13 @@ void TSpritePage::FillMenu(QMenu* menu) {
   menu->addSeparator();
   // Stepping through the archive while the page or the view has the keyboard (the view
   // takes it on a click, see Activated).
-  PrevSprItem_ = add("PrevSprItem", "zPrevSprite", "Previous Sprite", [this] { Step(-1); });
-  NextSprItem_ = add("NextSprItem", "zNextSprite", "Next Sprite", [this] { Step(+1); });
-  PrevSprItem_->setShortcuts({QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Left)});
-  NextSprItem_->setShortcuts({QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Right)});
-  for (QAction* item : {PrevSprItem_, NextSprItem_}) {
-    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(item);
-  }
+  SetStepItems(add("PrevSprItem", "zPrevSprite", "Previous Sprite", [this] { Step(-1); }),
+               add("NextSprItem", "zNextSprite", "Next Sprite", [this] { Step(+1); }));
   RefreshCommandStates();
 }
 
 void TSpritePage::Activated() {
-  TDesignArea* view = Shell_->DesignView();
-  view->setFocusPolicy(Qt::ClickFocus);
-  for (QAction* item : {PrevSprItem_, NextSprItem_})
-    if (item) view->addAction(item);
+  LendStepKeysTo(Shell_->DesignView());
   ShowSprite();
   ShowPaletteMode();
 }
@@ -840,8 +831,7 @@ void TSpritePage::DraggedInView() {
 }
 
 void TSpritePage::Leaving() {
-  for (QAction* item : {PrevSprItem_, NextSprItem_})
-    if (item) Shell_->DesignView()->removeAction(item);
+  TakeStepKeysFrom(Shell_->DesignView());
   for (QToolButton* b : {Pencil_, Eraser_, Fill_}) b->setChecked(false);
   RefreshPaintTools();
 }

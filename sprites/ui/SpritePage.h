@@ -131,9 +131,6 @@ class TSpritePage : public TSidePage {
   std::vector<QWidget*> EditWidgets_;
   std::vector<class QAction*> EditActions_;
   class QAction* ConvertItem_ = nullptr;
-  // Previous and next sprite, whose keys also work on the view.
-  class QAction* PrevSprItem_ = nullptr;
-  class QAction* NextSprItem_ = nullptr;
   bool Showing_ = false;
   // The page is storing its own boxes, which already show what its document announces.
   bool Committing_ = false;
